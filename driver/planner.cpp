@@ -1,0 +1,101 @@
+#include "driver/planner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/data_file.h"
+#include "driver/model.h"
+#include "driver/report.h"
+#include "texts/texts.h"
+
+namespace planner {
+namespace {
+
+// Writes every line to the result file, created or replaced. On failure returns
+// the reason; a file that was opened but not completely written is removed so
+// that no partial report is left behind.
+std::string write_result_file(const std::string& name, const std::vector<std::string>& lines) {
+  errno = 0;
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr) return std::strerror(errno != 0 ? errno : EIO);
+  bool ok = true;
+  for (const std::string& line : lines) {
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
+        std::fputc('\n', file) == EOF) {
+      ok = false;
+      break;
+    }
+  }
+  int error = ok ? 0 : errno;
+  if (std::fflush(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) return {};
+  std::remove(name.c_str());
+  return std::strerror(error != 0 ? error : EIO);
+}
+
+void write_result_file_error(std::ostream& screen, const std::string& name,
+                             const std::string& reason) {
+  write_plain_line(screen, PlainLine()
+                               .text(texts::kResultFileIs)
+                               .text("\"" + name + "\"")
+                               .text(texts::kCannotWrite)
+                               .text(reason));
+  write_plain_line(screen, PlainLine().text(texts::kReportOnScreenOnly));
+}
+
+void write_screen_report(std::ostream& screen, const std::vector<std::string>& lines) {
+  write_empty_plain_line(screen);
+  for (const std::string& line : lines) screen << line << '\n';
+  screen.flush();
+}
+
+int plan(std::istream& console, std::ostream& screen, const RunEnvironment& env) {
+  const FileNames names =
+      run_dialogue(console, screen, DialogueEnvironment{file_exists, env.interactive});
+  screen << start_time_line(env.clock()) << '\n';
+  screen.flush();
+
+  const KinshipData data = read_data_file(names.data_file, screen);
+
+  MatingModel model = build_mating_model(data);
+  const std::span<const double> x = solve_mating_model(model, screen);
+
+  write_plain_line(screen, PlainLine().text(texts::kNormalEnd));
+  screen << end_time_line(env.clock()) << '\n';
+
+  const std::vector<std::string> lines = report_lines(data, x);
+  const std::string failure = write_result_file(names.result_file, lines);
+  if (!failure.empty()) write_result_file_error(screen, names.result_file, failure);
+  write_screen_report(screen, lines);
+  return failure.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int run_planner(std::istream& console, std::ostream& screen, const RunEnvironment& env) {
+  try {
+    return plan(console, screen, env);
+  } catch (const ConsoleInputEnded&) {
+    write_plain_line(screen, PlainLine().text(texts::kInputEnded));
+  } catch (const DataFileError& error) {
+    write_data_file_error(screen, error);
+  } catch (const RunStopped& stop) {
+    screen.flush();
+    return stop.exit_status;
+  }
+  screen.flush();
+  return 1;
+}
+
+}  // namespace planner

@@ -113,8 +113,7 @@ double assignment_count_log10(int males, int females) {
   return s1 - males * s2;
 }
 
-std::string count_line(double log10_count) {
-  const double count = std::pow(10.0, log10_count);
+std::string count_line(double count, double log10_count) {
   if (count < kIntegerDisplayLimit) {
     return std::string(texts::kAssignmentCount) +
            format_integer(static_cast<std::int32_t>(count));
@@ -139,7 +138,8 @@ std::vector<std::string> report_lines(const KinshipData& data, std::span<const d
   std::vector<std::string> lines;
   lines.push_back(std::string(texts::kMinKinshipMean) + format_fixed(min_kinship_mean(data, x)));
   lines.push_back(std::string(texts::kRandomMatingMean) + format_fixed(random_mating_mean(data)));
-  lines.push_back(count_line(assignment_count_log10(data.males, data.females)));
+  const double log10_count = assignment_count_log10(data.males, data.females);
+  lines.push_back(count_line(std::pow(10.0, log10_count), log10_count));
   lines.push_back(" ");
   const std::string indent(texts::kFirstFemaleLabel.size(), ' ');
   for (int i = 1; i <= data.males; ++i) {

@@ -31,7 +31,9 @@ double assignment_count_log10(int males, int females);
 float log10_rounded_to_float(int i);
 
 // Line 3 of the report: the assignment count after its label (37 bytes).
-std::string count_line(double log10_count);
+// `count` is 10 to the power `log10_count` as a double; where that overflows,
+// the logarithm gives the digits.
+std::string count_line(double count, double log10_count);
 
 // Mean kinship of the plan: every pair variable takes part with its value.
 double min_kinship_mean(const KinshipData& data, std::span<const double> x);

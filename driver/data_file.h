@@ -1,0 +1,73 @@
+// The kinship data file: a header line with the male and female counts, then
+// either the list layout (one male ID per line, one female ID per line, one
+// kinship row per male) or the table layout (a line of female IDs, then per
+// male his ID and his kinship row). The line count after the header tells the
+// layouts apart: females + 2 * males lines for the list, males + 1 for the
+// table.
+//
+// Values are read free-form: each read starts on a new line, takes values
+// separated by blanks, tabs or commas from as many lines as it needs, and
+// ignores the rest of the line where it stops. A value may carry a repeat
+// factor (3*0.25), a comma with nothing before it leaves its target as it was
+// (zero), and a slash ends the read.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace planner {
+
+inline constexpr int kMaxMales = 100;
+inline constexpr int kMaxFemales = 500;
+
+struct KinshipData {
+  int males = 0, females = 0;
+  std::vector<std::int32_t> male_ids, female_ids;  // in file order; labels only
+  // Kinship of male i and female j, column by column: entry (i, j), 1-based,
+  // at (i - 1) + (j - 1) * males.
+  std::vector<double> kinship;
+
+  double k(int i, int j) const {
+    return kinship[static_cast<std::size_t>(i - 1) +
+                   static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(males)];
+  }
+};
+
+enum class DataFileFault {
+  kUnreadableValue,  // a value is not of the kind the read expects
+  kUnexpectedEnd,    // the file ends before a read has all its values
+  kCannotOpen,       // the file cannot be opened for reading (a directory, say)
+};
+
+// What a read expected where it failed.
+enum class ExpectedValue {
+  kInteger,  // a count or an ID: optional sign and digits, 32-bit signed
+  kReal,     // a kinship coefficient: finite decimal number
+  kRepeat,   // a repeat factor: a whole number of at least 1 before '*'
+};
+
+struct DataFileError {
+  DataFileFault fault;
+  std::string file_name;
+  long long line = 0;            // physical line, the header being line 1; the
+                                 // line after the last one for kUnexpectedEnd
+  std::string text;              // kUnreadableValue: the first bytes of the value
+  ExpectedValue expected = ExpectedValue::kInteger;
+  std::string reason;            // kCannotOpen: the system's reason
+};
+
+// Opens, counts, checks and reads the data file at `path`. When the header
+// fails a test (counts above the capacities, counts below 1, females not a
+// multiple of males) or the line count fits neither layout, the messages are
+// written to `screen` as plain lines and RunStopped{1} is thrown. A file that
+// cannot be opened, ends too early or holds a value that cannot be read
+// throws DataFileError.
+KinshipData read_data_file(const std::string& path, std::ostream& screen);
+
+// Writes the error as one plain line. The offending text is shown as at most
+// 40 bytes, control bytes replaced by '?'.
+void write_data_file_error(std::ostream& screen, const DataFileError& error);
+
+}  // namespace planner

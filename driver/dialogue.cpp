@@ -1,0 +1,114 @@
+#include "driver/dialogue.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "driver/console.h"
+#include "texts/texts.h"
+
+namespace planner {
+namespace {
+
+constexpr std::size_t kFileNameCapacity = 100;
+
+void write_text_line(std::ostream& out, std::string_view text) {
+  write_plain_line(out, PlainLine().text(text));
+}
+
+// Shows the question and returns the answer; the question must reach the
+// screen before the program waits.
+std::string ask(std::istream& in, std::ostream& out, std::string_view question) {
+  write_text_line(out, question);
+  out.flush();
+  return read_console_value(in, kFileNameCapacity);
+}
+
+// A name is stored blank-filled to its capacity, so blanks at its end cannot
+// be told from the fill and are never part of the name.
+std::string ask_file_name(std::istream& in, std::ostream& out, std::string_view question) {
+  std::string name = ask(in, out, question);
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+std::string ask_data_file(std::istream& in, std::ostream& out, const DialogueEnvironment& env) {
+  for (;;) {
+    std::string name = ask_file_name(in, out, texts::kAskDataFile);
+    if (!name.empty() && env.exists(name)) return name;
+    write_text_line(out, texts::kFileNotFound);
+    pause(in, out, env.interactive);
+  }
+}
+
+// Only the first byte of the answer counts; an empty answer has none that is
+// "N" or "n" and so accepts, like any other.
+bool declines_overwrite(const std::string& answer) {
+  return !answer.empty() && (answer[0] == 'N' || answer[0] == 'n');
+}
+
+std::string ask_result_file(std::istream& in, std::ostream& out, const DialogueEnvironment& env) {
+  for (;;) {
+    std::string name = ask_file_name(in, out, texts::kAskResultFile);
+    if (name.empty()) continue;
+    if (!env.exists(name)) return name;
+    if (!declines_overwrite(ask(in, out, texts::kAskOverwrite))) return name;
+  }
+}
+
+// `value` in decimal, zero-filled on the left to `width` digits.
+std::string zero_filled(int value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+// The date and time fields shared by both time lines; the seconds carry the
+// hundredths, cut off from the milliseconds.
+std::string time_fields(const LocalTime& t) {
+  return zero_filled(t.year, 4) + std::string(texts::kYear) + zero_filled(t.month, 2) +
+         std::string(texts::kMonth) + zero_filled(t.day, 2) + std::string(texts::kDay) +
+         zero_filled(t.hour, 2) + std::string(texts::kHour) + zero_filled(t.minute, 2) +
+         std::string(texts::kMinute) + zero_filled(t.second, 2) + "." +
+         zero_filled(t.millisecond / 10, 2) + std::string(texts::kSecond);
+}
+
+}  // namespace
+
+FileNames run_dialogue(std::istream& in, std::ostream& out, const DialogueEnvironment& env) {
+  FileNames names;
+  names.data_file = ask_data_file(in, out, env);
+  names.result_file = ask_result_file(in, out, env);
+  write_empty_plain_line(out);
+  return names;
+}
+
+bool file_exists(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::exists(name, error);
+}
+
+LocalTime local_time_now() {
+  using namespace std::chrono;
+  const system_clock::time_point now = system_clock::now();
+  // Split the same instant into whole seconds and the milliseconds past them.
+  const auto whole_seconds = floor<seconds>(now);
+  const auto millisecond = duration_cast<milliseconds>(now - whole_seconds).count();
+  const std::time_t calendar_seconds = system_clock::to_time_t(whole_seconds);
+  std::tm local{};
+  localtime_r(&calendar_seconds, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                   local.tm_min,         local.tm_sec,     static_cast<int>(millisecond)};
+}
+
+std::string start_time_line(const LocalTime& t) {
+  return std::string(texts::kStartTimeLabel) + time_fields(t);
+}
+
+std::string end_time_line(const LocalTime& t) {
+  return std::string(texts::kEndTimeLabel) + time_fields(t);
+}
+
+}  // namespace planner

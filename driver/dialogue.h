@@ -1,0 +1,47 @@
+// The opening dialogue (data file name, result file name, overwrite question)
+// and the start-time and end-time lines of the screen.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace planner {
+
+// The two names as the user gave them, without quotes or trailing blanks.
+struct FileNames {
+  std::string data_file;    // exists (any kind of file) when the dialogue ends
+  std::string result_file;  // new, or existing and accepted for replacement
+};
+
+struct DialogueEnvironment {
+  std::function<bool(const std::string&)> exists;  // existence test of a file name
+  bool interactive;                                // decides whether the pause waits
+};
+
+// Asks for the data file name until one exists (a missing one is reported and
+// followed by the pause), then for the result file name, asking again after
+// "N" or "n" to the overwrite question, and writes the closing empty plain
+// line. Each name is one console value of at most 100 bytes; trailing blanks
+// are not part of a name, and an empty name names no file. Throws
+// ConsoleInputEnded when the input ends at any question.
+FileNames run_dialogue(std::istream& in, std::ostream& out, const DialogueEnvironment& env);
+
+// Whether a file, directory or other entry of that name exists; false on any
+// error and for the empty name.
+bool file_exists(const std::string& name);
+
+struct LocalTime {
+  int year, month, day, hour, minute, second, millisecond;
+};
+
+LocalTime local_time_now();
+
+// " 演算開始時刻  =  YYYY年MM月DD日hh時mm分ss.cc秒" (47 bytes, no line end),
+// cc being the hundredths cut off from the milliseconds.
+std::string start_time_line(const LocalTime& t);
+// The same fields after "演算終了時刻  =  " (46 bytes, no line end).
+std::string end_time_line(const LocalTime& t);
+
+}  // namespace planner

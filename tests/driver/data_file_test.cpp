@@ -1,0 +1,310 @@
+// The data file reader on files written into a temporary directory: both
+// layouts, the free-form value rules, the header and line-count stops, and
+// the message line of every kind of unreadable file.
+#include "driver/data_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "texts/texts.h"
+
+namespace planner {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string str(std::string_view text) { return std::string(text); }
+std::string line(std::string_view text) {
+  std::string plain = " ";
+  plain += text;
+  plain += '\n';
+  return plain;
+}
+
+// The example of 2 males and 4 females in both layouts.
+const std::string kListExample = "2 4\n11\n12\n21\n22\n23\n24\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5\n";
+const std::string kTableExample = "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5\n";
+// Column by column: (1,1), (2,1), (1,2), (2,2), ...
+const std::vector<double> kExampleKinship = {0.25, 0, 0.5, 0.25, 0, 0.5, 0.25, 0.5};
+
+struct Outcome {
+  std::optional<KinshipData> data;
+  std::string screen;
+  std::optional<int> stop_status;
+  std::optional<DataFileFault> fault;
+};
+
+class DataFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> serial{0};
+    dir_ = fs::temp_directory_path() /
+           ("driver_io_tests_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  static Outcome read(const std::string& path) {
+    Outcome outcome;
+    std::ostringstream screen;
+    try {
+      outcome.data = read_data_file(path, screen);
+    } catch (const RunStopped& stop) {
+      outcome.stop_status = stop.exit_status;
+    } catch (const DataFileError& error) {
+      outcome.fault = error.fault;
+      write_data_file_error(screen, error);
+    }
+    outcome.screen = screen.str();
+    return outcome;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(DataFileTest, BothLayoutsOfTheExampleGiveTheSameData) {
+  for (const std::string& content : {kListExample, kTableExample}) {
+    SCOPED_TRACE(content);
+    const Outcome outcome = read(write("example.dat", content));
+    ASSERT_TRUE(outcome.data.has_value()) << outcome.screen;
+    const KinshipData& data = *outcome.data;
+    EXPECT_EQ(data.males, 2);
+    EXPECT_EQ(data.females, 4);
+    EXPECT_EQ(data.male_ids, (std::vector<std::int32_t>{11, 12}));
+    EXPECT_EQ(data.female_ids, (std::vector<std::int32_t>{21, 22, 23, 24}));
+    EXPECT_EQ(data.kinship, kExampleKinship);
+    EXPECT_EQ(data.k(2, 3), 0.5);
+    EXPECT_EQ(data.k(1, 4), 0.25);
+    EXPECT_EQ(outcome.screen, "");
+  }
+}
+
+struct ReadCase {
+  const char* label;
+  std::string content;
+  std::vector<std::int32_t> male_ids, female_ids;
+  std::vector<double> kinship;  // column by column
+};
+
+TEST_F(DataFileTest, FreeFormValueRules) {
+  const std::vector<std::int32_t> kMales = {11, 12};
+  const std::vector<std::int32_t> kFemales = {21, 22, 23, 24};
+  const std::string kHead = "2 4\n21 22 23 24\n";
+  const std::string kMale2 = "12 0 0.25 0.5 0.5\n";
+  const ReadCase cases[] = {
+      {"repeat factors", kHead + "11 4*0.25\n12 2*0 2*0.5\n", kMales, kFemales,
+       {0.25, 0, 0.25, 0, 0.25, 0.5, 0.25, 0.5}},
+      {"huge repeat factor takes only what is needed", kHead + "11 1000000000*0.1 9\n" + kMale2,
+       kMales, kFemales, {0.1, 0, 0.1, 0.25, 0.1, 0.5, 0.1, 0.5}},
+      {"repeat factor spans the ID and the row", kHead + "5*11\n" + kMale2, kMales, kFemales,
+       {11, 0, 11, 0.25, 11, 0.5, 11, 0.5}},
+      {"r* alone gives r nulls", kHead + "11 2* 0.5 0.25\n" + kMale2, kMales, kFemales,
+       {0, 0, 0, 0.25, 0.5, 0.5, 0.25, 0.5}},
+      {"slash ends the read", kHead + "11 0.25 / 0.5 0.5\n" + kMale2, kMales, kFemales,
+       {0.25, 0, 0, 0.25, 0, 0.5, 0, 0.5}},
+      {"slash right after the ID", kHead + "11/\n" + kMale2, kMales, kFemales,
+       {0, 0, 0, 0.25, 0, 0.5, 0, 0.5}},
+      {"null values between commas", kHead + "11,,0.5, ,0.25\n" + kMale2, kMales, kFemales,
+       {0, 0, 0.5, 0.25, 0, 0.5, 0.25, 0.5}},
+      {"comma at the start of a read is a null", "2 4\n,22 23 24\n" + std::string("11 4*1\n") + kMale2,
+       kMales, {0, 22, 23, 24}, {1, 0, 1, 0.25, 1, 0.5, 1, 0.5}},
+      {"commas and tabs with blanks around are one separator",
+       kHead + "11 ,\t0.25 , 0.5,0\t0.25\n" + kMale2, kMales, kFemales, kExampleKinship},
+      {"number forms", kHead + "+11 1.5e-1 2.5D-1 -.5 +1E+0\n-12 5. 1d0 0.0 1e-999\n", {11, -12},
+       kFemales, {0.15, 5, 0.25, 1, -0.5, 0, 1, 0}},
+      {"text after the counts and after a row", "2 4 two males, four females\n21 22 23 24 ids\n"
+       "11 0.25 0.5 0 0.25 first\n12 0 0.25 0.5 0.5 second\n", kMales, kFemales, kExampleKinship},
+      {"text after an ID in the list layout",
+       "2 4\n11 Taro\n12 Jiro\n21\n22\n23\n24\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5\n", kMales,
+       kFemales, kExampleKinship},
+      {"CR LF line ends",
+       "2 4\r\n11\r\n12\r\n21\r\n22\r\n23\r\n24\r\n0.25 0.5 0 0.25\r\n0 0.25 0.5 0.5\r\n", kMales,
+       kFemales, kExampleKinship},
+      {"byte order mark", "\xEF\xBB\xBF" + kTableExample, kMales, kFemales, kExampleKinship},
+      {"last line without line end", kTableExample.substr(0, kTableExample.size() - 1), kMales,
+       kFemales, kExampleKinship},
+      {"32-bit extremes as IDs", "1 1\n-2147483648\n2147483647\n0.5\n", {-2147483648}, {2147483647},
+       {0.5}},
+      {"4 males and 8 females", "4 8\n8*7\n1 8*0.5\n2 8*0.5\n3 8*0.5\n4 8*0.5\n", {1, 2, 3, 4},
+       std::vector<std::int32_t>(8, 7), std::vector<double>(32, 0.5)},
+      {"1 male and 3 females, list layout", "1 3\n5\n6\n7\n8\n1 2 3\n", {5}, {6, 7, 8}, {1, 2, 3}},
+      {"1 male and 3 females, table layout", "1 3\n6 7 8\n5 1 2 3\n", {5}, {6, 7, 8}, {1, 2, 3}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Outcome outcome = read(write("case.dat", c.content));
+    ASSERT_TRUE(outcome.data.has_value()) << outcome.screen;
+    EXPECT_EQ(outcome.data->male_ids, c.male_ids);
+    EXPECT_EQ(outcome.data->female_ids, c.female_ids);
+    EXPECT_EQ(outcome.data->kinship, c.kinship);
+  }
+}
+
+TEST_F(DataFileTest, FullCapacityPassesTheLimits) {
+  std::string content = "100 500\n500*7\n";
+  for (int i = 1; i <= 100; ++i) content += std::to_string(i) + " 500*0.125\n";
+  const Outcome outcome = read(write("full.dat", content));
+  ASSERT_TRUE(outcome.data.has_value()) << outcome.screen;
+  EXPECT_EQ(outcome.data->males, 100);
+  EXPECT_EQ(outcome.data->females, 500);
+  EXPECT_EQ(outcome.data->male_ids.back(), 100);
+  EXPECT_EQ(outcome.data->kinship.size(), 50000u);
+  EXPECT_EQ(outcome.data->k(100, 500), 0.125);
+}
+
+struct StopCase {
+  const char* label;
+  std::string content;
+  std::string screen;
+};
+
+std::string line_count_lines(int total) {
+  return line(texts::kLineCountMismatch) + " " + str(texts::kLineCountIs) + " " +
+         std::to_string(total) + " " + str(texts::kLineCountTail) + "\n";
+}
+
+TEST_F(DataFileTest, HeaderAndLineCountStops) {
+  const StopCase cases[] = {
+      {"4 males and 6 females", "4 6\n6*1\n1 6*0\n2 6*0\n3 6*0\n4 6*0\n",
+       line(texts::kFemalesNotMultiple)},
+      {"101 males", "101 202\n", line(texts::kTooManyMales)},
+      {"501 females", "1 501\n", line(texts::kTooManyFemales)},
+      {"both limits, males first", "200 1000\n",
+       line(texts::kTooManyMales) + line(texts::kTooManyFemales)},
+      {"0 males", "0 4\n", line(texts::kCountsNotPositive)},
+      {"negative males", "-2 4\n", line(texts::kCountsNotPositive)},
+      {"0 females", "2 0\n", line(texts::kCountsNotPositive)},
+      {"counts left null", ", ,\n", line(texts::kCountsNotPositive)},
+      {"counts cut off by a slash", "/ 2 4\n", line(texts::kCountsNotPositive)},
+      {"empty last line counts", kListExample + "\n", line_count_lines(10)},
+      {"header only", "2 4\n", line_count_lines(1)},
+      {"kinship row split over two lines",
+       "2 4\n11\n12\n21\n22\n23\n24\n0.25 0.5\n0 0.25\n0 0.25 0.5 0.5\n", line_count_lines(10)},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Outcome outcome = read(write("stop.dat", c.content));
+    EXPECT_EQ(outcome.stop_status, 1);
+    EXPECT_EQ(outcome.screen, c.screen);
+  }
+}
+
+struct ErrorCase {
+  const char* label;
+  std::string content;
+  long long line;
+  std::optional<std::string> shown;  // the quoted text; none for the end of file
+  std::string_view expected;
+};
+
+// The message line built from its parts, so the layout is checked byte by byte.
+std::string error_line(const std::string& path, const ErrorCase& c) {
+  std::string text = " " + str(texts::kDataFileIs) + "\"" + path + "\"" + str(texts::kLineNo) +
+                     " " + std::to_string(c.line) + " " + str(texts::kLineNoTail);
+  if (c.shown) {
+    text += "\"" + *c.shown + "\"" + str(texts::kCannotRead);
+  } else {
+    text += str(texts::kUnexpectedEnd);
+  }
+  return text + str(c.expected) + "\n";
+}
+
+TEST_F(DataFileTest, UnreadableValuesAndEarlyEnds) {
+  const std::string kHead = "2 4\n21 22 23 24\n";
+  const std::string kMale2 = "12 0 0.25 0.5 0.5\n";
+  const auto with_row1 = [&](const std::string& row) { return kHead + "11 " + row + "\n" + kMale2; };
+  const ErrorCase cases[] = {
+      {"text in an ID", "2 4\n11\nabc\n21\n22\n23\n24\n1 2 3 4\n1 2 3 4\n", 3, "abc",
+       texts::kExpectInteger},
+      {"decimal point in an ID", "2 4\n11.0 Taro\n12\n21\n22\n23\n24\n1 2 3 4\n1 2 3 4\n", 2, "11.0",
+       texts::kExpectInteger},
+      {"ID beyond 32 bits", "2 4\n21 22 99999999999 24\n11 4*0\n12 4*0\n", 2, "99999999999",
+       texts::kExpectInteger},
+      {"text in a count", "two 4\n", 1, "two", texts::kExpectInteger},
+      {"nan", with_row1("0.25 nan 0 0"), 3, "nan", texts::kExpectReal},
+      {"inf", with_row1("0.25 0.5 inf 0"), 3, "inf", texts::kExpectReal},
+      {"1e999", with_row1("1e999 0 0 0"), 3, "1e999", texts::kExpectReal},
+      {"0.1.2", with_row1("0.1.2 0 0 0"), 3, "0.1.2", texts::kExpectReal},
+      {"exponent without digits", with_row1("1e 0 0 0"), 3, "1e", texts::kExpectReal},
+      {"repeat factor 0", with_row1("0*0.5 4*0"), 3, "0*0.5", texts::kExpectRepeat},
+      {"repeat factor -1", with_row1("-1*0.5 4*0"), 3, "-1*0.5", texts::kExpectRepeat},
+      {"repeat factor x", with_row1("x*0.5 4*0"), 3, "x*0.5", texts::kExpectRepeat},
+      {"repeated value unreadable", with_row1("4*abc"), 3, "4*abc", texts::kExpectReal},
+      {"binary bytes", kHead + "11 0.5 " + std::string("\x01\0\x7f", 3) + " 0 0\n" + kMale2, 3,
+       "???", texts::kExpectReal},
+      {"file ends early", kHead + "11 0.25 0.5\n12 0 0.25 0.5 0.5\n", 5, std::nullopt,
+       texts::kExpectInteger},
+      {"empty file", "", 1, std::nullopt, texts::kExpectInteger},
+      {"header ends early", "2", 2, std::nullopt, texts::kExpectInteger},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = write("bad.dat", c.content);
+    const Outcome outcome = read(path);
+    EXPECT_TRUE(outcome.fault.has_value());
+    EXPECT_EQ(outcome.screen, error_line(path, c));
+  }
+}
+
+TEST_F(DataFileTest, HugeLinesAndTokensStayLinearAndShortOnScreen) {
+  const std::string kTenMegabytes(10 * 1024 * 1024, 'x');
+  // A huge tail after a complete row is ignored like any other text.
+  Outcome outcome = read(write("tail.dat", "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25 " + kTenMegabytes +
+                                               "\n12 0 0.25 0.5 0.5\n"));
+  ASSERT_TRUE(outcome.data.has_value()) << outcome.screen.substr(0, 200);
+  EXPECT_EQ(outcome.data->kinship, kExampleKinship);
+
+  // A huge unreadable token is shown by its first 40 bytes.
+  const std::string kRows = "11 4*0\n12 4*0\n";
+  const std::string path = write("token.dat", "2 4\n21 22 " + kTenMegabytes + " 24\n" + kRows);
+  outcome = read(path);
+  EXPECT_EQ(outcome.screen,
+            error_line(path, {"", "", 2, std::string(40, 'x'), texts::kExpectInteger}));
+
+  // The cut never leaves half of a two-byte character.
+  const std::string kSjisA = "\x82\xa0";
+  const std::string path2 = write("sjis.dat", "2 4\n" + std::string(39, 'y') + kSjisA + "\n" + kRows);
+  outcome = read(path2);
+  EXPECT_EQ(outcome.screen,
+            error_line(path2, {"", "", 2, std::string(39, 'y'), texts::kExpectInteger}));
+}
+
+TEST_F(DataFileTest, FilesThatCannotBeOpened) {
+  const std::string missing = (dir_ / "missing.dat").string();
+  const std::string folder = (dir_ / "folder.dat").string();
+  fs::create_directory(folder);
+  struct Case {
+    std::string path;
+    int error_number;
+  };
+  for (const Case& c : {Case{missing, ENOENT}, Case{folder, EISDIR}}) {
+    SCOPED_TRACE(c.path);
+    const Outcome outcome = read(c.path);
+    EXPECT_EQ(outcome.fault, DataFileFault::kCannotOpen);
+    EXPECT_EQ(outcome.screen, " " + str(texts::kDataFileIs) + "\"" + c.path + "\"" +
+                                  str(texts::kCannotOpen) + std::strerror(c.error_number) + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace planner

@@ -62,11 +62,13 @@ std::size_t count_digits(std::string_view text, std::size_t from) {
 
 // An ID or a count: optional sign, then digits only, within 32 bits.
 std::optional<std::int32_t> parse_integer(std::string_view text) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  const std::size_t sign = (!text.empty() && text[0] == '-') ? 1 : 0;
-  if (text.size() == sign || count_digits(text, sign) != text.size() - sign) return std::nullopt;
+  const bool has_sign = !text.empty() && (text[0] == '+' || text[0] == '-');
+  const std::string_view digits = text.substr(has_sign ? 1 : 0);
+  if (digits.empty() || count_digits(digits, 0) != digits.size()) return std::nullopt;
+  // from_chars takes a minus sign but no plus sign.
+  const std::string_view number = (has_sign && text[0] == '-') ? text : digits;
   std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error != std::errc()) return std::nullopt;
   return value;
 }

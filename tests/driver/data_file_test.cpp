@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,13 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string str(std::string_view text) { return std::string(text); }
-std::string line(std::string_view text) {
-  std::string plain = " ";
-  plain += text;
-  plain += '\n';
-  return plain;
+// The parts one after another (appending sidesteps a false -Wrestrict of
+// GCC 12 on "literal" + std::string).
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (std::string_view part : parts) joined += part;
+  return joined;
 }
+std::string line(std::string_view text) { return join({" ", text, "\n"}); }
 
 // The example of 2 males and 4 females in both layouts.
 const std::string kListExample = "2 4\n11\n12\n21\n22\n23\n24\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5\n";
@@ -179,8 +181,8 @@ struct StopCase {
 };
 
 std::string line_count_lines(int total) {
-  return line(texts::kLineCountMismatch) + " " + str(texts::kLineCountIs) + " " +
-         std::to_string(total) + " " + str(texts::kLineCountTail) + "\n";
+  return line(texts::kLineCountMismatch) +
+         join({" ", texts::kLineCountIs, " ", std::to_string(total), " ", texts::kLineCountTail, "\n"});
 }
 
 TEST_F(DataFileTest, HeaderAndLineCountStops) {
@@ -219,14 +221,10 @@ struct ErrorCase {
 
 // The message line built from its parts, so the layout is checked byte by byte.
 std::string error_line(const std::string& path, const ErrorCase& c) {
-  std::string text = " " + str(texts::kDataFileIs) + "\"" + path + "\"" + str(texts::kLineNo) +
-                     " " + std::to_string(c.line) + " " + str(texts::kLineNoTail);
-  if (c.shown) {
-    text += "\"" + *c.shown + "\"" + str(texts::kCannotRead);
-  } else {
-    text += str(texts::kUnexpectedEnd);
-  }
-  return text + str(c.expected) + "\n";
+  const std::string head = join({" ", texts::kDataFileIs, "\"", path, "\"", texts::kLineNo, " ",
+                                 std::to_string(c.line), " ", texts::kLineNoTail});
+  if (c.shown) return join({head, "\"", *c.shown, "\"", texts::kCannotRead, c.expected, "\n"});
+  return join({head, texts::kUnexpectedEnd, c.expected, "\n"});
 }
 
 TEST_F(DataFileTest, UnreadableValuesAndEarlyEnds) {
@@ -241,6 +239,10 @@ TEST_F(DataFileTest, UnreadableValuesAndEarlyEnds) {
       {"ID beyond 32 bits", "2 4\n21 22 99999999999 24\n11 4*0\n12 4*0\n", 2, "99999999999",
        texts::kExpectInteger},
       {"text in a count", "two 4\n", 1, "two", texts::kExpectInteger},
+      {"two signs in a count", "2 +-4\n", 1, "+-4", texts::kExpectInteger},
+      {"sign alone", "2 4\n-\n12\n21\n22\n23\n24\n1 2 3 4\n1 2 3 4\n", 2, "-",
+       texts::kExpectInteger},
+      {"two signs in a kinship", with_row1("0 +-1 0 0"), 3, "+-1", texts::kExpectReal},
       {"nan", with_row1("0.25 nan 0 0"), 3, "nan", texts::kExpectReal},
       {"inf", with_row1("0.25 0.5 inf 0"), 3, "inf", texts::kExpectReal},
       {"1e999", with_row1("1e999 0 0 0"), 3, "1e999", texts::kExpectReal},
@@ -301,8 +303,8 @@ TEST_F(DataFileTest, FilesThatCannotBeOpened) {
     SCOPED_TRACE(c.path);
     const Outcome outcome = read(c.path);
     EXPECT_EQ(outcome.fault, DataFileFault::kCannotOpen);
-    EXPECT_EQ(outcome.screen, " " + str(texts::kDataFileIs) + "\"" + c.path + "\"" +
-                                  str(texts::kCannotOpen) + std::strerror(c.error_number) + "\n");
+    EXPECT_EQ(outcome.screen, join({" ", texts::kDataFileIs, "\"", c.path, "\"", texts::kCannotOpen,
+                                    std::strerror(c.error_number), "\n"}));
   }
 }
 

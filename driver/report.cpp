@@ -38,7 +38,8 @@ ScientificDigits scientific_digits(double value) {
   ScientificDigits result{};
   result.negative = text.front() == '-';
   if (result.negative) text.remove_prefix(1);
-  result.digits = std::string(1, text[0]) + std::string(text.substr(2, 5));
+  result.digits.assign(1, text[0]);
+  result.digits.append(text.substr(2, 5));
   const int printed_exponent = std::atoi(std::string(text.substr(8)).c_str());
   result.exponent = value == 0.0 ? 0 : printed_exponent + 1;
   return result;

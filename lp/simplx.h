@@ -1,0 +1,82 @@
+// The LP solver's entry point.
+//
+// Solves
+//     minimise (sense != 1) or maximise (sense == 1)  sum_j c(j) x(j)
+//     subject to  A(i, .) x  =  b(i)   (row type 0)
+//                 A(i, .) x <=  b(i)   (row type 1)
+//                 A(i, .) x >=  b(i)   (row type -1; any other nonzero type alike)
+//                 l(j) <= x(j) <= u(j),  every bound finite,
+// with a bounded-variable two-phase simplex method on a dense condensed
+// tableau built in the caller's constraint storage. The steps, in order:
+// clear x, negate c(1..n) when maximising, scale rows 2..m, append slack
+// columns (standard form), phase 1 with the drive-out of the artificial
+// variables (redundant rows are removed and m lowered), phase 2, and read the
+// solution off the final basis. The iteration order, tie-breaks and rounding
+// are fixed: the same input gives bit-identical results.
+//
+// Sizes (ntot = n + number of rows with a nonzero row type):
+//   a: rows >= m, cols >= ntot;  b, row_types: >= m;  c: >= ntot;
+//   l, u: >= ntot + m;  x: >= ntot + 1.
+// On return (kOptimal): x(1..n) the optimum, x(n+1..ntot) the slacks of the
+// scaled rows, x(ntot+1) the sum of the x(k), k <= ntot, above the zero
+// tolerance, every further entry of x 0; z the objective as minimised (minus
+// the maximum when maximising); m the rows left after the drive-out.
+// a, b and c are overwritten with working values; l(1..n), u(1..n) and the
+// row types are kept; l, u above n receive the slack and artificial bounds.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "lp/phases.h"
+#include "lp/tableau.h"
+
+namespace lp {
+
+enum class Outcome {
+  kOptimal,               // x and z hold the optimum
+  kPhase1IterationLimit,  // phase 1 passed m x limit iterations
+  kInfeasible,            // phase 1 ended with infeasibility sum above the tolerance
+  kPhase2IterationLimit,  // phase 2 passed m x limit iterations
+  kNonFiniteBound,        // a structural bound is not finite: refused
+  kSlackBoundOverflow,    // a slack bound is not finite: refused
+};
+
+struct SolveResult {
+  Outcome outcome;
+  int phase1_iterations;
+  int phase2_iterations;
+};
+
+struct SolveOptions {
+  // Each phase stops once its iteration count exceeds (its rows) x this.
+  int iterations_per_row = kIterationsPerRow;
+  // Called after the set-up of each phase and after every iteration; for
+  // invariant checks in tests. Empty: not called.
+  IterationObserver observer;
+};
+
+// The solving core: everything simplx does, but returns the outcome instead
+// of stopping the run. Also kInfeasible, with 0 phase-1 iterations, when an
+// inequality row cannot be met within the structural bounds (its slack bound
+// comes out below 0). Refusals (non-finite bounds) are decided before
+// anything but x is changed (structural) or before the phases (slack).
+// Throws std::invalid_argument when a size above is not met.
+[[nodiscard]] SolveResult solve_lp(int sense, int n, int& m, MatrixView a, std::span<double> b,
+                                   std::span<const int> row_types, std::span<double> c,
+                                   std::span<double> l, std::span<double> u, std::span<double> x,
+                                   double& z, const SolveOptions& options = {});
+
+// The entry point: solve_lp; on any outcome but kOptimal writes that outcome's
+// message as a plain line to screen, flushes it and ends the program with
+// exit status 1.
+void simplx(int sense, int n, int& m, MatrixView a, std::span<double> b,
+            std::span<const int> row_types, std::span<double> c, std::span<double> l,
+            std::span<double> u, std::span<double> x, double& z, std::ostream& screen);
+
+// The plain line simplx writes for a failure outcome, without the line end
+// (empty for kOptimal).
+std::string failure_message(const SolveResult& result);
+
+}  // namespace lp

@@ -1,0 +1,50 @@
+// An exact, compact path of the simplex method for 0/1 equality problems of
+// the assignment and transportation kind.
+//
+// When every row is an equation, every coefficient is 1, every column has at
+// most two entries and the rows split into two groups with the two entries of
+// each column in different groups (a bipartite incidence matrix), then the
+// matrix with the identity of the artificial variables beside it is totally
+// unimodular: every tableau the dense method ever forms holds only -1, 0 and
+// 1, every pivot element is +-1, and with integer right-hand sides and bounds
+// every basic value, step length and phase-1 reduced cost is an integer,
+// exact in double precision. Row scaling changes nothing (every row's largest
+// entry is 1).
+//
+// This path keeps each tableau row as two bit sets (its +1 and its -1
+// entries) and carries out exactly the same iterations as the dense method:
+// the same pricing with its tie-breaks, the same ratio test, the same
+// exchange arithmetic on the reduced costs (d(j) - q d(s) with q = +-1, one
+// column at a time) and the same phase-2 starting sums, accumulated over the
+// rows in ascending order. Entries that are exactly zero are skipped; that
+// changes no value, only possibly the sign of a zero that nothing compares.
+// So the iteration counts, the solution vector and the objective value are
+// those of the dense method, bit for bit.
+#pragma once
+
+#include <span>
+
+#include "lp/simplx.h"
+#include "lp/sparse.h"
+
+namespace lp {
+
+// True when the problem has the structure described above and integer data
+// small enough for exact arithmetic: every row type 0, right-hand sides and
+// structural bounds whole numbers of magnitude at most 2^31, finite costs.
+[[nodiscard]] bool fits_unimodular_path(int n, int m, const SparseMatrix& a,
+                                        std::span<const double> b,
+                                        std::span<const int> row_types,
+                                        std::span<const double> c, std::span<const double> l,
+                                        std::span<const double> u);
+
+// Solves a problem for which fits_unimodular_path holds, with the contract of
+// solve_lp (the matrix is only read; b and c are overwritten with working
+// values as there). The observer of the options is not called.
+[[nodiscard]] SolveResult solve_unimodular(int sense, int n, int& m, const SparseMatrix& a,
+                                           std::span<double> b, std::span<double> c,
+                                           std::span<double> l, std::span<double> u,
+                                           std::span<double> x, double& z,
+                                           const SolveOptions& options = {});
+
+}  // namespace lp

@@ -4,10 +4,8 @@
 
 namespace planner {
 
-lp::MatrixView MatingModel::matrix_view() {
-  // Every row is an equation, so the solver appends no slack column and the
-  // tableau never needs more columns than there are pair variables.
-  return lp::MatrixView{matrix.data(), rows, variables, rows};
+lp::SparseMatrix MatingModel::matrix() const {
+  return lp::SparseMatrix{rows, variables, col_start, row_index, coefficients};
 }
 
 MatingModel build_mating_model(const KinshipData& data) {
@@ -19,7 +17,9 @@ MatingModel build_mating_model(const KinshipData& data) {
   const std::size_t n = static_cast<std::size_t>(model.variables);
   const std::size_t m = static_cast<std::size_t>(model.rows);
   const std::size_t vector_length = n + m + 1;
-  model.matrix.assign(m * n, 0.0);
+  model.col_start.reserve(n + 1);
+  model.row_index.reserve(2 * n);
+  model.coefficients.assign(2 * n, 1.0);
   model.rhs.assign(m, 0.0);
   model.row_types.assign(m, 0);
   model.costs.assign(vector_length, 0.0);
@@ -28,15 +28,13 @@ MatingModel build_mating_model(const KinshipData& data) {
   model.solution.assign(vector_length, 0.0);
 
   const double quota = static_cast<double>(females / males);
-  auto entry = [&](int row, int variable) -> double& {
-    return model.matrix[static_cast<std::size_t>(row - 1) +
-                        static_cast<std::size_t>(variable - 1) * m];
-  };
+  model.col_start.push_back(0);
   for (int i = 1; i <= males; ++i) {
     for (int j = 1; j <= females; ++j) {
-      const int k = (i - 1) * females + j;
-      entry(i, k) = 1.0;            // male row i
-      entry(males + j, k) = 1.0;    // female row j
+      const std::size_t k = static_cast<std::size_t>(i - 1) * females + j;  // 1-based
+      model.row_index.push_back(i);            // male row i
+      model.row_index.push_back(males + j);    // female row j
+      model.col_start.push_back(static_cast<int>(2 * k));
       model.costs[k - 1] = data.k(i, j);
       model.lower[k - 1] = 0.0;
       model.upper[k - 1] = 1.0;
@@ -49,7 +47,7 @@ MatingModel build_mating_model(const KinshipData& data) {
 
 std::span<const double> solve_mating_model(MatingModel& model, std::ostream& screen) {
   write_empty_plain_line(screen);
-  lp::simplx(-1, model.variables, model.rows, model.matrix_view(), model.rhs, model.row_types,
+  lp::simplx(-1, model.variables, model.rows, model.matrix(), model.rhs, model.row_types,
              model.costs, model.lower, model.upper, model.solution, model.objective, screen);
   return std::span<const double>(model.solution).first(static_cast<std::size_t>(model.variables));
 }

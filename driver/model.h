@@ -4,6 +4,9 @@
 // [0, 1] with cost K(i, j). Rows 1..NM say that male i receives exactly the
 // quota NF / NM of females; rows NM + 1..NM + NF that female j goes to exactly
 // one male. All rows are equations; one of them is dependent on the others.
+// The constraint matrix is held column by column in compressed form: each
+// pair variable has exactly two coefficients, 1 in its male row and 1 in its
+// female row.
 #pragma once
 
 #include <ostream>
@@ -18,7 +21,9 @@ namespace planner {
 struct MatingModel {
   int variables = 0;                // n = NM x NF
   int rows = 0;                     // m = NM + NF; lowered by the solver's redundant-row removal
-  std::vector<double> matrix;       // m x n column by column, leading dimension m
+  std::vector<int> col_start;       // n + 1: column k's entries are 2(k-1) and 2(k-1)+1
+  std::vector<int> row_index;       // 2n: male row, then female row of each pair variable
+  std::vector<double> coefficients; // 2n: all 1
   std::vector<double> rhs;          // m: the quota for male rows, 1 for female rows
   std::vector<int> row_types;       // m: all 0 (equations)
   std::vector<double> costs;        // n + m + 1: K(i, j) at the pair variables, then the solver's
@@ -27,7 +32,7 @@ struct MatingModel {
   std::vector<double> solution;     // n + m + 1: written by the solver
   double objective = 0.0;           // written by the solver, not used by the planner
 
-  lp::MatrixView matrix_view();
+  lp::SparseMatrix matrix() const;
 };
 
 MatingModel build_mating_model(const KinshipData& data);

@@ -8,35 +8,76 @@
 
 #include "lp/phases.h"
 #include "lp/standard_form.h"
+#include "lp/unimodular.h"
 #include "texts/texts.h"
 
 namespace lp {
 namespace {
 
 void require(bool condition, const char* what) {
-  if (!condition) throw std::invalid_argument(std::string("lp::solve_lp: ") + what);
+  if (!condition) throw std::invalid_argument(std::string("lp solver: ") + what);
 }
 
 std::size_t size_of(int count) { return static_cast<std::size_t>(count); }
 
-}  // namespace
+// The nonzero entries of the caller's n columns, column by column.
+struct CompressedColumns {
+  std::vector<int> col_start{0};
+  std::vector<int> row_index;
+  std::vector<double> value;
 
-SolveResult solve_lp(int sense, int n, int& m, MatrixView a, std::span<double> b,
-                     std::span<const int> row_types, std::span<double> c, std::span<double> l,
-                     std::span<double> u, std::span<double> x, double& z,
-                     const SolveOptions& options) {
+  SparseMatrix view(int m, int n) const { return SparseMatrix{m, n, col_start, row_index, value}; }
+};
+
+CompressedColumns compress(int n, int m, ConstMatrixView a) {
+  CompressedColumns out;
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= m; ++i) {
+      if (a(i, j) != 0.0) {
+        out.row_index.push_back(i);
+        out.value.push_back(a(i, j));
+      }
+    }
+    out.col_start.push_back(static_cast<int>(out.row_index.size()));
+  }
+  return out;
+}
+
+// The dense method needs the slack columns beside the caller's.
+int count_inequalities(int m, std::span<const int> row_types) {
+  return static_cast<int>(
+      std::count_if(row_types.begin(), row_types.begin() + m, [](int t) { return t != 0; }));
+}
+
+void require_sizes(int n, int m, std::span<const double> b, std::span<const int> row_types,
+                   std::span<const double> c, std::span<const double> l,
+                   std::span<const double> u, std::span<const double> x) {
   require(n >= 0 && m >= 0, "negative variable or row count");
   require(b.size() >= size_of(m) && row_types.size() >= size_of(m),
           "right-hand side or row types shorter than the row count");
-  const int inequalities = static_cast<int>(
-      std::count_if(row_types.begin(), row_types.begin() + m, [](int t) { return t != 0; }));
-  const int ntot_expected = n + inequalities;
-  require(a.rows >= m && a.ld >= a.rows && a.cols >= ntot_expected,
-          "constraint storage too small for the rows and the slack columns");
-  require(c.size() >= size_of(ntot_expected), "cost vector too short");
-  require(l.size() >= size_of(ntot_expected + m) && u.size() >= size_of(ntot_expected + m),
+  const int ntot = n + count_inequalities(m, row_types);
+  require(c.size() >= size_of(ntot), "cost vector too short");
+  require(l.size() >= size_of(ntot + m) && u.size() >= size_of(ntot + m),
           "bound vectors too short");
-  require(x.size() >= size_of(ntot_expected + 1), "solution vector too short");
+  require(x.size() >= size_of(ntot + 1), "solution vector too short");
+}
+
+void stop_unless_optimal(const SolveResult& result, std::ostream& screen) {
+  if (result.outcome == Outcome::kOptimal) return;
+  screen << failure_message(result) << '\n';
+  screen.flush();
+  std::exit(1);
+}
+
+}  // namespace
+
+SolveResult solve_dense(int sense, int n, int& m, MatrixView a, std::span<double> b,
+                        std::span<const int> row_types, std::span<double> c, std::span<double> l,
+                        std::span<double> u, std::span<double> x, double& z,
+                        const SolveOptions& options) {
+  require_sizes(n, m, b, row_types, c, l, u, x);
+  require(a.rows >= m && a.ld >= a.rows && a.cols >= n + count_inequalities(m, row_types),
+          "constraint storage too small for the rows and the slack columns");
 
   // Work arrays, once per call. d, N and F hold one entry per standard-form
   // variable (at most n + m); B and the exchange step's scratch one per row.
@@ -131,14 +172,54 @@ std::string failure_message(const SolveResult& result) {
   return line;
 }
 
+SolveResult solve_lp(int sense, int n, int& m, MatrixView a, std::span<double> b,
+                     std::span<const int> row_types, std::span<double> c, std::span<double> l,
+                     std::span<double> u, std::span<double> x, double& z,
+                     const SolveOptions& options) {
+  require_sizes(n, m, b, row_types, c, l, u, x);
+  require(a.rows >= m && a.ld >= a.rows && a.cols >= n, "constraint storage too small");
+  const CompressedColumns columns = compress(n, m, a);
+  const SparseMatrix sparse = columns.view(m, n);
+  if (fits_unimodular_path(n, m, sparse, b, row_types, c, l, u)) {
+    return solve_unimodular(sense, n, m, sparse, b, c, l, u, x, z, options);
+  }
+  return solve_dense(sense, n, m, a, b, row_types, c, l, u, x, z, options);
+}
+
+SolveResult solve_lp(int sense, int n, int& m, const SparseMatrix& a, std::span<double> b,
+                     std::span<const int> row_types, std::span<double> c, std::span<double> l,
+                     std::span<double> u, std::span<double> x, double& z,
+                     const SolveOptions& options) {
+  require_sizes(n, m, b, row_types, c, l, u, x);
+  require(a.rows >= m && a.cols >= n && a.col_start.size() >= size_of(n + 1),
+          "sparse matrix smaller than the problem");
+  if (fits_unimodular_path(n, m, a, b, row_types, c, l, u)) {
+    return solve_unimodular(sense, n, m, a, b, c, l, u, x, z, options);
+  }
+  const int ld = std::max(m, 1);
+  const int cols = std::max(n + count_inequalities(m, row_types), 1);
+  std::vector<double> dense(static_cast<std::size_t>(ld) * cols, 0.0);
+  for (int j = 1; j <= n; ++j) {
+    for (int k = a.col_start[j - 1]; k < a.col_start[j]; ++k) {
+      const int i = a.row_index[k];
+      require(i >= 1 && i <= m, "sparse row index out of range");
+      dense[static_cast<std::size_t>(j - 1) * ld + (i - 1)] = a.value[k];
+    }
+  }
+  return solve_dense(sense, n, m, MatrixView{dense.data(), ld, cols, ld}, b, row_types, c, l, u,
+                     x, z, options);
+}
+
 void simplx(int sense, int n, int& m, MatrixView a, std::span<double> b,
             std::span<const int> row_types, std::span<double> c, std::span<double> l,
             std::span<double> u, std::span<double> x, double& z, std::ostream& screen) {
-  const SolveResult result = solve_lp(sense, n, m, a, b, row_types, c, l, u, x, z);
-  if (result.outcome == Outcome::kOptimal) return;
-  screen << failure_message(result) << '\n';
-  screen.flush();
-  std::exit(1);
+  stop_unless_optimal(solve_lp(sense, n, m, a, b, row_types, c, l, u, x, z), screen);
+}
+
+void simplx(int sense, int n, int& m, const SparseMatrix& a, std::span<double> b,
+            std::span<const int> row_types, std::span<double> c, std::span<double> l,
+            std::span<double> u, std::span<double> x, double& z, std::ostream& screen) {
+  stop_unless_optimal(solve_lp(sense, n, m, a, b, row_types, c, l, u, x, z), screen);
 }
 
 }  // namespace lp

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "lp/phases.h"
+#include "lp/sparse.h"
 #include "lp/tableau.h"
 
 namespace lp {
@@ -63,15 +64,39 @@ struct SolveOptions {
 // comes out below 0). Refusals (non-finite bounds) are decided before
 // anything but x is changed (structural) or before the phases (slack).
 // Throws std::invalid_argument when a size above is not met.
+//
+// Problems of the assignment and transportation kind (0/1 equations whose
+// rows split in two groups, integer data; see lp/unimodular.h) are solved on
+// an exact sign tableau instead of the dense one, with bit-identical results.
 [[nodiscard]] SolveResult solve_lp(int sense, int n, int& m, MatrixView a, std::span<double> b,
                                    std::span<const int> row_types, std::span<double> c,
                                    std::span<double> l, std::span<double> u, std::span<double> x,
                                    double& z, const SolveOptions& options = {});
 
+// The same with the constraint matrix given in compressed form, which is only
+// read: a problem that does not fit the sign tableau is copied into dense
+// storage first.
+[[nodiscard]] SolveResult solve_lp(int sense, int n, int& m, const SparseMatrix& a,
+                                   std::span<double> b, std::span<const int> row_types,
+                                   std::span<double> c, std::span<double> l, std::span<double> u,
+                                   std::span<double> x, double& z,
+                                   const SolveOptions& options = {});
+
+// The dense condensed-tableau method for every problem: the reference that the
+// sign tableau is held to, and the observer's only caller.
+[[nodiscard]] SolveResult solve_dense(int sense, int n, int& m, MatrixView a,
+                                      std::span<double> b, std::span<const int> row_types,
+                                      std::span<double> c, std::span<double> l,
+                                      std::span<double> u, std::span<double> x, double& z,
+                                      const SolveOptions& options = {});
+
 // The entry point: solve_lp; on any outcome but kOptimal writes that outcome's
 // message as a plain line to screen, flushes it and ends the program with
 // exit status 1.
 void simplx(int sense, int n, int& m, MatrixView a, std::span<double> b,
+            std::span<const int> row_types, std::span<double> c, std::span<double> l,
+            std::span<double> u, std::span<double> x, double& z, std::ostream& screen);
+void simplx(int sense, int n, int& m, const SparseMatrix& a, std::span<double> b,
             std::span<const int> row_types, std::span<double> c, std::span<double> l,
             std::span<double> u, std::span<double> x, double& z, std::ostream& screen);
 

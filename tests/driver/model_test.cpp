@@ -23,9 +23,14 @@ TEST(MatingModel, TwoMalesFourFemalesGiveSixEquationsOverEightPairs) {
       {1, 1, 1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 1, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0},
       {0, 1, 0, 0, 0, 1, 0, 0}, {0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1},
   };
-  const lp::MatrixView a = model.matrix_view();
-  for (int i = 1; i <= 6; ++i) {
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(a(i, k), expected[i - 1][k - 1]) << i << "," << k;
+  const lp::SparseMatrix a = model.matrix();
+  ASSERT_EQ(a.cols, 8);
+  for (int k = 1; k <= 8; ++k) {
+    int column[6] = {};
+    for (int e = a.col_start[k - 1]; e < a.col_start[k]; ++e) {
+      column[a.row_index[e] - 1] += static_cast<int>(a.value[e]);
+    }
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(column[i - 1], expected[i - 1][k - 1]) << i << "," << k;
   }
   EXPECT_EQ(model.rhs, (std::vector<double>{2, 2, 1, 1, 1, 1}));
   EXPECT_EQ(model.row_types, (std::vector<int>(6, 0)));

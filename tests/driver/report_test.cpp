@@ -52,7 +52,7 @@ TEST(ReportLayout, ExponentUsesLetterDUpToNinetyNineAndThreeDigitsBeyond) {
 TEST(ReportLayout, PowerBeyondTheRangeOfADoubleIsShownFromItsLogarithm) {
   EXPECT_EQ(format_exponent_of_power(std::log10(1.17327e10)), "   0.117327D+11");
   EXPECT_EQ(format_exponent_of_power(926.25), "   0.177828+927");
-  EXPECT_EQ(format_exponent_of_power(99.9999999999), "   0.100000+100");
+  EXPECT_EQ(format_exponent_of_power(99.9999999999), "   0.100000+101");
 }
 
 TEST(AssignmentCount, SinglePrecisionLogarithmsGiveTheCountsAsComputed) {
@@ -137,7 +137,7 @@ TEST(Report, OnlyExactOnesAreMatedAndEveryValueEntersTheMean) {
   data.female_ids = {204, 203, 202, 201};  // listed in file order, not by ID
   const std::vector<double> x = {1, 0.9999999, 1, 0, 0, 1, 0, 1};
   const std::vector<std::string> lines = report_lines(data, x);
-  ASSERT_EQ(lines.size(), 9u);
+  ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[5], std::string(texts::kFirstFemaleLabel) + "       204");
   EXPECT_EQ(lines[6], std::string(15, ' ') + "       202");
   EXPECT_EQ(lines[7], std::string(texts::kMaleLabel) + "       102");

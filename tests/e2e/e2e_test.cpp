@@ -28,7 +28,7 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-struct Run {
+struct RunOutcome {
   int exit_status;
   std::string screen;
 };
@@ -45,12 +45,12 @@ class ScratchFolder : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the planner in the scratch folder with `answers` as its console input.
-  Run run(const std::string& answers) {
+  RunOutcome run(const std::string& answers) {
     write_bytes(dir_ / "answers.txt", answers);
     const std::string command = "cd '" + dir_.string() + "' && '" PLANNER_EXE
                                 "' < answers.txt > screen.bin 2> errors.bin";
     const int status = std::system(command.c_str());
-    return Run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "screen.bin")};
+    return RunOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "screen.bin")};
   }
 
   fs::path dir_;
@@ -107,7 +107,7 @@ TEST_F(ScratchFolder, EveryExampleGivesItsExpectedReportAndScreen) {
     fs::copy_file(example.string() + ".dat", dir_ / (name + ".dat"),
                   fs::copy_options::overwrite_existing);
     fs::remove(dir_ / "result.txt");
-    const Run r = run(name + ".dat\nresult.txt\n");
+    const RunOutcome r = run(name + ".dat\nresult.txt\n");
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(read_bytes(dir_ / "result.txt"), read_bytes(example.string() + ".expected.txt"));
     EXPECT_EQ(mask_time_lines(r.screen), read_bytes(example.string() + ".screen.txt"));

@@ -1,4 +1,4 @@
-// Random small bounded LPs solved by solve_lp and by GLPK (exact rational
+// Random small bounded LPs solved by the dense method and by GLPK (exact rational
 // simplex): the two must agree on feasibility and on the optimal objective,
 // every returned point must satisfy its rows and bounds, and every tableau
 // invariant must hold after every iteration.

@@ -1,5 +1,5 @@
 // Shared fixtures of the solver tests: owned storage behind a tableau state,
-// a dense LP problem sized as solve_lp needs it, and the invariant watch.
+// a dense LP problem sized as the solver needs it, and the invariant watch.
 #pragma once
 
 #include <cstddef>
@@ -69,7 +69,7 @@ struct DenseLp {
   MatrixView view() { return {a.data(), static_cast<int>(ld), col_capacity, ld}; }
   double& at(int i, int j) { return a[static_cast<std::size_t>((i - 1) + (j - 1) * ld)]; }
   SolveResult solve(const SolveOptions& options = {}) {
-    return solve_lp(sense, n, m, view(), b, types, c, l, u, x, z, options);
+    return solve_dense(sense, n, m, view(), b, types, c, l, u, x, z, options);
   }
 };
 

@@ -184,8 +184,8 @@ class FreeFormReader {
 
   void rewind() {
     in_.clear();
-    in_.seekg(0);
     line_no_ = 0;
+    if (!in_.seekg(0)) fail_read(ESPIPE);
   }
 
  private:
@@ -201,6 +201,14 @@ class FreeFormReader {
                         .text = std::string(token.substr(0, kShownTextBytes)),
                         .expected = expected,
                         .reason = {}};
+  }
+  [[noreturn]] void fail_read(int error_number) const {
+    throw DataFileError{.fault = DataFileFault::kReadFailed,
+                        .file_name = file_name_,
+                        .line = line_no_ + 1,
+                        .text = {},
+                        .expected = ExpectedValue::kInteger,
+                        .reason = std::strerror(error_number)};
   }
   [[noreturn]] void fail_end(ExpectedValue expected) const {
     throw DataFileError{.fault = DataFileFault::kUnexpectedEnd,
@@ -219,7 +227,13 @@ class FreeFormReader {
 };
 
 bool FreeFormReader::next_line() {
-  if (!std::getline(in_, line_)) return false;
+  errno = 0;
+  if (!std::getline(in_, line_)) {
+    // getline turns a failed read, or memory running out on a huge line, into
+    // badbit; reporting it as the end of the file would blame the file.
+    if (in_.bad()) fail_read(errno != 0 ? errno : EIO);
+    return false;
+  }
   ++line_no_;
   // Without eof the line ended with '\n', so a '\r' before it belongs to the line end.
   if (!in_.eof() && !line_.empty() && line_.back() == '\r') line_.pop_back();
@@ -297,20 +311,30 @@ void FreeFormReader::read(std::span<std::int32_t> integers, std::span<double> re
   }
 }
 
-DataFileError cannot_open(const std::string& path, int error_number) {
+DataFileError cannot_open(const std::string& path, std::string reason) {
   return DataFileError{.fault = DataFileFault::kCannotOpen,
                        .file_name = path,
                        .line = 0,
                        .text = {},
                        .expected = ExpectedValue::kInteger,
-                       .reason = std::strerror(error_number)};
+                       .reason = std::move(reason)};
 }
 
-// A directory opens as an empty stream on some systems, so it is refused here
-// rather than reported as a file that ends too early.
+DataFileError cannot_open(const std::string& path, int error_number) {
+  return cannot_open(path, std::strerror(error_number));
+}
+
+// Only a regular file is read. A directory opens as an empty stream on some
+// systems; a pipe blocks until a writer comes and cannot be rewound for the
+// second pass; a device such as /dev/zero never ends. Each would otherwise
+// hang or be reported as a file that ends too early.
 std::ifstream open_data_file(const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw cannot_open(path, EISDIR);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) throw cannot_open(path, EISDIR);
+  if (!error && !std::filesystem::is_regular_file(status)) {
+    throw cannot_open(path, std::string(texts::kNotRegularFile));
+  }
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) throw cannot_open(path, errno != 0 ? errno : EIO);
@@ -407,7 +431,11 @@ std::string in_quotes(std::string_view text) {
 
 KinshipData read_data_file(const std::string& path, std::ostream& screen) {
   std::ifstream file = open_data_file(path);
-  FreeFormReader reader(file, path);
+  return read_data_stream(file, path, screen);
+}
+
+KinshipData read_data_stream(std::istream& in, const std::string& file_name, std::ostream& screen) {
+  FreeFormReader reader(in, file_name);
 
   std::int32_t counts[2] = {0, 0};
   reader.read(counts, {});
@@ -448,6 +476,10 @@ void write_data_file_error(std::ostream& screen, const DataFileError& error) {
     case DataFileFault::kUnexpectedEnd:
       line.text(texts::kLineNo).integer(error.line).text(texts::kLineNoTail);
       line.text(texts::kUnexpectedEnd).text(expected_text(error.expected));
+      break;
+    case DataFileFault::kReadFailed:
+      line.text(texts::kLineNo).integer(error.line).text(texts::kLineNoTail);
+      line.text(texts::kReadFailed).text(error.reason);
       break;
   }
   write_plain_line(screen, line);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ enum class DataFileFault {
   kUnreadableValue,  // a value is not of the kind the read expects
   kUnexpectedEnd,    // the file ends before a read has all its values
   kCannotOpen,       // the file cannot be opened for reading (a directory, say)
+  kReadFailed,       // the system could not read a line (an I/O error, no memory)
 };
 
 // What a read expected where it failed.
@@ -52,19 +54,26 @@ struct DataFileError {
   DataFileFault fault;
   std::string file_name;
   long long line = 0;            // physical line, the header being line 1; the
-                                 // line after the last one for kUnexpectedEnd
+                                 // line after the last one for kUnexpectedEnd,
+                                 // the line being read for kReadFailed
   std::string text;              // kUnreadableValue: the first bytes of the value
   ExpectedValue expected = ExpectedValue::kInteger;
-  std::string reason;            // kCannotOpen: the system's reason
+  std::string reason;            // kCannotOpen, kReadFailed: the system's reason
 };
 
 // Opens, counts, checks and reads the data file at `path`. When the header
 // fails a test (counts above the capacities, counts below 1, females not a
 // multiple of males) or the line count fits neither layout, the messages are
 // written to `screen` as plain lines and RunStopped{1} is thrown. A file that
-// cannot be opened, ends too early or holds a value that cannot be read
-// throws DataFileError.
+// cannot be opened (anything but a regular file is refused: a folder, a
+// device or a pipe could block or never end), cannot be read, ends too early
+// or holds a value that cannot be read throws DataFileError.
 KinshipData read_data_file(const std::string& path, std::ostream& screen);
+
+// The same checks and reads on a stream that is already open, such as the
+// bytes of a file held in memory; `in` must allow a rewind to its start.
+// `file_name` names the file in error reports.
+KinshipData read_data_stream(std::istream& in, const std::string& file_name, std::ostream& screen);
 
 // Writes the error as one plain line. The offending text is shown as at most
 // 40 bytes, control bytes replaced by '?'.

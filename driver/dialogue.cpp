@@ -86,6 +86,9 @@ FileNames run_dialogue(std::istream& in, std::ostream& out, const DialogueEnviro
 }
 
 bool file_exists(const std::string& name) {
+  // The system sees a name only up to a NUL byte, so a typed name holding one
+  // would stand for a different, shorter name.
+  if (name.find('\0') != std::string::npos) return false;
   std::error_code error;
   return std::filesystem::exists(name, error);
 }

@@ -29,7 +29,7 @@ struct DialogueEnvironment {
 FileNames run_dialogue(std::istream& in, std::ostream& out, const DialogueEnvironment& env);
 
 // Whether a file, directory or other entry of that name exists; false on any
-// error and for the empty name.
+// error, for the empty name and for a name holding a NUL byte.
 bool file_exists(const std::string& name);
 
 struct LocalTime {

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "driver/console.h"
@@ -14,6 +17,15 @@
 
 namespace planner {
 namespace {
+
+// Removes a result file left half written. Only a regular file is removed: a
+// name may stand for a device (/dev/full) or a link, and those must stay.
+void remove_partial_result(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(name, error))) {
+    std::filesystem::remove(name, error);
+  }
+}
 
 // Writes every line to the result file, created or replaced. On failure returns
 // the reason; a file that was opened but not completely written is removed so
@@ -40,7 +52,7 @@ std::string write_result_file(const std::string& name, const std::vector<std::st
     error = errno;
   }
   if (ok) return {};
-  std::remove(name.c_str());
+  remove_partial_result(name);
   return std::strerror(error != 0 ? error : EIO);
 }
 
@@ -93,6 +105,10 @@ int run_planner(std::istream& console, std::ostream& screen, const RunEnvironmen
   } catch (const RunStopped& stop) {
     screen.flush();
     return stop.exit_status;
+  } catch (const std::bad_alloc&) {
+    // Memory that runs out (a machine short of it, a limit set on the process)
+    // ends the run with a message rather than an abort.
+    write_plain_line(screen, PlainLine().text(texts::kOutOfMemory));
   }
   screen.flush();
   return 1;

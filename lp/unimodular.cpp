@@ -117,15 +117,13 @@ class SignTableau {
   std::vector<int> minus_slot_;  // minus_slot_[i-1]: pool slot of row i's -1 entries
 };
 
-// row_i <- row_i - row_r on every column, for rows whose difference stays
-// within -1..1 (guaranteed by total unimodularity). Pass row r's slots
-// swapped to add instead.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// row_i <- row_i - row_r for rows whose difference stays within -1..1
+// (guaranteed by total unimodularity), on the words where row r has entries:
+// elsewhere row_i stays as it is. Pass row r's slots swapped to add instead.
 void subtract_row(Word* __restrict plus_i, Word* __restrict minus_i,
-                  const Word* __restrict plus_r, const Word* __restrict minus_r, int words) {
-  for (int w = 0; w < words; ++w) {
+                  const Word* __restrict plus_r, const Word* __restrict minus_r,
+                  std::span<const int> words) {
+  for (const int w : words) {
     const Word pi = plus_i[w];
     const Word ni = minus_i[w];
     const Word pr = plus_r[w];
@@ -142,31 +140,42 @@ void subtract_row(Word* __restrict plus_i, Word* __restrict minus_i,
 // amounts to a strict total order on the columns that can improve: larger
 // |d| first; at equal |d| a column at its lower bound before one at its
 // upper bound; among lower-bound columns the later, among upper-bound
-// columns the earlier. The winner of each block of 64 columns is kept; a
-// block is rescanned only when its winner got worse.
+// columns the earlier. Each column's place in that order is one integer key
+// (the bits of |d|, which order like the values, then the tie-break), 0 for a
+// column that cannot improve. The best key of each block of 64 columns is
+// kept; a block is rescanned only when its winner got worse.
 class PricingTracker {
  public:
   void reset(const double* d, const int* at_upper, int cols) {
     d_ = d;
     at_upper_ = at_upper;
     cols_ = cols;
+    key_.resize(cols);
+    for (int j = 1; j <= cols; ++j) key_[j - 1] = key_of(j);
     const int blocks = (cols + kBlock - 1) / kBlock;
     block_best_.assign(blocks, 0);
+    block_key_.assign(blocks, 0);
     dirty_.assign(blocks, 1);
     dirty_list_.resize(blocks);
     for (int b = 0; b < blocks; ++b) dirty_list_[b] = b;
   }
 
-  // The key of column j may have changed (its d or its flag).
+  // The d or the flag of column j may have changed.
   void changed(int j) {
+    const Key key = key_of(j);
+    key_[j - 1] = key;
     const int b = (j - 1) / kBlock;
     if (dirty_[b]) return;
-    const int best = block_best_[b];
-    if (best == j) {
-      dirty_[b] = 1;
-      dirty_list_.push_back(b);
-    } else if (beats(j, best)) {
+    if (block_best_[b] == j) {
+      if (key >= block_key_[b]) {
+        block_key_[b] = key;
+      } else {
+        dirty_[b] = 1;
+        dirty_list_.push_back(b);
+      }
+    } else if (key > block_key_[b]) {
       block_best_[b] = j;
+      block_key_[b] = key;
     }
   }
 
@@ -177,49 +186,53 @@ class PricingTracker {
       dirty_[b] = 0;
     }
     dirty_list_.clear();
+    Key best_key = 0;
     int best = 0;
-    for (int candidate : block_best_) {
-      if (candidate != 0 && beats(candidate, best)) best = candidate;
+    for (std::size_t b = 0; b < block_key_.size(); ++b) {
+      if (block_key_[b] > best_key) {
+        best_key = block_key_[b];
+        best = block_best_[b];
+      }
     }
     const double magnitude = best == 0 ? 0.0 : std::fabs(d_[best - 1]);
     return {magnitude < tol, best};
   }
 
  private:
+  using Key = unsigned __int128;
   static constexpr int kBlock = 64;
 
-  bool improving(int j) const {
+  Key key_of(int j) const {
     const double dj = d_[j - 1];
-    return at_upper_[j - 1] != 0 ? dj > 0.0 : dj <= 0.0;
-  }
-
-  // Column j comes before column k (0: none) in the pricing order.
-  bool beats(int j, int k) const {
-    if (!improving(j)) return false;
-    if (k == 0) return true;
-    const double mj = std::fabs(d_[j - 1]);
-    const double mk = std::fabs(d_[k - 1]);
-    if (mj != mk) return mj > mk;
-    const bool lower_j = at_upper_[j - 1] == 0;
-    const bool lower_k = at_upper_[k - 1] == 0;
-    if (lower_j != lower_k) return lower_j;
-    return lower_j ? j > k : j < k;
+    const bool lower = at_upper_[j - 1] == 0;
+    if (!(lower ? dj <= 0.0 : dj > 0.0)) return 0;  // cannot improve (NaN neither)
+    const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(std::fabs(dj));
+    const std::uint32_t tie = lower ? 0x80000000u | static_cast<std::uint32_t>(j)
+                                    : 0x7fffffffu - static_cast<std::uint32_t>(j);
+    return (static_cast<Key>(magnitude) << 32) | tie;
   }
 
   void rescan(int b) {
-    const int first = b * kBlock + 1;
-    const int last = std::min(cols_, first + kBlock - 1);
+    const int first = b * kBlock;
+    const int last = std::min(cols_, first + kBlock);
+    Key best_key = 0;
     int best = 0;
-    for (int j = first; j <= last; ++j) {
-      if (beats(j, best)) best = j;
+    for (int k = first; k < last; ++k) {
+      if (key_[k] > best_key) {
+        best_key = key_[k];
+        best = k + 1;
+      }
     }
     block_best_[b] = best;
+    block_key_[b] = best_key;
   }
 
   const double* d_ = nullptr;
   const int* at_upper_ = nullptr;
   int cols_ = 0;
+  std::vector<Key> key_;         // key_[j-1]: place of column j in the pricing order
   std::vector<int> block_best_;  // winner of each block (1-based column), 0: none improves
+  std::vector<Key> block_key_;   // its key
   std::vector<char> dirty_;      // the block must be rescanned before the next choice
   std::vector<int> dirty_list_;  // blocks marked dirty, each once
 };
@@ -395,20 +408,31 @@ class UnimodularSimplex {
     const int hs = t_.entry(r, s);
     const double h = hs;
     const double ds = d_[s - 1];
-    for_each_entry(r, [&](int j, int sign) {
-      if (j == s) return;
-      const double q = sign / h;
-      d_[j - 1] = d_[j - 1] - q * ds;
-      pricing_.changed(j);
-    });
+    const Word* plus_r = t_.plus(r);
+    const Word* minus_r = t_.minus(r);
+    // The pivot row is sparse: only its nonzero words take part.
+    row_words_.clear();
+    for (int w = 0; w < t_.words(); ++w) {
+      const Word bits = plus_r[w] | minus_r[w];
+      if (bits == 0) continue;
+      row_words_.push_back(w);
+      for (Word rest = bits; rest != 0; rest &= rest - 1) {
+        const int bit = std::countr_zero(rest);
+        const int j = w * kWordBits + bit + 1;
+        if (j == s) continue;
+        const double q = ((plus_r[w] >> bit) & 1 ? 1.0 : -1.0) / h;
+        d_[j - 1] = d_[j - 1] - q * ds;
+        pricing_.changed(j);
+      }
+    }
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
       if (i == r) continue;
       const int alpha = column_signs_[k] * hs;  // T(i, s) / h
       if (alpha > 0) {
-        subtract_row(t_.plus(i), t_.minus(i), t_.plus(r), t_.minus(r), t_.words());
+        subtract_row(t_.plus(i), t_.minus(i), plus_r, minus_r, row_words_);
       } else {
-        subtract_row(t_.plus(i), t_.minus(i), t_.minus(r), t_.plus(r), t_.words());
+        subtract_row(t_.plus(i), t_.minus(i), minus_r, plus_r, row_words_);
       }
       t_.set(i, s, -alpha);
     }
@@ -516,6 +540,7 @@ class UnimodularSimplex {
   PricingTracker pricing_;
   std::vector<int> column_rows_;   // rows with a nonzero in the gathered column
   std::vector<int> column_signs_;  // their entries, +-1
+  std::vector<int> row_words_;     // words where the pivot row has entries
 };
 
 bool is_small_integer(double v) { return std::fabs(v) <= kExactLimit && std::floor(v) == v; }

@@ -142,57 +142,72 @@ void subtract_row(Word* __restrict plus_i, Word* __restrict minus_i,
 // upper bound; among lower-bound columns the later, among upper-bound
 // columns the earlier. Each column's place in that order is one integer key
 // (the bits of |d|, which order like the values, then the tie-break), 0 for a
-// column that cannot improve. The best key of each block of 64 columns is
-// kept; a block is rescanned only when its winner got worse.
+// column that cannot improve.
+//
+// Columns are grouped in blocks of 64 and blocks in groups of 32. A clean
+// block knows its best column and key exactly; when its winner gets worse the
+// block turns dirty and keeps its old key as an upper bound, raised by any
+// later increase. A choice takes the block with the highest key; if it is
+// dirty it is rescanned and the search repeats. Blocks whose bound lies below
+// the winner are never rescanned, which is what makes this cheap: most
+// updates touch columns far from the top.
 class PricingTracker {
  public:
-  void reset(const double* d, const int* at_upper, int cols) {
+  void reset(const double* d, const std::uint8_t* at_upper, int cols) {
     d_ = d;
     at_upper_ = at_upper;
     cols_ = cols;
-    key_.resize(cols);
-    for (int j = 1; j <= cols; ++j) key_[j - 1] = key_of(j);
     const int blocks = (cols + kBlock - 1) / kBlock;
     block_best_.assign(blocks, 0);
     block_key_.assign(blocks, 0);
-    dirty_.assign(blocks, 1);
-    dirty_list_.resize(blocks);
-    for (int b = 0; b < blocks; ++b) dirty_list_[b] = b;
+    dirty_.assign(blocks, 0);
+    for (int b = 0; b < blocks; ++b) rescan(b);
+    const int groups = (blocks + kGroup - 1) / kGroup;
+    group_best_.assign(groups, 0);
+    group_key_.assign(groups, 0);
+    for (int g = 0; g < groups; ++g) rescan_group(g);
   }
 
   // The d or the flag of column j may have changed.
   void changed(int j) {
-    const Key key = key_of(j);
-    key_[j - 1] = key;
     const int b = (j - 1) / kBlock;
-    if (dirty_[b]) return;
+    const Key key = key_of(j);
+    if (dirty_[b]) {
+      if (key > block_key_[b]) raise_block(b, key);
+      return;
+    }
     if (block_best_[b] == j) {
       if (key >= block_key_[b]) {
-        block_key_[b] = key;
+        raise_block(b, key);
       } else {
-        dirty_[b] = 1;
-        dirty_list_.push_back(b);
+        dirty_[b] = 1;  // the old key stays as an upper bound
       }
     } else if (key > block_key_[b]) {
       block_best_[b] = j;
-      block_key_[b] = key;
+      raise_block(b, key);
     }
   }
 
   // chkopt's answer for the current d and flags.
   Pricing choose(double tol) {
-    for (int b : dirty_list_) {
-      rescan(b);
-      dirty_[b] = 0;
-    }
-    dirty_list_.clear();
-    Key best_key = 0;
     int best = 0;
-    for (std::size_t b = 0; b < block_key_.size(); ++b) {
-      if (block_key_[b] > best_key) {
-        best_key = block_key_[b];
-        best = block_best_[b];
+    for (;;) {
+      int best_group = -1;
+      Key best_key = 0;
+      for (std::size_t g = 0; g < group_key_.size(); ++g) {
+        if (group_key_[g] > best_key) {
+          best_key = group_key_[g];
+          best_group = static_cast<int>(g);
+        }
       }
+      if (best_group < 0) break;  // no column can improve
+      const int b = group_best_[best_group];
+      if (!dirty_[b]) {
+        best = block_best_[b];
+        break;
+      }
+      rescan(b);
+      rescan_group(best_group);
     }
     const double magnitude = best == 0 ? 0.0 : std::fabs(d_[best - 1]);
     return {magnitude < tol, best};
@@ -200,41 +215,70 @@ class PricingTracker {
 
  private:
   using Key = unsigned __int128;
-  static constexpr int kBlock = 64;
+  static constexpr int kBlock = 64;  // columns per block
+  static constexpr int kGroup = 32;  // blocks per group
 
   Key key_of(int j) const {
     const double dj = d_[j - 1];
     const bool lower = at_upper_[j - 1] == 0;
-    if (!(lower ? dj <= 0.0 : dj > 0.0)) return 0;  // cannot improve (NaN neither)
+    const bool improving = lower ? dj <= 0.0 : dj > 0.0;  // NaN never
     const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(std::fabs(dj));
     const std::uint32_t tie = lower ? 0x80000000u | static_cast<std::uint32_t>(j)
                                     : 0x7fffffffu - static_cast<std::uint32_t>(j);
-    return (static_cast<Key>(magnitude) << 32) | tie;
+    const Key key = (static_cast<Key>(magnitude) << 32) | tie;
+    return improving ? key : 0;
+  }
+
+  // Block b's key went up to `key`.
+  void raise_block(int b, Key key) {
+    block_key_[b] = key;
+    const int g = b / kGroup;
+    if (key > group_key_[g]) {
+      group_key_[g] = key;
+      group_best_[g] = b;
+    }
   }
 
   void rescan(int b) {
-    const int first = b * kBlock;
-    const int last = std::min(cols_, first + kBlock);
+    const int first = b * kBlock + 1;
+    const int last = std::min(cols_, first + kBlock - 1);
     Key best_key = 0;
     int best = 0;
-    for (int k = first; k < last; ++k) {
-      if (key_[k] > best_key) {
-        best_key = key_[k];
-        best = k + 1;
+    for (int j = first; j <= last; ++j) {
+      const Key key = key_of(j);
+      if (key > best_key) {
+        best_key = key;
+        best = j;
       }
     }
     block_best_[b] = best;
     block_key_[b] = best_key;
+    dirty_[b] = 0;
+  }
+
+  void rescan_group(int g) {
+    const int first = g * kGroup;
+    const int last = std::min(static_cast<int>(block_key_.size()), first + kGroup);
+    Key best_key = 0;
+    int best = first;
+    for (int b = first; b < last; ++b) {
+      if (block_key_[b] > best_key) {
+        best_key = block_key_[b];
+        best = b;
+      }
+    }
+    group_best_[g] = best;
+    group_key_[g] = best_key;
   }
 
   const double* d_ = nullptr;
-  const int* at_upper_ = nullptr;
+  const std::uint8_t* at_upper_ = nullptr;
   int cols_ = 0;
-  std::vector<Key> key_;         // key_[j-1]: place of column j in the pricing order
-  std::vector<int> block_best_;  // winner of each block (1-based column), 0: none improves
-  std::vector<Key> block_key_;   // its key
-  std::vector<char> dirty_;      // the block must be rescanned before the next choice
-  std::vector<int> dirty_list_;  // blocks marked dirty, each once
+  std::vector<int> block_best_;  // winner of each clean block (1-based column), 0: none improves
+  std::vector<Key> block_key_;   // its key; for a dirty block an upper bound of its best key
+  std::vector<char> dirty_;      // the block's winner got worse since its last scan
+  std::vector<int> group_best_;  // block with the highest key of each group
+  std::vector<Key> group_key_;   // that key
 };
 
 // ---------------------------------------------------------------------------
@@ -354,7 +398,7 @@ class UnimodularSimplex {
   }
 
   // The nonzero entries of column s, rows ascending.
-  void gather_column(int s) {
+  __attribute__((noinline)) void gather_column(int s) {
     column_rows_.clear();
     column_signs_.clear();
     for (int i = 1; i <= m_; ++i) {
@@ -407,7 +451,8 @@ class UnimodularSimplex {
   void pivot(int r, int s) {
     const int hs = t_.entry(r, s);
     const double h = hs;
-    const double ds = d_[s - 1];
+    double* const d = d_.data();
+    const double ds = d[s - 1];
     const Word* plus_r = t_.plus(r);
     const Word* minus_r = t_.minus(r);
     // The pivot row is sparse: only its nonzero words take part.
@@ -421,7 +466,7 @@ class UnimodularSimplex {
         const int j = w * kWordBits + bit + 1;
         if (j == s) continue;
         const double q = ((plus_r[w] >> bit) & 1 ? 1.0 : -1.0) / h;
-        d_[j - 1] = d_[j - 1] - q * ds;
+        d[j - 1] = d[j - 1] - q * ds;
         pricing_.changed(j);
       }
     }
@@ -438,7 +483,7 @@ class UnimodularSimplex {
     }
     if (hs < 0) t_.negate_row(r);
     t_.set(r, s, hs);  // 1 / h
-    d_[s - 1] = -ds / h;
+    d[s - 1] = -ds / h;
     pricing_.changed(s);
   }
 
@@ -532,7 +577,7 @@ class UnimodularSimplex {
   SignTableau t_;             // T(i, j), rows = m_, cols = nonbasic count
   std::vector<int> basic_;    // basic_[i-1] = B(i)
   std::vector<int> nonbasic_; // nonbasic_[j-1] = N(j)
-  std::vector<int> at_upper_; // at_upper_[j-1] = F(j)
+  std::vector<std::uint8_t> at_upper_;  // at_upper_[j-1] = F(j)
   std::vector<double> d_;     // d_[j-1] = d(j) of the current phase
   std::vector<double> xb_;    // xb_[i-1] = xB(i)
   double z_ = 0.0;

@@ -24,6 +24,10 @@ constexpr std::size_t kShownTextBytes = 40;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // A repeat factor beyond every read's needs; larger ones are cut to it.
 constexpr std::uint64_t kRepeatCap = 1'000'000'000'000;
+// The largest kinship magnitude read. A sum over a full table (50 000 values,
+// as the statistics and the solver form) then stays far below the overflow
+// of a double; beyond it the plan and its means would be meaningless.
+constexpr double kMaxKinshipMagnitude = 1e300;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -124,9 +128,10 @@ bool overflows(const DecimalSyntax& syntax) {
   return order > 0;
 }
 
-// A kinship coefficient: a finite decimal number. A value too small for a
-// double becomes zero; one too large cannot be read. `scratch` is reused
-// between calls to hold the number in the form from_chars takes.
+// A kinship coefficient: a decimal number of magnitude at most
+// kMaxKinshipMagnitude. A value too small for a double becomes zero; one too
+// large cannot be read. `scratch` is reused between calls to hold the number
+// in the form from_chars takes.
 std::optional<double> parse_real(std::string_view text, std::string& scratch) {
   const std::optional<DecimalSyntax> syntax = parse_decimal_syntax(text);
   if (!syntax) return std::nullopt;
@@ -143,6 +148,7 @@ std::optional<double> parse_real(std::string_view text, std::string& scratch) {
   } else if (error != std::errc()) {
     return std::nullopt;
   }
+  if (magnitude > kMaxKinshipMagnitude) return std::nullopt;
   return syntax->negative ? -magnitude : magnitude;
 }
 

@@ -46,7 +46,7 @@ enum class DataFileFault {
 // What a read expected where it failed.
 enum class ExpectedValue {
   kInteger,  // a count or an ID: optional sign and digits, 32-bit signed
-  kReal,     // a kinship coefficient: finite decimal number
+  kReal,     // a kinship coefficient: decimal number, magnitude at most 1e300
   kRepeat,   // a repeat factor: a whole number of at least 1 before '*'
 };
 

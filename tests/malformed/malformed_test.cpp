@@ -281,6 +281,9 @@ std::vector<MalformedCase> malformed_cases() {
        .screen_tail = stopped({" 雌の数は雄の倍数である必要があります."})},
       {.name = "KinshipOverflowsADouble", .data_file = "kinship-1e999.dat",
        .screen_tail = stopped({at + "3 行目: \"1e999\" を読めません. " + real})},
+      // Sums of such values overflow: the plan and its means would be noise.
+      {.name = "KinshipBeyond1e300", .data_file = "kinship-beyond-1e300.dat",
+       .screen_tail = stopped({at + "3 行目: \"1e308\" を読めません. " + real})},
       {.name = "KinshipNan", .data_file = "kinship-nan.dat",
        .screen_tail = stopped({at + "4 行目: \"nan\" を読めません. " + real})},
       {.name = "KinshipInfinity", .data_file = "kinship-inf.dat",
@@ -366,6 +369,12 @@ std::vector<MalformedCase> malformed_cases() {
        .screen_tail = completed_run(report("0.22500", "0.30000", {{11, {23, 24}}, {12, {21, 22}}})),
        .exit_status = 0, .replaced = "result.txt",
        .report = report("0.22500", "0.30000", {{11, {23, 24}}, {12, {21, 22}}})},
+      // The largest magnitude read: the means do not fit their fields, the
+      // plan is still the one of least kinship.
+      {.name = "KinshipAt1e300", .data_file = "kinship-at-1e300.dat",
+       .screen_tail = completed_run(report("**********", "**********", {{11, {22, 24}}, {12, {21, 23}}})),
+       .exit_status = 0, .replaced = "result.txt",
+       .report = report("**********", "**********", {{11, {22, 24}}, {12, {21, 23}}})},
       // Named as the result file and accepted: the one way the data file changes.
       {.name = "DataFileReplacedByItsReport", .data_file = "crlf-line-ends.dat",
        .answers = "data.dat\ndata.dat\nY\n", .screen_tail = completed_run(example_report()),

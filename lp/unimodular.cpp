@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "lp/pricing.h"
@@ -118,11 +119,13 @@ class SignTableau {
 };
 
 // row_i <- row_i - row_r for rows whose difference stays within -1..1
-// (guaranteed by total unimodularity), on the words where row r has entries:
-// elsewhere row_i stays as it is. Pass row r's slots swapped to add instead.
-void subtract_row(Word* __restrict plus_i, Word* __restrict minus_i,
-                  const Word* __restrict plus_r, const Word* __restrict minus_r,
-                  std::span<const int> words) {
+// (guaranteed by total unimodularity). Pass row r's sets swapped to add
+// instead. Where row r has no entries row i stays as it is, so a sparse pivot
+// row is applied on its nonzero words only; a dense one on every word, which
+// vectorises.
+void subtract_row_on_words(Word* __restrict plus_i, Word* __restrict minus_i,
+                           const Word* __restrict plus_r, const Word* __restrict minus_r,
+                           std::span<const int> words) {
   for (const int w : words) {
     const Word pi = plus_i[w];
     const Word ni = minus_i[w];
@@ -130,6 +133,46 @@ void subtract_row(Word* __restrict plus_i, Word* __restrict minus_i,
     const Word nr = minus_r[w];
     plus_i[w] = (pi & ~pr) | (nr & ~ni);
     minus_i[w] = (ni & ~nr) | (pr & ~pi);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void subtract_row_everywhere(Word* __restrict plus_i, Word* __restrict minus_i,
+                             const Word* __restrict plus_r, const Word* __restrict minus_r,
+                             int words) {
+  // Four words at a time: one 256-bit operation where the machine has them.
+  using Lanes = Word __attribute__((vector_size(32)));
+  constexpr int kLanes = 4;
+  int w = 0;
+  for (; w + kLanes <= words; w += kLanes) {
+    Lanes pi, ni, pr, nr;
+    std::memcpy(&pi, plus_i + w, sizeof pi);
+    std::memcpy(&ni, minus_i + w, sizeof ni);
+    std::memcpy(&pr, plus_r + w, sizeof pr);
+    std::memcpy(&nr, minus_r + w, sizeof nr);
+    const Lanes new_plus = (pi & ~pr) | (nr & ~ni);
+    const Lanes new_minus = (ni & ~nr) | (pr & ~pi);
+    std::memcpy(plus_i + w, &new_plus, sizeof new_plus);
+    std::memcpy(minus_i + w, &new_minus, sizeof new_minus);
+  }
+  for (; w < words; ++w) {
+    const Word pi = plus_i[w];
+    const Word ni = minus_i[w];
+    const Word pr = plus_r[w];
+    const Word nr = minus_r[w];
+    plus_i[w] = (pi & ~pr) | (nr & ~ni);
+    minus_i[w] = (ni & ~nr) | (pr & ~pi);
+  }
+}
+
+void subtract_row(Word* plus_i, Word* minus_i, const Word* plus_r, const Word* minus_r,
+                  std::span<const int> nonzero_words, int words) {
+  if (4 * static_cast<int>(nonzero_words.size()) > words) {
+    subtract_row_everywhere(plus_i, minus_i, plus_r, minus_r, words);
+  } else {
+    subtract_row_on_words(plus_i, minus_i, plus_r, minus_r, nonzero_words);
   }
 }
 
@@ -188,6 +231,32 @@ class PricingTracker {
     }
   }
 
+  // The d of the columns of block b marked in `bits` (bit k: column
+  // 64 b + k + 1) may have changed: one visit of the block's state for all.
+  void changed_in_block(int b, std::uint64_t bits) {
+    const int base = b * kBlock + 1;
+    const int winner = block_best_[b];
+    Key best_key = 0;
+    int best = 0;
+    bool winner_got_worse = false;
+    for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+      const int j = base + std::countr_zero(rest);
+      const Key key = key_of(j);
+      if (key > best_key) {
+        best_key = key;
+        best = j;
+      }
+      if (j == winner && key < block_key_[b]) winner_got_worse = true;
+    }
+    if (best_key > block_key_[b]) {
+      // Every other column of the block is at most the old key: exact winner.
+      if (!dirty_[b]) block_best_[b] = best;
+      raise_block(b, best_key);
+    } else if (winner_got_worse && !dirty_[b]) {
+      dirty_[b] = 1;  // the old key stays as an upper bound
+    }
+  }
+
   // chkopt's answer for the current d and flags.
   Pricing choose(double tol) {
     int best = 0;
@@ -215,7 +284,8 @@ class PricingTracker {
 
  private:
   using Key = unsigned __int128;
-  static constexpr int kBlock = 64;  // columns per block
+  static constexpr int kBlock = 64;  // columns per block: one word of a tableau row
+  static_assert(kBlock == kWordBits);
   static constexpr int kGroup = 32;  // blocks per group
 
   Key key_of(int j) const {
@@ -457,27 +527,32 @@ class UnimodularSimplex {
     const Word* minus_r = t_.minus(r);
     // The pivot row is sparse: only its nonzero words take part.
     row_words_.clear();
+    // A word of the row covers exactly one pricing block of 64 columns.
     for (int w = 0; w < t_.words(); ++w) {
       const Word bits = plus_r[w] | minus_r[w];
       if (bits == 0) continue;
       row_words_.push_back(w);
+      Word moved = bits;
       for (Word rest = bits; rest != 0; rest &= rest - 1) {
         const int bit = std::countr_zero(rest);
         const int j = w * kWordBits + bit + 1;
-        if (j == s) continue;
+        if (j == s) {
+          moved &= ~(Word{1} << bit);
+          continue;
+        }
         const double q = ((plus_r[w] >> bit) & 1 ? 1.0 : -1.0) / h;
         d[j - 1] = d[j - 1] - q * ds;
-        pricing_.changed(j);
       }
+      if (moved != 0) pricing_.changed_in_block(w, moved);
     }
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
       if (i == r) continue;
       const int alpha = column_signs_[k] * hs;  // T(i, s) / h
       if (alpha > 0) {
-        subtract_row(t_.plus(i), t_.minus(i), plus_r, minus_r, row_words_);
+        subtract_row(t_.plus(i), t_.minus(i), plus_r, minus_r, row_words_, t_.words());
       } else {
-        subtract_row(t_.plus(i), t_.minus(i), minus_r, plus_r, row_words_);
+        subtract_row(t_.plus(i), t_.minus(i), minus_r, plus_r, row_words_, t_.words());
       }
       t_.set(i, s, -alpha);
     }

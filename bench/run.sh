@@ -5,6 +5,12 @@
 # usage: bench/run.sh [RUNS]     (run from the project root; `make bench` does)
 set -euo pipefail
 runs=${1:-5}
+for tool in clp glpsol /usr/bin/time bc python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "bench/run.sh needs $tool: apt-get install coinor-clp glpk-utils time bc python3" >&2
+    exit 1
+  fi
+done
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 data="$top/bench/data"

@@ -468,7 +468,7 @@ class UnimodularSimplex {
   }
 
   // The nonzero entries of column s, rows ascending.
-  __attribute__((noinline)) void gather_column(int s) {
+  void gather_column(int s) {
     column_rows_.clear();
     column_signs_.clear();
     for (int i = 1; i <= m_; ++i) {
@@ -525,6 +525,10 @@ class UnimodularSimplex {
     const double ds = d[s - 1];
     const Word* plus_r = t_.plus(r);
     const Word* minus_r = t_.minus(r);
+    // q = T(r, j) / h takes only these two values (h is +-1, so both
+    // divisions are exact and done once here instead of per column).
+    const double q_plus = 1.0 / h;
+    const double q_minus = -1.0 / h;
     // The pivot row is sparse: only its nonzero words take part.
     row_words_.clear();
     // A word of the row covers exactly one pricing block of 64 columns.
@@ -540,7 +544,7 @@ class UnimodularSimplex {
           moved &= ~(Word{1} << bit);
           continue;
         }
-        const double q = ((plus_r[w] >> bit) & 1 ? 1.0 : -1.0) / h;
+        const double q = (plus_r[w] >> bit) & 1 ? q_plus : q_minus;
         d[j - 1] = d[j - 1] - q * ds;
       }
       if (moved != 0) pricing_.changed_in_block(w, moved);

@@ -231,24 +231,27 @@ class PricingTracker {
     }
   }
 
-  // The d of the columns of block b marked in `bits` (bit k: column
-  // 64 b + k + 1) may have changed: one visit of the block's state for all.
-  void changed_in_block(int b, std::uint64_t bits) {
+  // Moves the columns of block b marked in `bits` (bit k: column 64 b + k + 1):
+  // move(j) updates d(j) and returns its new value. The block's state is then
+  // visited once for all of them.
+  template <typename Move>
+  void move_block(int b, std::uint64_t bits, Move&& move) {
     const int base = b * kBlock + 1;
     const int winner = block_best_[b];
+    const Key old_key = block_key_[b];
     Key best_key = 0;
     int best = 0;
     bool winner_got_worse = false;
     for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
       const int j = base + std::countr_zero(rest);
-      const Key key = key_of(j);
+      const Key key = key_of(j, move(j));
       if (key > best_key) {
         best_key = key;
         best = j;
       }
-      if (j == winner && key < block_key_[b]) winner_got_worse = true;
+      winner_got_worse |= j == winner && key < old_key;
     }
-    if (best_key > block_key_[b]) {
+    if (best_key > old_key) {
       // Every other column of the block is at most the old key: exact winner.
       if (!dirty_[b]) block_best_[b] = best;
       raise_block(b, best_key);
@@ -288,8 +291,9 @@ class PricingTracker {
   static_assert(kBlock == kWordBits);
   static constexpr int kGroup = 32;  // blocks per group
 
-  Key key_of(int j) const {
-    const double dj = d_[j - 1];
+  Key key_of(int j) const { return key_of(j, d_[j - 1]); }
+
+  Key key_of(int j, double dj) const {
     const bool lower = at_upper_[j - 1] == 0;
     const bool improving = lower ? dj <= 0.0 : dj > 0.0;  // NaN never
     const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(std::fabs(dj));
@@ -537,17 +541,12 @@ class UnimodularSimplex {
       if (bits == 0) continue;
       row_words_.push_back(w);
       Word moved = bits;
-      for (Word rest = bits; rest != 0; rest &= rest - 1) {
-        const int bit = std::countr_zero(rest);
-        const int j = w * kWordBits + bit + 1;
-        if (j == s) {
-          moved &= ~(Word{1} << bit);
-          continue;
-        }
-        const double q = (plus_r[w] >> bit) & 1 ? q_plus : q_minus;
-        d[j - 1] = d[j - 1] - q * ds;
-      }
-      if (moved != 0) pricing_.changed_in_block(w, moved);
+      if ((s - 1) / kWordBits == w) moved &= ~(Word{1} << ((s - 1) % kWordBits));
+      const Word plus = plus_r[w];
+      pricing_.move_block(w, moved, [&](int j) {
+        const double q = (plus >> ((j - 1) % kWordBits)) & 1 ? q_plus : q_minus;
+        return d[j - 1] = d[j - 1] - q * ds;
+      });
     }
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];

@@ -65,7 +65,8 @@ for size in 10x50 50x250 100x500; do
       read -r _ _ dense_s _ < <("$tools/solve_stats" "$file" --dense)
     fi
     read -r clp_s clp_kb < <(measure clp "${file%.dat}.mps" -solve -quit)
-    read -r glp_s _ < <(measure glpsol --mps "${file%.dat}.mps" -o /dev/null)
+    # glpsol replaces its output file, so it never gets /dev/null.
+    read -r glp_s _ < <(measure glpsol --mps "${file%.dat}.mps" -o "$data/glpsol.out")
     printf '%-8s %-11s %9.3f %9.3f %7d %7d %9.1f %9s %9.3f %9.3f %8.1f %8.2f %8.2f\n' \
       "$size" "$kind" "$run_s" "$solve_s" "$ph1" "$ph2" "$(echo "$peak_kb/1024" | bc -l)" \
       "$dense_s" "$clp_s" "$glp_s" "$(echo "$clp_kb/1024" | bc -l)" \

@@ -64,8 +64,10 @@ void check_plan(const KinshipData& data, std::span<const double> x) {
   std::vector<int> room(static_cast<std::size_t>(data.males), quota);
   const double best = best_total(data, room, 1, 0.0);
   if (!std::isfinite(best) || !std::isfinite(total)) return;
-  // Sums of the same values in another order may differ in the last bits.
-  const double slack = 1e-9 * (1.0 + largest) * data.females;
+  // The solver takes reduced costs within its zero tolerance (1e-8) as zero,
+  // so each of the NF mated pairs may cost up to that much more than in the
+  // best plan; rounding adds a part relative to the size of the values.
+  const double slack = data.females * (1e-8 + 1e-12 * largest);
   check(total <= best + slack, "the plan is not one of least total kinship");
 }
 

@@ -34,9 +34,11 @@ measure() {
   printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | median)" "$peak"
 }
 
-planner_run() { (cd "$data" && printf '%s\nresult-%s.txt\ny\n' "$1" "$1" | "$exe"); }
-export -f planner_run
-export exe data
+# Every command runs under the same small shell, so that start-up costs alike.
+planner_command() {  # data file name -> command line feeding the planner its answers
+  printf '%s\nresult-%s.txt\ny\n' "$1" "$1" > "$data/answers-$1.txt"
+  echo "cd '$data' && '$exe' < 'answers-$1.txt'"
+}
 
 make_case() {  # kind males females -> file name
   local kind=$1 males=$2 females=$3 file="$data/$1-$2x$3.dat"
@@ -58,15 +60,15 @@ for size in 10x50 50x250 100x500; do
   for kind in continuous sixteenths family gazelle; do
     file=$(make_case "$kind" "$males" "$females")
     name=$(basename "$file")
-    read -r run_s peak_kb < <(measure bash -c "planner_run $name")
+    read -r run_s peak_kb < <(measure sh -c "$(planner_command "$name")")
     read -r ph1 ph2 solve_s _ < <("$tools/solve_stats" "$file")
     dense_s=-
     if [ "$males" -le 50 ]; then
       read -r _ _ dense_s _ < <("$tools/solve_stats" "$file" --dense)
     fi
-    read -r clp_s clp_kb < <(measure clp "${file%.dat}.mps" -solve -quit)
+    read -r clp_s clp_kb < <(measure sh -c "clp '${file%.dat}.mps' -solve -quit")
     # glpsol replaces its output file, so it never gets /dev/null.
-    read -r glp_s _ < <(measure glpsol --mps "${file%.dat}.mps" -o "$data/glpsol.out")
+    read -r glp_s _ < <(measure sh -c "glpsol --mps '${file%.dat}.mps' -o '$data/glpsol.out'")
     printf '%-8s %-11s %9.3f %9.3f %7d %7d %9.1f %9s %9.3f %9.3f %8.1f %8.2f %8.2f\n' \
       "$size" "$kind" "$run_s" "$solve_s" "$ph1" "$ph2" "$(echo "$peak_kb/1024" | bc -l)" \
       "$dense_s" "$clp_s" "$glp_s" "$(echo "$clp_kb/1024" | bc -l)" \

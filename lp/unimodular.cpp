@@ -122,18 +122,19 @@ class SignTableau {
 // (guaranteed by total unimodularity). Pass row r's sets swapped to add
 // instead. Where row r has no entries row i stays as it is, so a sparse pivot
 // row is applied on its nonzero words only; a dense one on every word, which
-// vectorises.
+// vectorises. The same bit formula serves one word or a vector of words.
+template <typename Bits>
+void subtract_bits(Bits& plus_i, Bits& minus_i, Bits plus_r, Bits minus_r) {
+  const Bits pi = plus_i;
+  const Bits ni = minus_i;
+  plus_i = (pi & ~plus_r) | (minus_r & ~ni);
+  minus_i = (ni & ~minus_r) | (plus_r & ~pi);
+}
+
 void subtract_row_on_words(Word* __restrict plus_i, Word* __restrict minus_i,
                            const Word* __restrict plus_r, const Word* __restrict minus_r,
                            std::span<const int> words) {
-  for (const int w : words) {
-    const Word pi = plus_i[w];
-    const Word ni = minus_i[w];
-    const Word pr = plus_r[w];
-    const Word nr = minus_r[w];
-    plus_i[w] = (pi & ~pr) | (nr & ~ni);
-    minus_i[w] = (ni & ~nr) | (pr & ~pi);
-  }
+  for (const int w : words) subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -152,19 +153,11 @@ void subtract_row_everywhere(Word* __restrict plus_i, Word* __restrict minus_i,
     std::memcpy(&ni, minus_i + w, sizeof ni);
     std::memcpy(&pr, plus_r + w, sizeof pr);
     std::memcpy(&nr, minus_r + w, sizeof nr);
-    const Lanes new_plus = (pi & ~pr) | (nr & ~ni);
-    const Lanes new_minus = (ni & ~nr) | (pr & ~pi);
-    std::memcpy(plus_i + w, &new_plus, sizeof new_plus);
-    std::memcpy(minus_i + w, &new_minus, sizeof new_minus);
+    subtract_bits(pi, ni, pr, nr);
+    std::memcpy(plus_i + w, &pi, sizeof pi);
+    std::memcpy(minus_i + w, &ni, sizeof ni);
   }
-  for (; w < words; ++w) {
-    const Word pi = plus_i[w];
-    const Word ni = minus_i[w];
-    const Word pr = plus_r[w];
-    const Word nr = minus_r[w];
-    plus_i[w] = (pi & ~pr) | (nr & ~ni);
-    minus_i[w] = (ni & ~nr) | (pr & ~pi);
-  }
+  for (; w < words; ++w) subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
 }
 
 void subtract_row(Word* plus_i, Word* minus_i, const Word* plus_r, const Word* minus_r,

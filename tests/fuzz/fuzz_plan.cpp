@@ -1,9 +1,9 @@
 // Any bytes as a data file, run on through the model, the solver and the
-// report whenever the reader accepts them. For groups small enough to try
-// every plan, the report must show a real plan (every female with one male,
-// every male with his quota) of the least total kinship. A solver stop ends
-// the process, which the fuzzer reports as a finding: the mating model always
-// has a plan.
+// report whenever the reader accepts them. The report must show a real plan:
+// every female with one male, every male with his quota; for groups small
+// enough to try every plan, one of the least total kinship. A solver stop
+// ends the process, which the fuzzer reports as a finding: the mating model
+// always has a plan.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,9 @@ using planner::fuzz::check;
 
 // Beyond this many females trying every plan takes too long per input.
 constexpr int kMaxFemalesTried = 8;
+// Larger groups take too long to solve per input under the sanitizers; the
+// gazelle example (20 x 100) still fits.
+constexpr int kMaxPairsSolved = 2000;
 
 // The least total kinship over every plan, females handed out one by one to
 // each male that still has room.
@@ -59,6 +62,7 @@ void check_plan(const KinshipData& data, std::span<const double> x) {
     check(males_of_female == 1, "a female is not mated with exactly one male");
   }
   for (int m : mates) check(m == quota, "a male does not receive his quota");
+  if (data.females > kMaxFemalesTried) return;
 
   for (double k : data.kinship) largest = std::fmax(largest, std::fabs(k));
   std::vector<int> room(static_cast<std::size_t>(data.males), quota);
@@ -84,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const planner::DataFileError&) {
     return 0;
   }
-  if (kinship.females > kMaxFemalesTried) return 0;
+  if (kinship.males * kinship.females > kMaxPairsSolved) return 0;
 
   planner::MatingModel model = planner::build_mating_model(kinship);
   const std::span<const double> x = planner::solve_mating_model(model, screen);

@@ -122,9 +122,12 @@ class SignTableau {
 // (guaranteed by total unimodularity). Pass row r's sets swapped to add
 // instead. Where row r has no entries row i stays as it is, so a sparse pivot
 // row is applied on its nonzero words only; a dense one on every word, which
-// vectorises. The same bit formula serves one word or a vector of words.
+// vectorises. The same bit formula serves one word or a vector of words; every
+// argument is a reference, so that a vector never crosses a call by value
+// between code built for different instruction sets.
 template <typename Bits>
-void subtract_bits(Bits& plus_i, Bits& minus_i, Bits plus_r, Bits minus_r) {
+[[gnu::always_inline]] inline void subtract_bits(Bits& plus_i, Bits& minus_i, const Bits& plus_r,
+                                                 const Bits& minus_r) {
   const Bits pi = plus_i;
   const Bits ni = minus_i;
   plus_i = (pi & ~plus_r) | (minus_r & ~ni);

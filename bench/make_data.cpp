@@ -16,13 +16,16 @@
 namespace {
 
 double unit(std::mt19937_64& rng) { return static_cast<double>(rng() >> 11) * 0x1.0p-53; }
-int below(std::mt19937_64& rng, int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
+int below(std::mt19937_64& rng, int n) {
+  return static_cast<int>(rng() % static_cast<std::uint64_t>(n));
+}
 
 double family_kinship(int male_family, int female_family, int families, std::mt19937_64& rng) {
   const int distance = std::abs(male_family - female_family);
   const double roll = unit(rng);
   if (distance == 0) return roll < 0.6 ? 0.25 : (roll < 0.9 ? 0.125 : 0.3125);
-  if (distance == 1 || distance == families - 1) return roll < 0.5 ? 0.0625 : (roll < 0.8 ? 0.125 : 0.0);
+  if (distance == 1 || distance == families - 1)
+    return roll < 0.5 ? 0.0625 : (roll < 0.8 ? 0.125 : 0.0);
   return roll < 0.9 ? 0.0 : 0.0625;
 }
 

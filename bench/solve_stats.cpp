@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
       }
     }
     result = lp::solve_dense(-1, n, m, lp::MatrixView{matrix.data(), m, n, m}, model.rhs,
-                             model.row_types, model.costs, model.lower, model.upper,
-                             model.solution, model.objective);
+                             model.row_types, model.costs, model.lower, model.upper, model.solution,
+                             model.objective);
   } else {
     result = lp::solve_lp(-1, n, m, model.matrix(), model.rhs, model.row_types, model.costs,
                           model.lower, model.upper, model.solution, model.objective);

@@ -74,8 +74,8 @@ std::string read_console_value(std::istream& in, std::size_t capacity) {
     while (start < line.size() && is_blank(line[start])) ++start;
     if (start == line.size()) continue;  // nothing typed yet: keep waiting
     const char first = line[start];
-    std::string value = (first == '\'' || first == '"') ? quoted_value(line, start)
-                                                        : unquoted_value(line, start);
+    std::string value =
+        (first == '\'' || first == '"') ? quoted_value(line, start) : unquoted_value(line, start);
     if (value.size() > capacity) value.resize(capacity);
     return value;
   }

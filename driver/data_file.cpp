@@ -8,8 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -120,7 +120,8 @@ std::optional<DecimalSyntax> parse_decimal_syntax(std::string_view text) {
 // Whether a number too large or too small for a double is too large: its
 // decimal order (value = 0.d... * 10^order) is positive.
 bool overflows(const DecimalSyntax& syntax) {
-  const std::string digits = std::string(syntax.integer_digits) + std::string(syntax.fraction_digits);
+  const std::string digits =
+      std::string(syntax.integer_digits) + std::string(syntax.fraction_digits);
   const std::size_t first_nonzero = digits.find_first_not_of('0');
   if (first_nonzero == std::string::npos) return false;
   const long long order = static_cast<long long>(syntax.integer_digits.size()) -
@@ -141,7 +142,8 @@ std::optional<double> parse_real(std::string_view text, std::string& scratch) {
   scratch += 'e';
   scratch += std::to_string(syntax->exponent);
   double magnitude = 0.0;
-  const auto [end, error] = std::from_chars(scratch.data(), scratch.data() + scratch.size(), magnitude);
+  const auto [end, error] =
+      std::from_chars(scratch.data(), scratch.data() + scratch.size(), magnitude);
   if (error == std::errc::result_out_of_range) {
     if (overflows(*syntax)) return std::nullopt;
     magnitude = 0.0;
@@ -156,7 +158,8 @@ std::optional<double> parse_real(std::string_view text, std::string& scratch) {
 std::optional<std::uint64_t> parse_repeat(std::string_view text) {
   if (text.empty() || count_digits(text, 0) != text.size()) return std::nullopt;
   std::uint64_t repeat = 0;
-  for (char c : text) repeat = std::min(repeat * 10 + static_cast<std::uint64_t>(c - '0'), kRepeatCap);
+  for (char c : text)
+    repeat = std::min(repeat * 10 + static_cast<std::uint64_t>(c - '0'), kRepeatCap);
   if (repeat == 0) return std::nullopt;
   return repeat;
 }
@@ -197,7 +200,8 @@ class FreeFormReader {
  private:
   bool next_line();
   // Gives `text`, which holds one value, to the next `count` targets.
-  void give(std::string_view text, std::string_view token, std::uint64_t count, ReadTargets& targets);
+  void give(std::string_view text, std::string_view token, std::uint64_t count,
+            ReadTargets& targets);
   void take_token(std::string_view token, ReadTargets& targets);
 
   [[noreturn]] void fail_unreadable(std::string_view token, ExpectedValue expected) const {
@@ -227,8 +231,8 @@ class FreeFormReader {
 
   std::istream& in_;
   std::string file_name_;
-  std::string line_;         // the current line without its line end
-  long long line_no_ = 0;    // physical lines taken so far
+  std::string line_;       // the current line without its line end
+  long long line_no_ = 0;  // physical lines taken so far
   std::string real_scratch_;
 };
 
@@ -243,7 +247,8 @@ bool FreeFormReader::next_line() {
   ++line_no_;
   // Without eof the line ended with '\n', so a '\r' before it belongs to the line end.
   if (!in_.eof() && !line_.empty() && line_.back() == '\r') line_.pop_back();
-  if (line_no_ == 1 && line_.starts_with(kUtf8ByteOrderMark)) line_.erase(0, kUtf8ByteOrderMark.size());
+  if (line_no_ == 1 && line_.starts_with(kUtf8ByteOrderMark))
+    line_.erase(0, kUtf8ByteOrderMark.size());
   return true;
 }
 
@@ -277,7 +282,8 @@ void FreeFormReader::take_token(std::string_view token, ReadTargets& targets) {
   if (!repeat) fail_unreadable(token, ExpectedValue::kRepeat);
   const std::string_view value = token.substr(star + 1);
   if (value.empty()) {
-    targets.taken += static_cast<std::size_t>(std::min<std::uint64_t>(*repeat, targets.remaining()));
+    targets.taken +=
+        static_cast<std::size_t>(std::min<std::uint64_t>(*repeat, targets.remaining()));
   } else {
     give(value, token, *repeat, targets);
   }
@@ -376,10 +382,9 @@ Layout choose_layout(long long line_count, int males, int females, std::ostream&
   if (line_count == females + 2LL * males) return Layout::kList;
   if (line_count == males + 1LL) return Layout::kTable;
   write_text_line(screen, texts::kLineCountMismatch);
-  write_plain_line(screen, PlainLine()
-                               .text(texts::kLineCountIs)
-                               .integer(line_count + 1)
-                               .text(texts::kLineCountTail));
+  write_plain_line(
+      screen,
+      PlainLine().text(texts::kLineCountIs).integer(line_count + 1).text(texts::kLineCountTail));
   throw RunStopped{1};
 }
 
@@ -458,7 +463,8 @@ KinshipData read_data_stream(std::istream& in, const std::string& file_name, std
   reader.skip_line();  // the header line
   data.male_ids.assign(static_cast<std::size_t>(data.males), 0);
   data.female_ids.assign(static_cast<std::size_t>(data.females), 0);
-  data.kinship.assign(static_cast<std::size_t>(data.males) * static_cast<std::size_t>(data.females), 0.0);
+  data.kinship.assign(static_cast<std::size_t>(data.males) * static_cast<std::size_t>(data.females),
+                      0.0);
   if (layout == Layout::kList) {
     read_list_layout(reader, data);
   } else {

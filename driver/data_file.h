@@ -53,12 +53,12 @@ enum class ExpectedValue {
 struct DataFileError {
   DataFileFault fault;
   std::string file_name;
-  long long line = 0;            // physical line, the header being line 1; the
-                                 // line after the last one for kUnexpectedEnd,
-                                 // the line being read for kReadFailed
-  std::string text;              // kUnreadableValue: the first bytes of the value
+  long long line = 0;  // physical line, the header being line 1; the
+                       // line after the last one for kUnexpectedEnd,
+                       // the line being read for kReadFailed
+  std::string text;    // kUnreadableValue: the first bytes of the value
   ExpectedValue expected = ExpectedValue::kInteger;
-  std::string reason;            // kCannotOpen, kReadFailed: the system's reason
+  std::string reason;  // kCannotOpen, kReadFailed: the system's reason
 };
 
 // Opens, counts, checks and reads the data file at `path`. When the header

@@ -102,8 +102,13 @@ LocalTime local_time_now() {
   const std::time_t calendar_seconds = system_clock::to_time_t(whole_seconds);
   std::tm local{};
   localtime_r(&calendar_seconds, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                   local.tm_min,         local.tm_sec,     static_cast<int>(millisecond)};
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>(millisecond)};
 }
 
 std::string start_time_line(const LocalTime& t) {

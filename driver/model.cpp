@@ -32,8 +32,8 @@ MatingModel build_mating_model(const KinshipData& data) {
   for (int i = 1; i <= males; ++i) {
     for (int j = 1; j <= females; ++j) {
       const std::size_t k = static_cast<std::size_t>(i - 1) * females + j;  // 1-based
-      model.row_index.push_back(i);            // male row i
-      model.row_index.push_back(males + j);    // female row j
+      model.row_index.push_back(i);                                         // male row i
+      model.row_index.push_back(males + j);                                 // female row j
       model.col_start.push_back(static_cast<int>(2 * k));
       model.costs[k - 1] = data.k(i, j);
       model.lower[k - 1] = 0.0;

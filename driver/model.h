@@ -19,18 +19,18 @@
 namespace planner {
 
 struct MatingModel {
-  int variables = 0;                // n = NM x NF
-  int rows = 0;                     // m = NM + NF; lowered by the solver's redundant-row removal
-  std::vector<int> col_start;       // n + 1: column k's entries are 2(k-1) and 2(k-1)+1
-  std::vector<int> row_index;       // 2n: male row, then female row of each pair variable
-  std::vector<double> coefficients; // 2n: all 1
-  std::vector<double> rhs;          // m: the quota for male rows, 1 for female rows
-  std::vector<int> row_types;       // m: all 0 (equations)
-  std::vector<double> costs;        // n + m + 1: K(i, j) at the pair variables, then the solver's
-  std::vector<double> lower;        // n + m + 1: 0
-  std::vector<double> upper;        // n + m + 1: 1 at the pair variables
-  std::vector<double> solution;     // n + m + 1: written by the solver
-  double objective = 0.0;           // written by the solver, not used by the planner
+  int variables = 0;                 // n = NM x NF
+  int rows = 0;                      // m = NM + NF; lowered by the solver's redundant-row removal
+  std::vector<int> col_start;        // n + 1: column k's entries are 2(k-1) and 2(k-1)+1
+  std::vector<int> row_index;        // 2n: male row, then female row of each pair variable
+  std::vector<double> coefficients;  // 2n: all 1
+  std::vector<double> rhs;           // m: the quota for male rows, 1 for female rows
+  std::vector<int> row_types;        // m: all 0 (equations)
+  std::vector<double> costs;         // n + m + 1: K(i, j) at the pair variables, then the solver's
+  std::vector<double> lower;         // n + m + 1: 0
+  std::vector<double> upper;         // n + m + 1: 1 at the pair variables
+  std::vector<double> solution;      // n + m + 1: written by the solver
+  double objective = 0.0;            // written by the solver, not used by the planner
 
   lp::SparseMatrix matrix() const;
 };

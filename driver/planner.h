@@ -10,8 +10,8 @@
 namespace planner {
 
 struct RunEnvironment {
-  bool interactive = false;                 // both console ends are terminals: the pause waits
-  std::function<LocalTime()> clock;         // local date and time for the time lines
+  bool interactive = false;          // both console ends are terminals: the pause waits
+  std::function<LocalTime()> clock;  // local date and time for the time lines
 };
 
 // Runs the dialogue, reads the data file, solves the mating model and writes

@@ -116,8 +116,7 @@ double assignment_count_log10(int males, int females) {
 
 std::string count_line(double count, double log10_count) {
   if (count < kIntegerDisplayLimit) {
-    return std::string(texts::kAssignmentCount) +
-           format_integer(static_cast<std::int32_t>(count));
+    return std::string(texts::kAssignmentCount) + format_integer(static_cast<std::int32_t>(count));
   }
   const std::string label(texts::kAssignmentCount.substr(0, kCountLabelShortBytes));
   // Beyond the range of a double the true count is still shown, from its logarithm.

@@ -13,9 +13,9 @@ namespace planner {
 
 // Number layouts of the report. Each returns exactly its field width; a value
 // that does not fit becomes a row of asterisks of that width.
-std::string format_fixed(double value);         // 10 columns, 5 decimals
-std::string format_integer(long long value);    // 10 columns
-std::string format_exponent(double value);      // 15 columns: 3 blanks, 0.dddddd, D+nn or +nnn
+std::string format_fixed(double value);       // 10 columns, 5 decimals
+std::string format_integer(long long value);  // 10 columns
+std::string format_exponent(double value);    // 15 columns: 3 blanks, 0.dddddd, D+nn or +nnn
 // The exponent layout of 10 to the power `log10_value`, for counts beyond the
 // range of a double: mantissa and exponent are taken from the logarithm itself.
 std::string format_exponent_of_power(double log10_value);

@@ -64,7 +64,8 @@ class Checker {
       if (!mark(st_.basic[i - 1])) return fail_at("bad or repeated basic variable in row", i);
     }
     for (int j = 1; j <= st_.cols; ++j) {
-      if (!mark(st_.nonbasic[j - 1])) return fail_at("bad or repeated nonbasic variable in column", j);
+      if (!mark(st_.nonbasic[j - 1]))
+        return fail_at("bad or repeated nonbasic variable in column", j);
     }
     values_.assign(static_cast<std::size_t>(variables_) + 1, 0.0);
     for (int i = 1; i <= st_.m; ++i) values_[st_.basic[i - 1]] = st_.xb[i - 1];

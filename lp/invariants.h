@@ -24,11 +24,11 @@ namespace lp {
 
 // The standard form as the solver built it, before any iteration.
 struct StandardFormProblem {
-  ConstMatrixView a;               // A(i, k), i = 1..rows, k = 1..total_variables
-  int rows;                        // rows before the drive-out
-  int total_variables;             // ntot
-  std::span<const double> b;       // b(i), scaled
-  std::span<const double> cost;    // phase-2 cost of variable k at [k-1] (negated when maximising)
+  ConstMatrixView a;             // A(i, k), i = 1..rows, k = 1..total_variables
+  int rows;                      // rows before the drive-out
+  int total_variables;           // ntot
+  std::span<const double> b;     // b(i), scaled
+  std::span<const double> cost;  // phase-2 cost of variable k at [k-1] (negated when maximising)
 };
 
 // Empty when every invariant holds within tol; otherwise a description of the

@@ -34,8 +34,8 @@ enum class Phase { kOne, kTwo };
 // reduced costs) and right after every iteration.
 struct IterationEvent {
   Phase phase;
-  int iteration;                // iterations done in this phase
-  int total_variables;          // ntot: structural and slack variables
+  int iteration;        // iterations done in this phase
+  int total_variables;  // ntot: structural and slack variables
   const TableauState& state;
 };
 using IterationObserver = std::function<void(const IterationEvent&)>;

@@ -50,8 +50,8 @@ int count_inequalities(int m, std::span<const int> row_types) {
 }
 
 void require_sizes(int n, int m, std::span<const double> b, std::span<const int> row_types,
-                   std::span<const double> c, std::span<const double> l,
-                   std::span<const double> u, std::span<const double> x) {
+                   std::span<const double> c, std::span<const double> l, std::span<const double> u,
+                   std::span<const double> x) {
   require(n >= 0 && m >= 0, "negative variable or row count");
   require(b.size() >= size_of(m) && row_types.size() >= size_of(m),
           "right-hand side or row types shorter than the row count");
@@ -206,8 +206,8 @@ SolveResult solve_lp(int sense, int n, int& m, const SparseMatrix& a, std::span<
       dense[static_cast<std::size_t>(j - 1) * ld + (i - 1)] = a.value[k];
     }
   }
-  return solve_dense(sense, n, m, MatrixView{dense.data(), ld, cols, ld}, b, row_types, c, l, u,
-                     x, z, options);
+  return solve_dense(sense, n, m, MatrixView{dense.data(), ld, cols, ld}, b, row_types, c, l, u, x,
+                     z, options);
 }
 
 void simplx(int sense, int n, int& m, MatrixView a, std::span<double> b,

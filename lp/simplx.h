@@ -84,11 +84,10 @@ struct SolveOptions {
 
 // The dense condensed-tableau method for every problem: the reference that the
 // sign tableau is held to, and the observer's only caller.
-[[nodiscard]] SolveResult solve_dense(int sense, int n, int& m, MatrixView a,
-                                      std::span<double> b, std::span<const int> row_types,
-                                      std::span<double> c, std::span<double> l,
-                                      std::span<double> u, std::span<double> x, double& z,
-                                      const SolveOptions& options = {});
+[[nodiscard]] SolveResult solve_dense(int sense, int n, int& m, MatrixView a, std::span<double> b,
+                                      std::span<const int> row_types, std::span<double> c,
+                                      std::span<double> l, std::span<double> u, std::span<double> x,
+                                      double& z, const SolveOptions& options = {});
 
 // The entry point: solve_lp; on any outcome but kOptimal writes that outcome's
 // message as a plain line to screen, flushes it and ends the program with

@@ -39,9 +39,9 @@ inline constexpr int kIterationsPerRow = 100000;
 // Read-only twin of MatrixView.
 struct ConstMatrixView {
   const double* data;
-  int rows;             // rows of the storage (capacity)
-  int cols;             // columns of the storage (capacity)
-  std::ptrdiff_t ld;    // leading dimension: distance between columns
+  int rows;           // rows of the storage (capacity)
+  int cols;           // columns of the storage (capacity)
+  std::ptrdiff_t ld;  // leading dimension: distance between columns
 
   // Entry (i, j), 1-based.
   const double& operator()(int i, int j) const { return data[(i - 1) + (j - 1) * ld]; }
@@ -71,18 +71,18 @@ struct MatrixView {
 // The working state of both phases. The solver owns the storage behind
 // every span; the stages borrow the state and allocate nothing.
 struct TableauState {
-  MatrixView t{};            // T(i, j), i = 1..m, j = 1..cols: the caller's constraint storage
-  int m = 0;                 // row count: constraint rows still in the problem
-  int cols = 0;              // column count: nonbasic variables (tableau columns)
-  std::span<double> xb;      // xb[i-1] = xB(i), basic value of row i
-  std::span<double> d;       // d[j-1] = d(j), reduced cost of column j (>= cols entries)
-  std::span<double> l;       // l[v-1] = lower bound of variable v
-  std::span<double> u;       // u[v-1] = upper bound of variable v
-  std::span<int> basic;      // basic[i-1] = B(i), variable index basic in row i
-  std::span<int> nonbasic;   // nonbasic[j-1] = N(j), variable index of column j
-  std::span<int> at_upper;   // at_upper[j-1] = F(j): 0 at lower bound, any other value at upper
-  double z = 0.0;            // objective of the current phase (phase 1: infeasibility sum)
-  std::span<int> row_work;   // >= m ints of scratch for the exchange step (0-based row numbers)
+  MatrixView t{};           // T(i, j), i = 1..m, j = 1..cols: the caller's constraint storage
+  int m = 0;                // row count: constraint rows still in the problem
+  int cols = 0;             // column count: nonbasic variables (tableau columns)
+  std::span<double> xb;     // xb[i-1] = xB(i), basic value of row i
+  std::span<double> d;      // d[j-1] = d(j), reduced cost of column j (>= cols entries)
+  std::span<double> l;      // l[v-1] = lower bound of variable v
+  std::span<double> u;      // u[v-1] = upper bound of variable v
+  std::span<int> basic;     // basic[i-1] = B(i), variable index basic in row i
+  std::span<int> nonbasic;  // nonbasic[j-1] = N(j), variable index of column j
+  std::span<int> at_upper;  // at_upper[j-1] = F(j): 0 at lower bound, any other value at upper
+  double z = 0.0;           // objective of the current phase (phase 1: infeasibility sum)
+  std::span<int> row_work;  // >= m ints of scratch for the exchange step (0-based row numbers)
 
   // xN(j): the value at which the nonbasic variable of column j sits.
   double nonbasic_value(int j) const {

@@ -643,17 +643,17 @@ class UnimodularSimplex {
     t_.compact_columns(keep);
   }
 
-  int ntot_;                  // structural variables (no slacks: every row is an equation)
-  int m_;                     // rows still in the problem
-  std::span<double> l_, u_;   // bounds by variable index, artificial ones included
+  int ntot_;                 // structural variables (no slacks: every row is an equation)
+  int m_;                    // rows still in the problem
+  std::span<double> l_, u_;  // bounds by variable index, artificial ones included
   double tol_;
   int iterations_per_row_;
-  SignTableau t_;             // T(i, j), rows = m_, cols = nonbasic count
-  std::vector<int> basic_;    // basic_[i-1] = B(i)
-  std::vector<int> nonbasic_; // nonbasic_[j-1] = N(j)
+  SignTableau t_;                       // T(i, j), rows = m_, cols = nonbasic count
+  std::vector<int> basic_;              // basic_[i-1] = B(i)
+  std::vector<int> nonbasic_;           // nonbasic_[j-1] = N(j)
   std::vector<std::uint8_t> at_upper_;  // at_upper_[j-1] = F(j)
-  std::vector<double> d_;     // d_[j-1] = d(j) of the current phase
-  std::vector<double> xb_;    // xb_[i-1] = xB(i)
+  std::vector<double> d_;               // d_[j-1] = d(j) of the current phase
+  std::vector<double> xb_;              // xb_[i-1] = xB(i)
   double z_ = 0.0;
   bool feasible_ = false;
   PricingTracker pricing_;

@@ -33,8 +33,7 @@ namespace lp {
 // small enough for exact arithmetic: every row type 0, right-hand sides and
 // structural bounds whole numbers of magnitude at most 2^31, finite costs.
 [[nodiscard]] bool fits_unimodular_path(int n, int m, const SparseMatrix& a,
-                                        std::span<const double> b,
-                                        std::span<const int> row_types,
+                                        std::span<const double> b, std::span<const int> row_types,
                                         std::span<const double> c, std::span<const double> l,
                                         std::span<const double> u);
 

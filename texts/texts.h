@@ -7,6 +7,9 @@
 
 namespace texts {
 
+// One entry per line, so that each text stays whole in the source.
+// clang-format off
+
 // question for the data file name
 // 「データファイル名を入力して下さい.」 (33 bytes)
 inline constexpr std::string_view kAskDataFile = "\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8b\x96\xbc\x82\xf0\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2.";
@@ -188,5 +191,7 @@ inline constexpr std::string_view kReadFailed = "\x93\xc7\x82\xdd\x8d\x9e\x82\xd
 // memory ran out; the run ends
 // 「メモリが足りないため, プログラムを終了します.」 (45 bytes)
 inline constexpr std::string_view kOutOfMemory = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2\x82\xbd\x82\xdf, \x83v\x83\x8d\x83O\x83\x89\x83\x80\x82\xf0\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7.";
+
+// clang-format on
 
 }  // namespace texts

@@ -23,14 +23,13 @@ struct PlainLineCase {
 TEST(PlainLine, LaysOutTextsAndIntegers) {
   const PlainLineCase cases[] = {
       {"no items", [](PlainLine&) {}, " "},
-      {"texts keep their own blanks",
-       [](PlainLine& l) { l.text("  a ").text("b  "); },
-       "   a b  "},
+      {"texts keep their own blanks", [](PlainLine& l) { l.text("  a ").text("b  "); }, "   a b  "},
       // The line-count message: the integer is framed by two blanks each side.
       {"integer between texts",
        [](PlainLine& l) { l.text(texts::kLineCountIs).integer(13).text(texts::kLineCountTail); },
        " " + str(texts::kLineCountIs) + " 13 " + str(texts::kLineCountTail)},
-      {"integer last has no blank after it", [](PlainLine& l) { l.text("x").integer(-5); }, " x -5"},
+      {"integer last has no blank after it", [](PlainLine& l) { l.text("x").integer(-5); },
+       " x -5"},
       {"integer first", [](PlainLine& l) { l.integer(7).text("x"); }, " 7 x"},
       {"integers in a row", [](PlainLine& l) { l.integer(1).integer(20).integer(0); }, " 1 20 0"},
   };

@@ -114,41 +114,76 @@ TEST_F(DataFileTest, FreeFormValueRules) {
   const std::string kHead = "2 4\n21 22 23 24\n";
   const std::string kMale2 = "12 0 0.25 0.5 0.5\n";
   const ReadCase cases[] = {
-      {"repeat factors", kHead + "11 4*0.25\n12 2*0 2*0.5\n", kMales, kFemales,
+      {"repeat factors",
+       kHead + "11 4*0.25\n12 2*0 2*0.5\n",
+       kMales,
+       kFemales,
        {0.25, 0, 0.25, 0, 0.25, 0.5, 0.25, 0.5}},
-      {"huge repeat factor takes only what is needed", kHead + "11 1000000000*0.1 9\n" + kMale2,
-       kMales, kFemales, {0.1, 0, 0.1, 0.25, 0.1, 0.5, 0.1, 0.5}},
-      {"repeat factor spans the ID and the row", kHead + "5*11\n" + kMale2, kMales, kFemales,
+      {"huge repeat factor takes only what is needed",
+       kHead + "11 1000000000*0.1 9\n" + kMale2,
+       kMales,
+       kFemales,
+       {0.1, 0, 0.1, 0.25, 0.1, 0.5, 0.1, 0.5}},
+      {"repeat factor spans the ID and the row",
+       kHead + "5*11\n" + kMale2,
+       kMales,
+       kFemales,
        {11, 0, 11, 0.25, 11, 0.5, 11, 0.5}},
-      {"r* alone gives r nulls", kHead + "11 2* 0.5 0.25\n" + kMale2, kMales, kFemales,
+      {"r* alone gives r nulls",
+       kHead + "11 2* 0.5 0.25\n" + kMale2,
+       kMales,
+       kFemales,
        {0, 0, 0, 0.25, 0.5, 0.5, 0.25, 0.5}},
-      {"slash ends the read", kHead + "11 0.25 / 0.5 0.5\n" + kMale2, kMales, kFemales,
+      {"slash ends the read",
+       kHead + "11 0.25 / 0.5 0.5\n" + kMale2,
+       kMales,
+       kFemales,
        {0.25, 0, 0, 0.25, 0, 0.5, 0, 0.5}},
-      {"slash right after the ID", kHead + "11/\n" + kMale2, kMales, kFemales,
+      {"slash right after the ID",
+       kHead + "11/\n" + kMale2,
+       kMales,
+       kFemales,
        {0, 0, 0, 0.25, 0, 0.5, 0, 0.5}},
-      {"null values between commas", kHead + "11,,0.5, ,0.25\n" + kMale2, kMales, kFemales,
+      {"null values between commas",
+       kHead + "11,,0.5, ,0.25\n" + kMale2,
+       kMales,
+       kFemales,
        {0, 0, 0.5, 0.25, 0, 0.5, 0.25, 0.5}},
-      {"comma at the start of a read is a null", "2 4\n,22 23 24\n" + std::string("11 4*1\n") + kMale2,
-       kMales, {0, 22, 23, 24}, {1, 0, 1, 0.25, 1, 0.5, 1, 0.5}},
+      {"comma at the start of a read is a null",
+       "2 4\n,22 23 24\n" + std::string("11 4*1\n") + kMale2,
+       kMales,
+       {0, 22, 23, 24},
+       {1, 0, 1, 0.25, 1, 0.5, 1, 0.5}},
       {"commas and tabs with blanks around are one separator",
        kHead + "11 ,\t0.25 , 0.5,0\t0.25\n" + kMale2, kMales, kFemales, kExampleKinship},
-      {"number forms", kHead + "+11 1.5e-1 2.5D-1 -.5 +1E+0\n-12 5. 1d0 0.0 1e-999\n", {11, -12},
-       kFemales, {0.15, 5, 0.25, 1, -0.5, 0, 1, 0}},
-      {"text after the counts and after a row", "2 4 two males, four females\n21 22 23 24 ids\n"
-       "11 0.25 0.5 0 0.25 first\n12 0 0.25 0.5 0.5 second\n", kMales, kFemales, kExampleKinship},
+      {"number forms",
+       kHead + "+11 1.5e-1 2.5D-1 -.5 +1E+0\n-12 5. 1d0 0.0 1e-999\n",
+       {11, -12},
+       kFemales,
+       {0.15, 5, 0.25, 1, -0.5, 0, 1, 0}},
+      {"text after the counts and after a row",
+       "2 4 two males, four females\n21 22 23 24 ids\n"
+       "11 0.25 0.5 0 0.25 first\n12 0 0.25 0.5 0.5 second\n",
+       kMales, kFemales, kExampleKinship},
       {"text after an ID in the list layout",
-       "2 4\n11 Taro\n12 Jiro\n21\n22\n23\n24\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5\n", kMales,
-       kFemales, kExampleKinship},
+       "2 4\n11 Taro\n12 Jiro\n21\n22\n23\n24\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5\n", kMales, kFemales,
+       kExampleKinship},
       {"CR LF line ends",
        "2 4\r\n11\r\n12\r\n21\r\n22\r\n23\r\n24\r\n0.25 0.5 0 0.25\r\n0 0.25 0.5 0.5\r\n", kMales,
        kFemales, kExampleKinship},
       {"byte order mark", "\xEF\xBB\xBF" + kTableExample, kMales, kFemales, kExampleKinship},
       {"last line without line end", kTableExample.substr(0, kTableExample.size() - 1), kMales,
        kFemales, kExampleKinship},
-      {"32-bit extremes as IDs", "1 1\n-2147483648\n2147483647\n0.5\n", {-2147483648}, {2147483647},
+      {"32-bit extremes as IDs",
+       "1 1\n-2147483648\n2147483647\n0.5\n",
+       {-2147483648},
+       {2147483647},
        {0.5}},
-      {"4 males and 8 females", "4 8\n8*7\n1 8*0.5\n2 8*0.5\n3 8*0.5\n4 8*0.5\n", {1, 2, 3, 4},
-       std::vector<std::int32_t>(8, 7), std::vector<double>(32, 0.5)},
+      {"4 males and 8 females",
+       "4 8\n8*7\n1 8*0.5\n2 8*0.5\n3 8*0.5\n4 8*0.5\n",
+       {1, 2, 3, 4},
+       std::vector<std::int32_t>(8, 7),
+       std::vector<double>(32, 0.5)},
       {"1 male and 3 females, list layout", "1 3\n5\n6\n7\n8\n1 2 3\n", {5}, {6, 7, 8}, {1, 2, 3}},
       {"1 male and 3 females, table layout", "1 3\n6 7 8\n5 1 2 3\n", {5}, {6, 7, 8}, {1, 2, 3}},
   };
@@ -182,7 +217,8 @@ struct StopCase {
 
 std::string line_count_lines(int total) {
   return line(texts::kLineCountMismatch) +
-         join({" ", texts::kLineCountIs, " ", std::to_string(total), " ", texts::kLineCountTail, "\n"});
+         join({" ", texts::kLineCountIs, " ", std::to_string(total), " ", texts::kLineCountTail,
+               "\n"});
 }
 
 TEST_F(DataFileTest, HeaderAndLineCountStops) {
@@ -230,12 +266,14 @@ std::string error_line(const std::string& path, const ErrorCase& c) {
 TEST_F(DataFileTest, UnreadableValuesAndEarlyEnds) {
   const std::string kHead = "2 4\n21 22 23 24\n";
   const std::string kMale2 = "12 0 0.25 0.5 0.5\n";
-  const auto with_row1 = [&](const std::string& row) { return kHead + "11 " + row + "\n" + kMale2; };
+  const auto with_row1 = [&](const std::string& row) {
+    return kHead + "11 " + row + "\n" + kMale2;
+  };
   const ErrorCase cases[] = {
       {"text in an ID", "2 4\n11\nabc\n21\n22\n23\n24\n1 2 3 4\n1 2 3 4\n", 3, "abc",
        texts::kExpectInteger},
-      {"decimal point in an ID", "2 4\n11.0 Taro\n12\n21\n22\n23\n24\n1 2 3 4\n1 2 3 4\n", 2, "11.0",
-       texts::kExpectInteger},
+      {"decimal point in an ID", "2 4\n11.0 Taro\n12\n21\n22\n23\n24\n1 2 3 4\n1 2 3 4\n", 2,
+       "11.0", texts::kExpectInteger},
       {"ID beyond 32 bits", "2 4\n21 22 99999999999 24\n11 4*0\n12 4*0\n", 2, "99999999999",
        texts::kExpectInteger},
       {"text in a count", "two 4\n", 1, "two", texts::kExpectInteger},
@@ -285,7 +323,8 @@ TEST_F(DataFileTest, HugeLinesAndTokensStayLinearAndShortOnScreen) {
 
   // The cut never leaves half of a two-byte character.
   const std::string kSjisA = "\x82\xa0";
-  const std::string path2 = write("sjis.dat", "2 4\n" + std::string(39, 'y') + kSjisA + "\n" + kRows);
+  const std::string path2 =
+      write("sjis.dat", "2 4\n" + std::string(39, 'y') + kSjisA + "\n" + kRows);
   outcome = read(path2);
   EXPECT_EQ(outcome.screen,
             error_line(path2, {"", "", 2, std::string(39, 'y'), texts::kExpectInteger}));

@@ -21,11 +21,11 @@ struct LayoutCase {
 TEST(ReportLayout, FixedRoundsHalfToEvenOnTheBinaryValueAndOverflowsToAsterisks) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const LayoutCase cases[] = {
-      {0.0625, "   0.06250"},     {0.21875, "   0.21875"},   {0.015625, "   0.01562"},
-      {0.046875, "   0.04688"},   {-0.000004, "   0.00000"}, {-0.000005, "  -0.00001"},
-      {-0.0, "   0.00000"},     {9999.99999, "9999.99999"},  {9999.999995, "**********"},
-      {99999.99999, "**********"}, {100000.0, "**********"}, {-999.99999, "-999.99999"},
-      {-1000.0, "**********"},  {nan, "**********"},
+      {0.0625, "   0.06250"},      {0.21875, "   0.21875"},    {0.015625, "   0.01562"},
+      {0.046875, "   0.04688"},    {-0.000004, "   0.00000"},  {-0.000005, "  -0.00001"},
+      {-0.0, "   0.00000"},        {9999.99999, "9999.99999"}, {9999.999995, "**********"},
+      {99999.99999, "**********"}, {100000.0, "**********"},   {-999.99999, "-999.99999"},
+      {-1000.0, "**********"},     {nan, "**********"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_fixed(c.value), c.expected) << c.value;
 }
@@ -40,9 +40,9 @@ TEST(ReportLayout, IntegerIsRightAlignedInTenColumns) {
 
 TEST(ReportLayout, ExponentUsesLetterDUpToNinetyNineAndThreeDigitsBeyond) {
   const LayoutCase cases[] = {
-      {1.17327e10, "   0.117327D+11"}, {2000000000.0, "   0.200000D+10"},
-      {9.9e98, "   0.990000D+99"},    {1e99, "   0.100000+100"},
-      {2.43432e116, "   0.243432+117"}, {1.0, "   0.100000D+01"},
+      {1.17327e10, "   0.117327D+11"},   {2000000000.0, "   0.200000D+10"},
+      {9.9e98, "   0.990000D+99"},       {1e99, "   0.100000+100"},
+      {2.43432e116, "   0.243432+117"},  {1.0, "   0.100000D+01"},
       {9.9999996e10, "   0.100000D+12"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_exponent(c.value), c.expected) << c.value;
@@ -61,9 +61,9 @@ TEST(AssignmentCount, SinglePrecisionLogarithmsGiveTheCountsAsComputed) {
     const char* field;
   };
   const Case cases[] = {
-      {1, 5, "         1"},           {2, 4, "         6"},      {2, 8, "        69"},
-      {2, 10, "       251"},          {3, 12, "     34649"},     {4, 8, "      2520"},
-      {4, 20, "   0.117327D+11"},     {20, 100, "   0.243432+117"},
+      {1, 5, "         1"},       {2, 4, "         6"},         {2, 8, "        69"},
+      {2, 10, "       251"},      {3, 12, "     34649"},        {4, 8, "      2520"},
+      {4, 20, "   0.117327D+11"}, {20, 100, "   0.243432+117"},
   };
   for (const auto& c : cases) {
     const double e = assignment_count_log10(c.males, c.females);
@@ -93,9 +93,11 @@ TEST(AssignmentCount, LogarithmsAreCorrectlyRoundedToSinglePrecision) {
     const float below = std::nextafter(t, -1.0f);
     const float above = std::nextafter(t, 2000.0f);
     EXPECT_LE(std::fabs(static_cast<long double>(t) - exact),
-              std::fabs(static_cast<long double>(below) - exact)) << i;
+              std::fabs(static_cast<long double>(below) - exact))
+        << i;
     EXPECT_LE(std::fabs(static_cast<long double>(t) - exact),
-              std::fabs(static_cast<long double>(above) - exact)) << i;
+              std::fabs(static_cast<long double>(above) - exact))
+        << i;
   }
   EXPECT_EQ(log10_rounded_to_float(1), 0.0f);
 }

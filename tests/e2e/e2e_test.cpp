@@ -47,10 +47,11 @@ class ScratchFolder : public ::testing::Test {
   // Runs the planner in the scratch folder with `answers` as its console input.
   RunOutcome run(const std::string& answers) {
     write_bytes(dir_ / "answers.txt", answers);
-    const std::string command = "cd '" + dir_.string() + "' && '" PLANNER_EXE
-                                "' < answers.txt > screen.bin 2> errors.bin";
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" PLANNER_EXE "' < answers.txt > screen.bin 2> errors.bin";
     const int status = std::system(command.c_str());
-    return RunOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "screen.bin")};
+    return RunOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                      read_bytes(dir_ / "screen.bin")};
   }
 
   fs::path dir_;
@@ -61,8 +62,8 @@ class ScratchFolder : public ::testing::Test {
 std::string mask_time_lines(const std::string& screen) {
   std::istringstream in(screen);
   std::string line, masked;
-  const std::string units[] = {std::string(texts::kYear), std::string(texts::kMonth),
-                               std::string(texts::kDay), std::string(texts::kHour),
+  const std::string units[] = {std::string(texts::kYear),   std::string(texts::kMonth),
+                               std::string(texts::kDay),    std::string(texts::kHour),
                                std::string(texts::kMinute), std::string(texts::kSecond)};
   const int digits[] = {4, 2, 2, 2, 2, 5};
   while (std::getline(in, line)) {

@@ -1,5 +1,7 @@
 // The exchange step and the iteration step on small worked tableaux, and the
 // fast exchange step against the literal one.
+#include "lp/exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "lp/exchange.h"
 #include "lp_test_support.h"
 
 namespace lp::testing {
@@ -37,7 +38,13 @@ TEST(Pivot, WorkedCases) {
   const std::vector<PivotCase> cases = {
       {"2x2 at (1, 1)", {{2, 1}, {4, 3}}, {5, 7}, 1, 1, {{0.5, 0.5}, {-2, 1}}, {-2.5, 4.5}},
       {"one column: only the pivot column", {{2}, {4}}, {6}, 2, 1, {{-0.5}, {0.25}}, {-1.5}},
-      {"one row: only the divisions", {{2, 4, 0}}, {1, 3, 5}, 1, 2, {{0.5, 0.25, 0}}, {-0.5, -0.75, 5}},
+      {"one row: only the divisions",
+       {{2, 4, 0}},
+       {1, 3, 5},
+       1,
+       2,
+       {{0.5, 0.25, 0}},
+       {-0.5, -0.75, 5}},
   };
   for (const PivotKind& kind : kPivots) {
     for (const PivotCase& c : cases) {

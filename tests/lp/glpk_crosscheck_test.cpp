@@ -2,8 +2,8 @@
 // simplex): the two must agree on feasibility and on the optimal objective,
 // every returned point must satisfy its rows and bounds, and every tableau
 // invariant must hold after every iteration.
-#include <gtest/gtest.h>
 #include <glpk.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
@@ -85,7 +85,8 @@ DenseLp random_lp(std::mt19937& rng, bool dyadic, bool infeasible) {
     l[j] = draw(5, 4);
     const bool fixed = dyadic && coin(0.1);
     u[j] = fixed ? l[j] : l[j] + (dyadic ? std::round(1 + 5 * unit(rng)) : 0.5 + 5.5 * unit(rng));
-    x0[j] = dyadic ? l[j] + std::round(unit(rng) * 16 * (u[j] - l[j])) / 16 : l[j] + unit(rng) * (u[j] - l[j]);
+    x0[j] = dyadic ? l[j] + std::round(unit(rng) * 16 * (u[j] - l[j])) / 16
+                   : l[j] + unit(rng) * (u[j] - l[j]);
   }
   auto random_row = [&] {
     std::vector<double> row(static_cast<std::size_t>(n));
@@ -169,8 +170,12 @@ std::string describe(const DenseLp& lp) {
   out.precision(17);
   out << "sense " << lp.sense << ", n " << lp.n << ", m " << lp.m << "\n";
   for (int i = 1; i <= lp.m; ++i) {
-    for (int j = 1; j <= lp.n; ++j) out << lp.a[static_cast<std::size_t>((i - 1) + (j - 1) * lp.ld)] << ' ';
-    out << (lp.types[i - 1] == 0 ? "=" : lp.types[i - 1] == 1 ? "<=" : ">=") << ' ' << lp.b[i - 1] << "\n";
+    for (int j = 1; j <= lp.n; ++j)
+      out << lp.a[static_cast<std::size_t>((i - 1) + (j - 1) * lp.ld)] << ' ';
+    out << (lp.types[i - 1] == 0   ? "="
+            : lp.types[i - 1] == 1 ? "<="
+                                   : ">=")
+        << ' ' << lp.b[i - 1] << "\n";
   }
   for (int j = 1; j <= lp.n; ++j) {
     out << "c " << lp.c[j - 1] << " in [" << lp.l[j - 1] << ", " << lp.u[j - 1] << "]\n";
@@ -180,9 +185,9 @@ std::string describe(const DenseLp& lp) {
 
 struct Tally {
   int optimal = 0;
-  int infeasible = 0;           // found by phase 1
-  int refused_row = 0;          // a row out of reach of the bounds, found before the phases
-  int no_rows_left = 0;         // every row removed as redundant: phase 2's limit is 0
+  int infeasible = 0;    // found by phase 1
+  int refused_row = 0;   // a row out of reach of the bounds, found before the phases
+  int no_rows_left = 0;  // every row removed as redundant: phase 2's limit is 0
 };
 
 // Solves one problem both ways and checks everything.

@@ -1,11 +1,12 @@
 // The invariant checks pass on a consistent tableau and catch each kind of damage.
+#include "lp/invariants.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "lp/invariants.h"
 #include "lp_test_support.h"
 
 namespace lp::testing {
@@ -36,10 +37,18 @@ TEST(CheckInvariants, DetectsEachKindOfDamage) {
   const StandardFormProblem problem{ConstMatrixView{a.data(), 1, 3, 1}, 1, 3, b, cost};
   const std::vector<DamageCase> cases = {
       {"none", [](TableauSetup&) {}, ""},
-      {"repeated variable", [](TableauSetup& s) { s.nonbasic = {2, 1}; }, "repeated"},
+      {"repeated variable",
+       [](TableauSetup& s) {
+         s.nonbasic = {2, 1};
+       },
+       "repeated"},
       {"tableau entry", [](TableauSetup& s) { s.rows[0][0] = 2; }, "B T differs"},
       {"basic value", [](TableauSetup& s) { s.xb[0] = 0.5; }, "violates"},
-      {"basic value outside its bounds", [](TableauSetup& s) { s.at_upper = {1, 1}, s.xb = {-1}, s.d = {-2, -1}, s.z = -1; }, "outside its bounds"},
+      {"basic value outside its bounds",
+       [](TableauSetup& s) {
+         s.at_upper = {1, 1}, s.xb = {-1}, s.d = {-2, -1}, s.z = -1;
+       },
+       "outside its bounds"},
       {"reduced cost", [](TableauSetup& s) { s.d[1] = 0; }, "reduced cost"},
       {"objective", [](TableauSetup& s) { s.z = 3.5; }, "objective"},
   };

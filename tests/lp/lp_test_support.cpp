@@ -10,7 +10,7 @@ OwnedTableau::OwnedTableau(const TableauSetup& setup) {
   // Without rows the counts come from the lists.
   const int m = static_cast<int>(std::max(setup.rows.size(), setup.basic.size()));
   const int cols = setup.rows.empty() ? static_cast<int>(setup.nonbasic.size())
-                                     : static_cast<int>(setup.rows[0].size());
+                                      : static_cast<int>(setup.rows[0].size());
   ld_ = m + 1;
   capacity_cols_ = std::max(cols, 1);
   t_.assign(static_cast<std::size_t>(ld_ * capacity_cols_), kPadding);
@@ -82,8 +82,8 @@ DenseLp make_lp(int sense, const std::vector<std::vector<double>>& rows,
 }
 
 StandardFormProblem StandardFormCopy::problem() const {
-  return {ConstMatrixView{lp.a.data(), static_cast<int>(lp.ld), lp.col_capacity, lp.ld}, rows,
-          ntot, lp.b, lp.c};
+  return {ConstMatrixView{lp.a.data(), static_cast<int>(lp.ld), lp.col_capacity, lp.ld}, rows, ntot,
+          lp.b, lp.c};
 }
 
 StandardFormCopy standard_form_of(const DenseLp& source) {

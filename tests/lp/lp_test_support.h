@@ -18,7 +18,7 @@ struct TableauSetup {
   std::vector<std::vector<double>> rows{};  // T(i, j) = rows[i-1][j-1]
   std::vector<double> xb{};
   std::vector<double> d{};
-  std::vector<double> l{};                  // by variable index
+  std::vector<double> l{};  // by variable index
   std::vector<double> u{};
   std::vector<int> basic{};
   std::vector<int> nonbasic{};

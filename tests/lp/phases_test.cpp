@@ -1,10 +1,11 @@
 // Phase 1, the drive-out and phase 2 on small worked problems.
+#include "lp/phases.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "lp/invariants.h"
-#include "lp/phases.h"
 #include "lp/standard_form.h"
 #include "lp_test_support.h"
 
@@ -90,8 +91,8 @@ TEST(Phase1, ArtificialBoundsFollowTheResidual) {
 TEST(Phase1, PositiveRightHandSidesStartFromColumnSums) {
   // Variables at lower bound 0, every right-hand side positive; row 2 is
   // scaled by 2 to (1, 0, 1) = 1.
-  PhaseRun run(make_lp(-1, {{1, 1, 0}, {2, 0, 2}}, {0, 0}, {2, 2}, {0, 0, 0}, {0, 0, 0},
-                       {1, 1, 1}));
+  PhaseRun run(
+      make_lp(-1, {{1, 1, 0}, {2, 0, 2}}, {0, 0}, {2, 2}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}));
   std::vector<double> d;
   double sum = 0;
   std::vector<double> art_upper;
@@ -254,8 +255,14 @@ TEST(Phase2, AlreadyOptimalKeepsReducedCostsInTheCostVector) {
 }
 
 TEST(Phase2, NoColumnsCostsTheBasicsAlone) {
-  OwnedTableau tab({.rows = {}, .xb = {0.75}, .d = {}, .l = {0}, .u = {1}, .basic = {1},
-                    .nonbasic = {}, .at_upper = {}});
+  OwnedTableau tab({.rows = {},
+                    .xb = {0.75},
+                    .d = {},
+                    .l = {0},
+                    .u = {1},
+                    .basic = {1},
+                    .nonbasic = {},
+                    .at_upper = {}});
   std::vector<double> c = {4};
   const Phase2Result result = phase2(tab.st, c, kZeroTolerance, PhaseControl{});
   EXPECT_EQ(result.iterations, 0);
@@ -265,8 +272,14 @@ TEST(Phase2, NoColumnsCostsTheBasicsAlone) {
 
 TEST(Phase2, NoRowsMeansLimitZero) {
   // x1 in [0, 2] with cost -1: one bound flip is needed, and the limit is 0.
-  OwnedTableau tab({.rows = {}, .xb = {}, .d = {0}, .l = {0}, .u = {2}, .basic = {},
-                    .nonbasic = {1}, .at_upper = {0}});
+  OwnedTableau tab({.rows = {},
+                    .xb = {},
+                    .d = {0},
+                    .l = {0},
+                    .u = {2},
+                    .basic = {},
+                    .nonbasic = {1},
+                    .at_upper = {0}});
   std::vector<double> c = {-1};
   const Phase2Result result = phase2(tab.st, c, kZeroTolerance, PhaseControl{});
   EXPECT_TRUE(result.limit_reached);

@@ -1,10 +1,11 @@
 // Pricing and the ratio test, case by case, ties included.
+#include "lp/pricing.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
-#include "lp/pricing.h"
 #include "lp_test_support.h"
 
 namespace lp::testing {
@@ -56,16 +57,56 @@ struct RatioCase {
 
 TEST(Rtest, Cases) {
   const std::vector<RatioCase> cases = {
-      {"increasing: row 2 reaches its upper bound", false, 0, 5, {0, -1, 0}, {5, 7, 5}, 0, 10, {2, 3, true}},
-      {"decreasing: row 2 reaches its upper bound", true, 0, 5, {0, 0.5, 0}, {5, 9, 5}, 0, 10, {2, 2, true}},
+      {"increasing: row 2 reaches its upper bound",
+       false,
+       0,
+       5,
+       {0, -1, 0},
+       {5, 7, 5},
+       0,
+       10,
+       {2, 3, true}},
+      {"decreasing: row 2 reaches its upper bound",
+       true,
+       0,
+       5,
+       {0, 0.5, 0},
+       {5, 9, 5},
+       0,
+       10,
+       {2, 2, true}},
       {"increasing: lower bound reached", false, 0, 5, {2, 0}, {4, 1}, 0, 10, {1, 2, false}},
       {"decreasing: lower bound reached", true, 0, 5, {0, -2}, {4, 6}, 0, 10, {2, 3, false}},
-      {"entries within tol: bound flip", false, -1, 4, {1e-8, -1e-8, 0}, {0, 0, 0}, 0, 10, {0, 5, false}},
+      {"entries within tol: bound flip",
+       false,
+       -1,
+       4,
+       {1e-8, -1e-8, 0},
+       {0, 0, 0},
+       0,
+       10,
+       {0, 5, false}},
       {"increasing tie: first row", false, 0, 5, {1, 1, 1}, {3, 2, 2}, 0, 10, {2, 2, false}},
       {"decreasing tie: last row", true, 0, 5, {1, 1, 1}, {9, 9, 8}, 0, 10, {2, 1, true}},
-      {"increasing, ratio equal to the range: bound flip", false, 0, 2, {1}, {2}, 0, 10, {0, 2, false}},
+      {"increasing, ratio equal to the range: bound flip",
+       false,
+       0,
+       2,
+       {1},
+       {2},
+       0,
+       10,
+       {0, 2, false}},
       {"decreasing, ratio equal to the range: the row", true, 0, 2, {1}, {8}, 0, 10, {1, 2, true}},
-      {"value beyond its bound: negative step", false, 0, 5, {1, 1}, {1, -0.5}, 0, 10, {2, -0.5, false}},
+      {"value beyond its bound: negative step",
+       false,
+       0,
+       5,
+       {1, 1},
+       {1, -0.5},
+       0,
+       10,
+       {2, -0.5, false}},
       {"degenerate row: step 0", true, 0, 5, {3, -1}, {4, 0}, 0, 10, {2, 0, false}},
   };
   for (const RatioCase& c : cases) {

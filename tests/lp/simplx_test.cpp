@@ -1,5 +1,7 @@
 // The solver entry: worked problems end to end, refusals, iteration limits,
 // the failure lines and the stop of simplx.
+#include "lp/simplx.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "lp/simplx.h"
 #include "lp_test_support.h"
 #include "texts/texts.h"
 
@@ -29,7 +30,8 @@ TEST(SolveLp, MaximiseExample) {
   ASSERT_EQ(result.outcome, Outcome::kOptimal);
   EXPECT_EQ(result.phase1_iterations, 2);
   EXPECT_EQ(result.phase2_iterations, 2);
-  EXPECT_EQ(std::vector<double>(lp.x.begin(), lp.x.begin() + 4), (std::vector<double>{0.5, 1, 0, 1.5}));
+  EXPECT_EQ(std::vector<double>(lp.x.begin(), lp.x.begin() + 4),
+            (std::vector<double>{0.5, 1, 0, 1.5}));
   EXPECT_EQ(lp.z, -1.5);
   EXPECT_EQ(lp.m, 1);
   EXPECT_EQ(lp.l[0], 0);  // the caller's bounds stay
@@ -97,9 +99,9 @@ double best_plan(int nm, int nf, const std::vector<double>& kinship) {
 
 TEST(SolveLp, MatingModelDropsTheDependentRow) {
   const int nm = 3, nf = 6;
-  const std::vector<double> kinship = {0.25, 0.5,  0,    0.125, 0.25, 0.0625,  // male 1
-                                       0,    0.25, 0.5,  0.5,   0.125, 0.25,   // male 2
-                                       0.5,  0,    0.25, 0.25,  0.0625, 0.5};  // male 3
+  const std::vector<double> kinship = {0.25, 0.5,  0,    0.125, 0.25,   0.0625,  // male 1
+                                       0,    0.25, 0.5,  0.5,   0.125,  0.25,    // male 2
+                                       0.5,  0,    0.25, 0.25,  0.0625, 0.5};    // male 3
   DenseLp lp = mating_model(nm, nf, kinship);
   InvariantWatch watch(lp);
   const SolveResult result = lp.solve(watch.options());
@@ -130,7 +132,8 @@ TEST(SolveLp, MatingModelDropsTheDependentRow) {
 TEST(SolveLp, OneMaleTakesEveryFemale) {
   DenseLp lp = mating_model(1, 4, {0.5, 0.25, 0, 1});
   ASSERT_EQ(lp.solve().outcome, Outcome::kOptimal);
-  EXPECT_EQ(std::vector<double>(lp.x.begin(), lp.x.begin() + 5), (std::vector<double>{1, 1, 1, 1, 4}));
+  EXPECT_EQ(std::vector<double>(lp.x.begin(), lp.x.begin() + 5),
+            (std::vector<double>{1, 1, 1, 1, 4}));
   EXPECT_EQ(lp.m, 4);
 }
 
@@ -143,18 +146,23 @@ struct OutcomeCase {
 TEST(SolveLp, FailureOutcomes) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const std::vector<OutcomeCase> cases = {
-      {"x1 = 2 beyond its bound", make_lp(-1, {{1}}, {0}, {2}, {0}, {0}, {1}),
+      {"x1 = 2 beyond its bound",
+       make_lp(-1, {{1}}, {0}, {2}, {0}, {0}, {1}),
        {Outcome::kInfeasible, 1, 0}},
-      {"x1 + x2 >= 3 cannot be met within [0, 1]", make_lp(-1, {{1, 1}}, {-1}, {3}, {0, 0}, {0, 0}, {1, 1}),
+      {"x1 + x2 >= 3 cannot be met within [0, 1]",
+       make_lp(-1, {{1, 1}}, {-1}, {3}, {0, 0}, {0, 0}, {1, 1}),
        {Outcome::kInfeasible, 0, 0}},
-      {"x1 <= 1 and x1 >= 2 within [0, 5]", make_lp(-1, {{1}, {1}}, {1, -1}, {1, 2}, {0}, {0}, {5}),
+      {"x1 <= 1 and x1 >= 2 within [0, 5]",
+       make_lp(-1, {{1}, {1}}, {1, -1}, {1, 2}, {0}, {0}, {5}),
        {Outcome::kInfeasible, 1, 0}},
-      {"infinite upper bound", make_lp(-1, {{1}}, {0}, {1}, {1}, {0}, {kInf}),
+      {"infinite upper bound",
+       make_lp(-1, {{1}}, {0}, {1}, {1}, {0}, {kInf}),
        {Outcome::kNonFiniteBound, 0, 0}},
       {"not-a-number lower bound",
        make_lp(-1, {{1}}, {0}, {1}, {1}, {std::numeric_limits<double>::quiet_NaN()}, {1}),
        {Outcome::kNonFiniteBound, 0, 0}},
-      {"slack bound overflows", make_lp(-1, {{1, 10}}, {1}, {1}, {0, 0}, {-1e308, -1e308}, {0, 0}),
+      {"slack bound overflows",
+       make_lp(-1, {{1, 10}}, {1}, {1}, {0, 0}, {-1e308, -1e308}, {0, 0}),
        {Outcome::kSlackBoundOverflow, 0, 0}},
   };
   for (OutcomeCase c : cases) {
@@ -187,7 +195,9 @@ TEST(SolveLp, IterationLimits) {
   const std::vector<LimitCase> cases = {
       {"limit 2 per row: both phases finish", 2, {Outcome::kOptimal, 2, 2}},
       {"limit 1 per row: phase 1 passes it", 1, {Outcome::kPhase1IterationLimit, 2, 0}},
-      {"limit 0 per row: phase 1 stops after its first iteration", 0, {Outcome::kPhase1IterationLimit, 1, 0}},
+      {"limit 0 per row: phase 1 stops after its first iteration",
+       0,
+       {Outcome::kPhase1IterationLimit, 1, 0}},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,11 +246,15 @@ TEST(SolveLp, RejectsStorageTooSmall) {
 TEST(FailureMessage, PlainLines) {
   using std::string;
   EXPECT_EQ(failure_message({Outcome::kOptimal, 3, 4}), "");
-  EXPECT_EQ(failure_message({Outcome::kPhase1IterationLimit, 9, 0}), " " + string(texts::kPhase1Limit));
-  EXPECT_EQ(failure_message({Outcome::kInfeasible, 37, 0}), " " + string(texts::kInfeasible) + " 37");
+  EXPECT_EQ(failure_message({Outcome::kPhase1IterationLimit, 9, 0}),
+            " " + string(texts::kPhase1Limit));
+  EXPECT_EQ(failure_message({Outcome::kInfeasible, 37, 0}),
+            " " + string(texts::kInfeasible) + " 37");
   EXPECT_EQ(failure_message({Outcome::kInfeasible, 0, 0}), " NO FEASIBLE SOLUTION ! 0");
-  EXPECT_EQ(failure_message({Outcome::kPhase2IterationLimit, 1, 9}), " " + string(texts::kPhase2Limit));
-  EXPECT_EQ(failure_message({Outcome::kNonFiniteBound, 0, 0}), " " + string(texts::kUnboundedVariable));
+  EXPECT_EQ(failure_message({Outcome::kPhase2IterationLimit, 1, 9}),
+            " " + string(texts::kPhase2Limit));
+  EXPECT_EQ(failure_message({Outcome::kNonFiniteBound, 0, 0}),
+            " " + string(texts::kUnboundedVariable));
   EXPECT_EQ(failure_message({Outcome::kSlackBoundOverflow, 0, 0}),
             " " + string(texts::kSlackBoundOverflow));
 }
@@ -255,8 +269,8 @@ TEST(Simplx, ReturnsNormallyAtTheOptimum) {
 
 TEST(SimplxDeathTest, InfeasibleProblemWritesItsLineAndExitsWithOne) {
   DenseLp lp = make_lp(-1, {{1}}, {0}, {2}, {0}, {0}, {1});
-  EXPECT_EXIT(simplx(lp.sense, lp.n, lp.m, lp.view(), lp.b, lp.types, lp.c, lp.l, lp.u, lp.x,
-                     lp.z, std::cerr),
+  EXPECT_EXIT(simplx(lp.sense, lp.n, lp.m, lp.view(), lp.b, lp.types, lp.c, lp.l, lp.u, lp.x, lp.z,
+                     std::cerr),
               ::testing::ExitedWithCode(1), "^ NO FEASIBLE SOLUTION ! 1\n$");
 }
 

@@ -1,9 +1,10 @@
 // Row scaling and the slack columns of the standard form.
+#include "lp/standard_form.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "lp/standard_form.h"
 #include "lp_test_support.h"
 
 namespace lp::testing {
@@ -51,8 +52,8 @@ TEST(Stndrd, AllEquationsAddNothing) {
 TEST(Stndrd, SlacksFollowTheirRowsInOrder) {
   // Rows 2 and 5 of seven are inequalities; the slack columns start dirty.
   std::vector<std::vector<double>> rows(7, std::vector<double>{1, 1});
-  DenseLp lp = make_lp(-1, rows, {0, 1, 0, 0, -1, 0, 0}, {1, 1.5, 1, 1, 0.5, 1, 1}, {0, 0},
-                       {0, 0}, {1, 1});
+  DenseLp lp =
+      make_lp(-1, rows, {0, 1, 0, 0, -1, 0, 0}, {1, 1.5, 1, 1, 0.5, 1, 1}, {0, 0}, {0, 0}, {1, 1});
   for (int i = 1; i <= 7; ++i) lp.at(i, 3) = lp.at(i, 4) = 42.0;
   EXPECT_EQ(stndrd(lp.n, lp.m, lp.view(), lp.b, lp.c, lp.l, lp.u, lp.types, kZeroTolerance), 4);
   for (int i = 1; i <= 7; ++i) {

@@ -22,12 +22,12 @@ struct TestProblem {
   int sense = -1;
   int n = 0;
   int m = 0;
-  std::vector<double> dense;       // m x n
+  std::vector<double> dense;  // m x n
   std::vector<int> col_start{0};
-  std::vector<int> row_index;      // 1-based
+  std::vector<int> row_index;  // 1-based
   std::vector<double> value;
   std::vector<double> b;
-  std::vector<double> c, l, u;     // n entries each
+  std::vector<double> c, l, u;  // n entries each
 
   void add_column(const std::vector<int>& rows, double cost, double lower, double upper) {
     ++n;
@@ -155,8 +155,8 @@ TEST(UnimodularPath, MatingModelsGiveTheDenseMethodsResultsBitForBit) {
       const int males = size[0], females = size[1];
       const TestProblem p =
           mating_model(males, females, kinship_values(kind, males * females, rng));
-      expect_identical(p, std::string(kind) + " " + std::to_string(males) + "x" +
-                              std::to_string(females));
+      expect_identical(
+          p, std::string(kind) + " " + std::to_string(males) + "x" + std::to_string(females));
     }
   }
 }
@@ -214,8 +214,8 @@ TEST(UnimodularPath, OnlyBipartiteZeroOneEquationsWithIntegerDataQualify) {
 
   TestProblem two = p;
   two.value[0] = 2.0;
-  EXPECT_FALSE(fits_unimodular_path(two.n, two.m, two.sparse(), two.b, equations, two.c, two.l,
-                                    two.u));
+  EXPECT_FALSE(
+      fits_unimodular_path(two.n, two.m, two.sparse(), two.b, equations, two.c, two.l, two.u));
 
   TestProblem infinite_cost = p;
   infinite_cost.c[0] = INFINITY;

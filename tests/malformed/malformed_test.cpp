@@ -46,10 +46,10 @@ struct MalformedCase {
   std::string answers = kAnswers;                     // the console input
   std::vector<std::string> screen_tail = {};          // UTF-8: the screen's last lines
   int exit_status = 1;
-  const char* replaced = nullptr;                     // the file the report goes into
-  std::vector<std::string> report = {};               // UTF-8: its lines
-  const char* (*skip_reason)() = nullptr;             // why it cannot run here, or null
-  int address_space_kb = 0;                           // a limit for the run, or none
+  const char* replaced = nullptr;          // the file the report goes into
+  std::vector<std::string> report = {};    // UTF-8: its lines
+  const char* (*skip_reason)() = nullptr;  // why it cannot run here, or null
+  int address_space_kb = 0;                // a limit for the run, or none
 };
 
 // Test names and failure messages show a case by its name.
@@ -137,10 +137,10 @@ std::map<std::string, std::string> folder_entries(const fs::path& folder) {
 // Replaces the start-time and end-time lines by their markers once their
 // layout is checked: yyyy年mm月dd日hh時mm分ss.cc秒, each 0 standing for a digit.
 std::string mask_time_line(const std::string& line) {
-  const std::string pattern = "0000" + std::string(texts::kYear) + "00" + std::string(texts::kMonth) +
-                              "00" + std::string(texts::kDay) + "00" + std::string(texts::kHour) +
-                              "00" + std::string(texts::kMinute) + "00.00" +
-                              std::string(texts::kSecond);
+  const std::string pattern = "0000" + std::string(texts::kYear) + "00" +
+                              std::string(texts::kMonth) + "00" + std::string(texts::kDay) + "00" +
+                              std::string(texts::kHour) + "00" + std::string(texts::kMinute) +
+                              "00.00" + std::string(texts::kSecond);
   const std::pair<std::string_view, const char*> labels[] = {{texts::kStartTimeLabel, kStartTime},
                                                              {texts::kEndTimeLabel, kEndTime}};
   for (const auto& [label, marker] : labels) {
@@ -261,153 +261,220 @@ std::vector<MalformedCase> malformed_cases() {
   const std::string at = " データファイル \"data.dat\" の ";
   return {
       // ---- data files that stop the run
-      {.name = "EmptyFile", .data_file = "empty.dat",
+      {.name = "EmptyFile",
+       .data_file = "empty.dat",
        .screen_tail = stopped({at + "1 行目: ファイルが終わりました. 値が足りません. " + integer})},
-      {.name = "HeaderOnly", .data_file = "header-only.dat",
+      {.name = "HeaderOnly",
+       .data_file = "header-only.dat",
        .screen_tail = stopped({" データファイルの雌雄数と行数が一致しません.",
                                " このデータファイルの行数は,  1  です."})},
-      {.name = "EmptyLastLine", .data_file = "empty-last-line.dat",
+      {.name = "EmptyLastLine",
+       .data_file = "empty-last-line.dat",
        .screen_tail = stopped({" データファイルの雌雄数と行数が一致しません.",
                                " このデータファイルの行数は,  10  です."})},
-      {.name = "CountBeyond32Bits", .data_file = "count-beyond-32-bits.dat",
+      {.name = "CountBeyond32Bits",
+       .data_file = "count-beyond-32-bits.dat",
        .screen_tail = stopped({at + "1 行目: \"99999999999\" を読めません. " + integer})},
-      {.name = "IdBeyond32Bits", .data_file = "id-beyond-32-bits.dat",
+      {.name = "IdBeyond32Bits",
+       .data_file = "id-beyond-32-bits.dat",
        .screen_tail = stopped({at + "2 行目: \"2147483648\" を読めません. " + integer})},
-      {.name = "NoMales", .data_file = "no-males.dat",
+      {.name = "NoMales",
+       .data_file = "no-males.dat",
        .screen_tail = stopped({" 雄と雌の数はどちらも 1 以上である必要があります."})},
-      {.name = "TooManyMales", .data_file = "too-many-males.dat",
+      {.name = "TooManyMales",
+       .data_file = "too-many-males.dat",
        .screen_tail = stopped({" 雄の数がプログラムの制限を超えています."})},
-      {.name = "FemalesNotAMultiple", .data_file = "females-not-multiple.dat",
+      {.name = "FemalesNotAMultiple",
+       .data_file = "females-not-multiple.dat",
        .screen_tail = stopped({" 雌の数は雄の倍数である必要があります."})},
-      {.name = "KinshipOverflowsADouble", .data_file = "kinship-1e999.dat",
+      {.name = "KinshipOverflowsADouble",
+       .data_file = "kinship-1e999.dat",
        .screen_tail = stopped({at + "3 行目: \"1e999\" を読めません. " + real})},
       // Sums of such values overflow: the plan and its means would be noise.
-      {.name = "KinshipBeyond1e300", .data_file = "kinship-beyond-1e300.dat",
+      {.name = "KinshipBeyond1e300",
+       .data_file = "kinship-beyond-1e300.dat",
        .screen_tail = stopped({at + "3 行目: \"1e308\" を読めません. " + real})},
-      {.name = "KinshipNan", .data_file = "kinship-nan.dat",
+      {.name = "KinshipNan",
+       .data_file = "kinship-nan.dat",
        .screen_tail = stopped({at + "4 行目: \"nan\" を読めません. " + real})},
-      {.name = "KinshipInfinity", .data_file = "kinship-inf.dat",
+      {.name = "KinshipInfinity",
+       .data_file = "kinship-inf.dat",
        .screen_tail = stopped({at + "8 行目: \"-inf\" を読めません. " + real})},
-      {.name = "KinshipWithTwoPoints", .data_file = "kinship-two-points.dat",
+      {.name = "KinshipWithTwoPoints",
+       .data_file = "kinship-two-points.dat",
        .screen_tail = stopped({at + "3 行目: \"0.1.2\" を読めません. " + real})},
-      {.name = "KinshipIsText", .data_file = "kinship-text.dat",
+      {.name = "KinshipIsText",
+       .data_file = "kinship-text.dat",
        .screen_tail = stopped({at + "3 行目: \"half\" を読めません. " + real})},
-      {.name = "DecimalPointInAnId", .data_file = "id-with-decimal-point.dat",
+      {.name = "DecimalPointInAnId",
+       .data_file = "id-with-decimal-point.dat",
        .screen_tail = stopped({at + "3 行目: \"12.0\" を読めません. " + integer})},
-      {.name = "RepeatFactorZero", .data_file = "repeat-zero.dat",
+      {.name = "RepeatFactorZero",
+       .data_file = "repeat-zero.dat",
        .screen_tail = stopped({at + "3 行目: \"0*0.25\" を読めません. " + repeat})},
-      {.name = "RepeatFactorNegative", .data_file = "repeat-negative.dat",
+      {.name = "RepeatFactorNegative",
+       .data_file = "repeat-negative.dat",
        .screen_tail = stopped({at + "3 行目: \"-2*0.25\" を読めません. " + repeat})},
       // Control bytes never reach the screen: an escape sequence there could
       // clear it or move the cursor.
-      {.name = "BinaryBytes", .data_file = "binary-bytes.dat",
+      {.name = "BinaryBytes",
+       .data_file = "binary-bytes.dat",
        .screen_tail = stopped({at + "3 行目: \"???[2J\" を読めません. " + real})},
-      {.name = "NulByte", .data_file = "nul-byte.dat",
+      {.name = "NulByte",
+       .data_file = "nul-byte.dat",
        .screen_tail = stopped({at + "1 行目: \"2?4\" を読めません. " + integer})},
-      {.name = "TenMegabyteNumber", .generate = ten_megabyte_number,
-       .screen_tail = stopped({at + "2 行目: \"" + std::string(40, '9') + "\" を読めません. " + integer})},
+      {.name = "TenMegabyteNumber",
+       .generate = ten_megabyte_number,
+       .screen_tail =
+           stopped({at + "2 行目: \"" + std::string(40, '9') + "\" を読めません. " + integer})},
       // The same data file named as the result file and accepted for
       // replacing: a run that stops leaves it as it was.
-      {.name = "DataFileAlsoResultFile", .data_file = "header-only.dat",
+      {.name = "DataFileAlsoResultFile",
+       .data_file = "header-only.dat",
        .answers = "data.dat\ndata.dat\nY\n",
        .screen_tail = stopped({" データファイルの雌雄数と行数が一致しません.",
                                " このデータファイルの行数は,  1  です."})},
 
       // ---- data files that are no files to read
-      {.name = "DataFileIsAFolder", .prepare = make_folder,
+      {.name = "DataFileIsAFolder",
+       .prepare = make_folder,
        .answers = "herd\nresult.txt\nY\n",
        .screen_tail = stopped({" データファイル \"herd\" を開けません: Is a directory"})},
       // A pipe would block until a writer came; a device may never end.
-      {.name = "DataFileIsAPipe", .prepare = make_fifo,
+      {.name = "DataFileIsAPipe",
+       .prepare = make_fifo,
        .answers = "pipe.dat\nresult.txt\nY\n",
-       .screen_tail = stopped({" データファイル \"pipe.dat\" を開けません: 通常のファイルではありません."})},
-      {.name = "DataFileIsADevice", .answers = "'/dev/zero'\nresult.txt\nY\n",
-       .screen_tail = stopped({" データファイル \"/dev/zero\" を開けません: 通常のファイルではありません."})},
-      {.name = "DataFileUnreadable", .prepare = make_locked_file,
+       .screen_tail =
+           stopped({" データファイル \"pipe.dat\" を開けません: 通常のファイルではありません."})},
+      {.name = "DataFileIsADevice",
+       .answers = "'/dev/zero'\nresult.txt\nY\n",
+       .screen_tail =
+           stopped({" データファイル \"/dev/zero\" を開けません: 通常のファイルではありません."})},
+      {.name = "DataFileUnreadable",
+       .prepare = make_locked_file,
        .answers = "locked.dat\nresult.txt\nY\n",
        .screen_tail = stopped({" データファイル \"locked.dat\" を開けません: Permission denied"}),
        .skip_reason = when_root},
       // A file that opens and then fails to read is not an empty file.
-      {.name = "DataFileFailsToRead", .answers = "'/proc/self/mem'\nresult.txt\nY\n",
-       .screen_tail = stopped({" データファイル \"/proc/self/mem\" の 1 行目: 読み込みに失敗しました: "
-                               "Input/output error"}),
+      {.name = "DataFileFailsToRead",
+       .answers = "'/proc/self/mem'\nresult.txt\nY\n",
+       .screen_tail =
+           stopped({" データファイル \"/proc/self/mem\" の 1 行目: 読み込みに失敗しました: "
+                    "Input/output error"}),
        .skip_reason = without_proc_mem},
 
       // ---- console input that ends at each question
-      {.name = "InputEndsAtTheDataFileQuestion", .data_file = "crlf-line-ends.dat", .answers = "",
+      {.name = "InputEndsAtTheDataFileQuestion",
+       .data_file = "crlf-line-ends.dat",
+       .answers = "",
        .screen_tail = {kAskData, kInputEnded}},
-      {.name = "InputOfBlankLinesOnly", .data_file = "crlf-line-ends.dat",
-       .answers = "\n   \n\t\r\n", .screen_tail = {kAskData, kInputEnded}},
-      {.name = "InputEndsAfterAMissingFile", .data_file = "crlf-line-ends.dat",
+      {.name = "InputOfBlankLinesOnly",
+       .data_file = "crlf-line-ends.dat",
+       .answers = "\n   \n\t\r\n",
+       .screen_tail = {kAskData, kInputEnded}},
+      {.name = "InputEndsAfterAMissingFile",
+       .data_file = "crlf-line-ends.dat",
        .answers = "missing.dat\n",
-       .screen_tail = {kAskData, " ファイルが見つかりません.", " Enter キーを押して下さい.", kAskData,
-                       kInputEnded}},
+       .screen_tail = {kAskData, " ファイルが見つかりません.", " Enter キーを押して下さい.",
+                       kAskData, kInputEnded}},
       // The system would see only "data.dat": a name with a NUL names no file.
-      {.name = "NulByteInAName", .data_file = "crlf-line-ends.dat",
+      {.name = "NulByteInAName",
+       .data_file = "crlf-line-ends.dat",
        .answers = std::string("data.dat\0x\n", 11),
        .screen_tail = {" ファイルが見つかりません.", " Enter キーを押して下さい.", kAskData,
                        kInputEnded}},
-      {.name = "InputEndsAtTheResultFileQuestion", .data_file = "crlf-line-ends.dat",
-       .answers = "data.dat", .screen_tail = {kAskResult, kInputEnded}},
-      {.name = "InputEndsAtTheOverwriteQuestion", .data_file = "crlf-line-ends.dat",
-       .answers = "data.dat\nresult.txt\n", .screen_tail = {kAskOverwrite, kInputEnded}},
-      {.name = "InputEndsAfterDecliningTheOverwrite", .data_file = "crlf-line-ends.dat",
-       .answers = "data.dat\nresult.txt\nn\n", .screen_tail = {kAskOverwrite, kAskResult, kInputEnded}},
+      {.name = "InputEndsAtTheResultFileQuestion",
+       .data_file = "crlf-line-ends.dat",
+       .answers = "data.dat",
+       .screen_tail = {kAskResult, kInputEnded}},
+      {.name = "InputEndsAtTheOverwriteQuestion",
+       .data_file = "crlf-line-ends.dat",
+       .answers = "data.dat\nresult.txt\n",
+       .screen_tail = {kAskOverwrite, kInputEnded}},
+      {.name = "InputEndsAfterDecliningTheOverwrite",
+       .data_file = "crlf-line-ends.dat",
+       .answers = "data.dat\nresult.txt\nn\n",
+       .screen_tail = {kAskOverwrite, kAskResult, kInputEnded}},
 
       // ---- unusual files that are accepted: the run completes
-      {.name = "CrLfLineEnds", .data_file = "crlf-line-ends.dat",
-       .screen_tail = completed_run(example_report()), .exit_status = 0, .replaced = "result.txt",
+      {.name = "CrLfLineEnds",
+       .data_file = "crlf-line-ends.dat",
+       .screen_tail = completed_run(example_report()),
+       .exit_status = 0,
+       .replaced = "result.txt",
        .report = example_report()},
-      {.name = "Utf8ByteOrderMark", .data_file = "utf8-byte-order-mark.dat",
-       .screen_tail = completed_run(example_report()), .exit_status = 0, .replaced = "result.txt",
+      {.name = "Utf8ByteOrderMark",
+       .data_file = "utf8-byte-order-mark.dat",
+       .screen_tail = completed_run(example_report()),
+       .exit_status = 0,
+       .replaced = "result.txt",
        .report = example_report()},
-      {.name = "TenMegabyteComment", .generate = ten_megabyte_comment,
-       .screen_tail = completed_run(example_report()), .exit_status = 0, .replaced = "result.txt",
+      {.name = "TenMegabyteComment",
+       .generate = ten_megabyte_comment,
+       .screen_tail = completed_run(example_report()),
+       .exit_status = 0,
+       .replaced = "result.txt",
        .report = example_report()},
       // A repeat factor far beyond the row only fills the row.
-      {.name = "RepeatFactorHuge", .data_file = "repeat-huge.dat",
+      {.name = "RepeatFactorHuge",
+       .data_file = "repeat-huge.dat",
        .screen_tail = completed_run(report("0.22500", "0.30000", {{11, {23, 24}}, {12, {21, 22}}})),
-       .exit_status = 0, .replaced = "result.txt",
+       .exit_status = 0,
+       .replaced = "result.txt",
        .report = report("0.22500", "0.30000", {{11, {23, 24}}, {12, {21, 22}}})},
       // The largest magnitude read: the means do not fit their fields, the
       // plan is still the one of least kinship.
-      {.name = "KinshipAt1e300", .data_file = "kinship-at-1e300.dat",
-       .screen_tail = completed_run(report("**********", "**********", {{11, {22, 24}}, {12, {21, 23}}})),
-       .exit_status = 0, .replaced = "result.txt",
+      {.name = "KinshipAt1e300",
+       .data_file = "kinship-at-1e300.dat",
+       .screen_tail =
+           completed_run(report("**********", "**********", {{11, {22, 24}}, {12, {21, 23}}})),
+       .exit_status = 0,
+       .replaced = "result.txt",
        .report = report("**********", "**********", {{11, {22, 24}}, {12, {21, 23}}})},
       // Named as the result file and accepted: the one way the data file changes.
-      {.name = "DataFileReplacedByItsReport", .data_file = "crlf-line-ends.dat",
-       .answers = "data.dat\ndata.dat\nY\n", .screen_tail = completed_run(example_report()),
-       .exit_status = 0, .replaced = "data.dat", .report = example_report()},
+      {.name = "DataFileReplacedByItsReport",
+       .data_file = "crlf-line-ends.dat",
+       .answers = "data.dat\ndata.dat\nY\n",
+       .screen_tail = completed_run(example_report()),
+       .exit_status = 0,
+       .replaced = "data.dat",
+       .report = example_report()},
 
       // ---- result files that cannot be written: the report stays on the screen
-      {.name = "ResultFileIsAFolder", .data_file = "crlf-line-ends.dat", .prepare = make_outdir,
+      {.name = "ResultFileIsAFolder",
+       .data_file = "crlf-line-ends.dat",
+       .prepare = make_outdir,
        .answers = "data.dat\noutdir\nY\n",
        .screen_tail = completed_run(example_report(),
                                     {" 出力ファイル \"outdir\" に書き込めません: Is a directory",
                                      " 結果は画面にだけ表示します."})},
-      {.name = "ResultFileInAMissingFolder", .data_file = "crlf-line-ends.dat",
+      {.name = "ResultFileInAMissingFolder",
+       .data_file = "crlf-line-ends.dat",
        .answers = "data.dat\n'nowhere/result.txt'\n",
        .screen_tail = completed_run(
            example_report(), {" 出力ファイル \"nowhere/result.txt\" に書き込めません: No such file "
                               "or directory",
                               " 結果は画面にだけ表示します."})},
       // The write fails on a full device; the link to it must survive.
-      {.name = "ResultFileOnAFullDevice", .data_file = "crlf-line-ends.dat",
-       .prepare = link_to_dev_full, .answers = "data.dat\nfull.txt\nY\n",
-       .screen_tail = completed_run(example_report(),
-                                    {" 出力ファイル \"full.txt\" に書き込めません: No space left on "
-                                     "device",
-                                     " 結果は画面にだけ表示します."}),
+      {.name = "ResultFileOnAFullDevice",
+       .data_file = "crlf-line-ends.dat",
+       .prepare = link_to_dev_full,
+       .answers = "data.dat\nfull.txt\nY\n",
+       .screen_tail = completed_run(
+           example_report(), {" 出力ファイル \"full.txt\" に書き込めません: No space left on "
+                              "device",
+                              " 結果は画面にだけ表示します."}),
        .skip_reason = without_dev_full},
 
       // ---- memory that runs out
       // The planner loads in some 6 MB of address space and needs about 30 MB
       // for the largest group: with 12 MB it starts, then an allocation fails,
       // in the model or the solver.
-      {.name = "MemoryRunsOut", .generate = full_capacity,
+      {.name = "MemoryRunsOut",
+       .generate = full_capacity,
        .screen_tail = {" メモリが足りないため, プログラムを終了します."},
-       .skip_reason = when_sanitized, .address_space_kb = 12000},
+       .skip_reason = when_sanitized,
+       .address_space_kb = 12000},
   };
 }
 
@@ -416,8 +483,8 @@ std::vector<MalformedCase> malformed_cases() {
 class MalformedInput : public testing::TestWithParam<MalformedCase> {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("planner-malformed-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()));
+    folder_ = fs::temp_directory_path() / ("planner-malformed-" + std::string(GetParam().name) +
+                                           "-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "work");
   }
@@ -465,12 +532,14 @@ TEST_P(MalformedInput, ShowsItsMessageAndLeavesTheFilesAsTheyWere) {
 
   std::vector<std::string> tail = split_lines(screen);
   for (std::string& line : tail) line = mask_time_line(line);
-  if (tail.size() > c.screen_tail.size()) tail.erase(tail.begin(), tail.end() - c.screen_tail.size());
+  if (tail.size() > c.screen_tail.size())
+    tail.erase(tail.begin(), tail.end() - c.screen_tail.size());
   std::vector<std::string> expected_tail;
   for (const std::string& line : c.screen_tail) expected_tail.push_back(to_cp932(line));
   EXPECT_EQ(tail, expected_tail) << "screen:\n" << readable(screen);
 
-  if (c.replaced != nullptr) expected_entries[c.replaced] = contents(to_cp932(join_lines(c.report)));
+  if (c.replaced != nullptr)
+    expected_entries[c.replaced] = contents(to_cp932(join_lines(c.report)));
   EXPECT_EQ(folder_entries(work), expected_entries);
 }
 

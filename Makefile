@@ -42,8 +42,10 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
 
 # Builds a release binary and the benchmark tools, then prints the table of
-# bench/run.sh (the planner beside clp and glpsol on the same problems).
+# bench/run.sh (the planner beside clp and glpsol on the same problems) and
+# the kernel micro-benchmarks (each fast kernel beside its plain baseline).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLANNER_BENCH=ON -DPLANNER_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh
+	build-bench/bench/kernels_bench

@@ -1,0 +1,128 @@
+// Kernel micro-benchmarks with fixed seeds, each fast kernel beside its plain
+// baseline: the dense exchange step (zero-skipping against every entry
+// updated), and whole solves of the mating model on the sign tableau against
+// the dense tableau.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "lp/exchange.h"
+#include "lp/simplx.h"
+#include "lp/tableau.h"
+
+namespace {
+
+double unit(std::mt19937_64& rng) { return static_cast<double>(rng() >> 11) * 0x1.0p-53; }
+
+// A tableau with the sparsity of a mating model's: mostly zeros, entries +-1.
+struct SparseTableau {
+  int m, cols;
+  std::vector<double> t, d, xb, l, u;
+  std::vector<int> basic, nonbasic, at_upper, row_work;
+  lp::TableauState st;
+
+  SparseTableau(int rows, int columns, double density) : m(rows), cols(columns) {
+    std::mt19937_64 rng(7);
+    t.assign(static_cast<std::size_t>(m) * cols, 0.0);
+    for (double& v : t) {
+      if (unit(rng) < density) v = unit(rng) < 0.5 ? -1.0 : 1.0;
+    }
+    for (int i = 0; i < m; ++i) t[static_cast<std::size_t>(i)] = 1.0;  // column 1: the pivot
+    d.resize(cols);
+    for (double& v : d) v = unit(rng) - 0.5;
+    xb.assign(m, 0.0);
+    l.assign(cols + m, 0.0);
+    u.assign(cols + m, 1.0);
+    basic.resize(m);
+    nonbasic.resize(cols);
+    at_upper.assign(cols, 0);
+    row_work.assign(m, 0);
+    st.t = lp::MatrixView{t.data(), m, cols, m};
+    st.m = m;
+    st.cols = cols;
+    st.xb = xb;
+    st.d = d;
+    st.l = l;
+    st.u = u;
+    st.basic = basic;
+    st.nonbasic = nonbasic;
+    st.at_upper = at_upper;
+    st.row_work = row_work;
+  }
+};
+
+template <void (*Exchange)(lp::TableauState&, int, int)>
+void exchange_step(benchmark::State& state) {
+  SparseTableau tab(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0.02);
+  for (auto _ : state) {
+    Exchange(tab.st, 1, 1);  // twice at the same place restores the tableau
+    Exchange(tab.st, 1, 1);
+    benchmark::DoNotOptimize(tab.t.data());
+  }
+}
+BENCHMARK(exchange_step<lp::pivot>)->Args({100, 5000})->Args({600, 50000});
+BENCHMARK(exchange_step<lp::pivot_reference>)->Args({100, 5000})->Args({600, 50000});
+
+// The planner's model for `males` x `females` with tie-heavy kinship values.
+struct MatingLp {
+  int n, m;
+  std::vector<double> dense, b, c, l, u, x;
+  std::vector<int> types, col_start, row_index;
+  std::vector<double> values;
+
+  MatingLp(int males, int females) : n(males * females), m(males + females) {
+    std::mt19937_64 rng(20261213);
+    dense.assign(static_cast<std::size_t>(m) * n, 0.0);
+    col_start.push_back(0);
+    for (int i = 1; i <= males; ++i) {
+      for (int j = 1; j <= females; ++j) {
+        const int k = (i - 1) * females + j;
+        for (int row : {i, males + j}) {
+          dense[static_cast<std::size_t>(k - 1) * m + (row - 1)] = 1.0;
+          row_index.push_back(row);
+          values.push_back(1.0);
+        }
+        col_start.push_back(static_cast<int>(row_index.size()));
+        c.push_back(static_cast<double>(rng() % 9) / 16.0);
+      }
+    }
+    for (int i = 0; i < males; ++i) b.push_back(static_cast<double>(females / males));
+    for (int j = 0; j < females; ++j) b.push_back(1.0);
+    types.assign(m, 0);
+    c.resize(n + m + 1, 0.0);
+    l.assign(n + m + 1, 0.0);
+    u.assign(n + m + 1, 0.0);
+    for (int k = 0; k < n; ++k) u[k] = 1.0;
+    x.assign(n + m + 1, 0.0);
+  }
+};
+
+template <bool kDense>
+void mating_solve(benchmark::State& state) {
+  const MatingLp original(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    MatingLp p = original;
+    int rows = p.m;
+    double z = 0.0;
+    state.ResumeTiming();
+    lp::SolveResult r;
+    if constexpr (kDense) {
+      r = lp::solve_dense(-1, p.n, rows, lp::MatrixView{p.dense.data(), p.m, p.n, p.m}, p.b,
+                          p.types, p.c, p.l, p.u, p.x, z);
+    } else {
+      r = lp::solve_lp(-1, p.n, rows,
+                       lp::SparseMatrix{p.m, p.n, p.col_start, p.row_index, p.values}, p.b, p.types,
+                       p.c, p.l, p.u, p.x, z);
+    }
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(mating_solve<false>)->Args({10, 50})->Args({20, 100})->Args({30, 150});
+BENCHMARK(mating_solve<true>)->Args({10, 50})->Args({20, 100})->Args({30, 150});
+
+}  // namespace
+
+BENCHMARK_MAIN();

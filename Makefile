@@ -7,9 +7,13 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds of fuzzing per target in `make fuzz`.
 FUZZ_TIME ?= 60
 
-.PHONY: build run test install check-sanitize fuzz bench clean
+.PHONY: deps build run test install check-sanitize fuzz bench clean
 
-build:
+# Installs the Debian packages the build needs, when any is missing.
+deps:
+	@tools/install_deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -24,14 +28,14 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-check-sanitize:
+check-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLANNER_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang, with both sanitizers): replays the seed corpus,
 # then fuzzes each target for FUZZ_TIME seconds; fails on the first crash.
-fuzz:
+fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPLANNER_FUZZ=ON -DPLANNER_SANITIZE=ON -DPLANNER_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
@@ -44,7 +48,7 @@ clean:
 # Builds a release binary and the benchmark tools, then prints the table of
 # bench/run.sh (the planner beside clp and glpsol on the same problems) and
 # the kernel micro-benchmarks (each fast kernel beside its plain baseline).
-bench:
+bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLANNER_BENCH=ON -DPLANNER_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh

@@ -10,23 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "texts/texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using planner::testing::read_bytes;
+using planner::testing::write_bytes;
 
 struct RunOutcome {
   int exit_status;

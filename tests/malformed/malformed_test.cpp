@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "texts/texts.h"
 
 namespace {
@@ -84,16 +85,8 @@ std::string readable(std::string_view sjis) {
   return convert(sjis, "UTF-8", "CP932").value_or("<not CP932> " + std::string(sjis));
 }
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using planner::testing::read_bytes;
+using planner::testing::write_bytes;
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -209,22 +209,8 @@ class PricingTracker {
 
   // The d or the flag of column j may have changed.
   void changed(int j) {
-    const int b = (j - 1) / kBlock;
-    const Key key = key_of(j);
-    if (dirty_[b]) {
-      if (key > block_key_[b]) raise_block(b, key);
-      return;
-    }
-    if (block_best_[b] == j) {
-      if (key >= block_key_[b]) {
-        raise_block(b, key);
-      } else {
-        dirty_[b] = 1;  // the old key stays as an upper bound
-      }
-    } else if (key > block_key_[b]) {
-      block_best_[b] = j;
-      raise_block(b, key);
-    }
+    move_block((j - 1) / kBlock, std::uint64_t{1} << ((j - 1) % kBlock),
+               [this](int k) { return d_[k - 1]; });
   }
 
   // Moves the columns of block b marked in `bits` (bit k: column 64 b + k + 1):

@@ -5,8 +5,15 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "lp/pricing.h"
 
@@ -21,6 +28,37 @@ constexpr int kWordBits = 64;
 constexpr double kExactLimit = 2147483648.0;  // 2^31
 
 // ---------------------------------------------------------------------------
+// Zeroed storage for the bit sets, on huge pages where the system offers them
+// for the asking: an exchange step touches rows all over the tableau, and
+// with small pages nearly every such access would also miss the address
+// translation cache.
+class WordPool {
+ public:
+  void reset(std::size_t words) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    std::size_t bytes = std::max<std::size_t>(words, 1) * sizeof(Word);
+    const bool huge = bytes >= kHugePage / 2;
+    const std::size_t alignment = huge ? kHugePage : alignof(std::max_align_t);
+    bytes = (bytes + alignment - 1) / alignment * alignment;
+    void* memory = std::aligned_alloc(alignment, bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    if (huge) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(memory, 0, bytes);
+    words_.reset(static_cast<Word*>(memory));
+  }
+  Word* data() { return words_.get(); }
+  const Word* data() const { return words_.get(); }
+
+ private:
+  struct Release {
+    void operator()(Word* p) const { std::free(p); }
+  };
+  std::unique_ptr<Word, Release> words_;
+};
+
+// ---------------------------------------------------------------------------
 // A tableau whose entries are -1, 0 or +1, held row by row as two bit sets:
 // the columns where the row holds +1 and those where it holds -1. Rows are
 // addressed 1-based; each row owns two slots of a common pool, so negating a
@@ -31,7 +69,7 @@ class SignTableau {
     rows_ = rows;
     cols_ = cols;
     words_ = (cols + kWordBits - 1) / kWordBits;
-    pool_.assign(static_cast<std::size_t>(2 * rows) * words_, 0);
+    pool_.reset(static_cast<std::size_t>(2 * rows) * words_);
     plus_slot_.resize(rows);
     minus_slot_.resize(rows);
     for (int i = 0; i < rows; ++i) {
@@ -84,7 +122,8 @@ class SignTableau {
       if (keep[j]) new_index[j] = kept++;
     }
     const int new_words = (kept + kWordBits - 1) / kWordBits;
-    std::vector<Word> pool(static_cast<std::size_t>(2 * rows_) * new_words, 0);
+    WordPool pool;
+    pool.reset(static_cast<std::size_t>(2 * rows_) * new_words);
     for (int i = 1; i <= rows_; ++i) {
       for (int sign = 0; sign < 2; ++sign) {
         const Word* from = sign == 0 ? plus(i) : minus(i);
@@ -113,7 +152,7 @@ class SignTableau {
   int rows_ = 0;
   int cols_ = 0;
   int words_ = 0;
-  std::vector<Word> pool_;
+  WordPool pool_;
   std::vector<int> plus_slot_;   // plus_slot_[i-1]: pool slot of row i's +1 entries
   std::vector<int> minus_slot_;  // minus_slot_[i-1]: pool slot of row i's -1 entries
 };

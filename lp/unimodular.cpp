@@ -70,6 +70,9 @@ class SignTableau {
     cols_ = cols;
     words_ = (cols + kWordBits - 1) / kWordBits;
     pool_.reset(static_cast<std::size_t>(2 * rows) * words_);
+    summary_words_ = (words_ + kWordBits - 1) / kWordBits;
+    summary_.assign(static_cast<std::size_t>(rows) * summary_words_, 0);
+    summary_on_ = true;
     plus_slot_.resize(rows);
     minus_slot_.resize(rows);
     for (int i = 0; i < rows; ++i) {
@@ -102,6 +105,29 @@ class SignTableau {
     minus(i)[w] &= ~bit;
     if (value > 0) plus(i)[w] |= bit;
     if (value < 0) minus(i)[w] |= bit;
+    refresh_summary(i, w);
+  }
+
+  // While the tableau is sparse (until the columns are compacted) a small
+  // index says which words of each row hold entries: fetching a column and
+  // scanning a row then skip the empty words without touching them.
+  bool summarised() const { return summary_on_; }
+  const Word* summary(int i) const {
+    return summary_.data() + static_cast<std::size_t>(plus_slot_[i - 1] / 2) * summary_words_;
+  }
+  int summary_words() const { return summary_words_; }
+
+  // Word w of row i may have changed.
+  void refresh_summary(int i, int w) {
+    if (!summary_on_) return;
+    Word& index =
+        summary_[static_cast<std::size_t>(plus_slot_[i - 1] / 2) * summary_words_ + w / kWordBits];
+    const Word bit = Word{1} << (w % kWordBits);
+    if ((plus(i)[w] | minus(i)[w]) != 0) {
+      index |= bit;
+    } else {
+      index &= ~bit;
+    }
   }
 
   // Row i becomes -row i.
@@ -143,6 +169,9 @@ class SignTableau {
     pool_ = std::move(pool);
     cols_ = kept;
     words_ = new_words;
+    // The rows are dense from here on: the index would cost more than it saves.
+    summary_on_ = false;
+    summary_.clear();
   }
 
  private:
@@ -155,6 +184,11 @@ class SignTableau {
   WordPool pool_;
   std::vector<int> plus_slot_;   // plus_slot_[i-1]: pool slot of row i's +1 entries
   std::vector<int> minus_slot_;  // minus_slot_[i-1]: pool slot of row i's -1 entries
+  // Bit w of row i's index: word w of the row has an entry. A row's index is
+  // found through plus_slot_ / 2, which negation and removal leave alone.
+  std::vector<Word> summary_;
+  int summary_words_ = 0;
+  bool summary_on_ = false;
 };
 
 // row_i <- row_i - row_r for rows whose difference stays within -1..1
@@ -496,7 +530,10 @@ class UnimodularSimplex {
   void gather_column(int s) {
     column_rows_.clear();
     column_signs_.clear();
+    const int w = (s - 1) / kWordBits;
+    const Word index_bit = Word{1} << (w % kWordBits);
     for (int i = 1; i <= m_; ++i) {
+      if (t_.summarised() && (t_.summary(i)[w / kWordBits] & index_bit) == 0) continue;
       const int a = t_.entry(i, s);
       if (a != 0) {
         column_rows_.push_back(i);
@@ -541,6 +578,25 @@ class UnimodularSimplex {
     return result;
   }
 
+  // row_words_ <- the words where row r has entries, in ascending order.
+  void find_row_words(int r) {
+    row_words_.clear();
+    if (t_.summarised()) {
+      const Word* index = t_.summary(r);
+      for (int k = 0; k < t_.summary_words(); ++k) {
+        for (Word bits = index[k]; bits != 0; bits &= bits - 1) {
+          row_words_.push_back(k * kWordBits + std::countr_zero(bits));
+        }
+      }
+      return;
+    }
+    const Word* plus_r = t_.plus(r);
+    const Word* minus_r = t_.minus(r);
+    for (int w = 0; w < t_.words(); ++w) {
+      if ((plus_r[w] | minus_r[w]) != 0) row_words_.push_back(w);
+    }
+  }
+
   // The exchange step at (r, s) on the signs and the reduced costs; column s
   // must have been gathered.
   void pivot(int r, int s) {
@@ -555,13 +611,10 @@ class UnimodularSimplex {
     const double q_plus = 1.0 / h;
     const double q_minus = -1.0 / h;
     // The pivot row is sparse: only its nonzero words take part.
-    row_words_.clear();
+    find_row_words(r);
     // A word of the row covers exactly one pricing block of 64 columns.
-    for (int w = 0; w < t_.words(); ++w) {
-      const Word bits = plus_r[w] | minus_r[w];
-      if (bits == 0) continue;
-      row_words_.push_back(w);
-      Word moved = bits;
+    for (const int w : row_words_) {
+      Word moved = plus_r[w] | minus_r[w];
       if ((s - 1) / kWordBits == w) moved &= ~(Word{1} << ((s - 1) % kWordBits));
       const Word plus = plus_r[w];
       pricing_.move_block(w, moved, [&](int j) {
@@ -577,6 +630,9 @@ class UnimodularSimplex {
         subtract_row(t_.plus(i), t_.minus(i), plus_r, minus_r, row_words_, t_.words());
       } else {
         subtract_row(t_.plus(i), t_.minus(i), minus_r, plus_r, row_words_, t_.words());
+      }
+      if (t_.summarised()) {
+        for (const int w : row_words_) t_.refresh_summary(i, w);
       }
       t_.set(i, s, -alpha);
     }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "bench/read_data.h"
 #include "driver/data_file.h"
 #include "driver/model.h"
 #include "lp/simplx.h"
@@ -20,13 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool dense = argc > 2 && std::strcmp(argv[2], "--dense") == 0;
-  planner::KinshipData data;
-  try {
-    data = planner::read_data_file(argv[1], std::cerr);
-  } catch (...) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
+  const planner::KinshipData data = read_data_or_exit(argv[1]);
   planner::MatingModel model = planner::build_mating_model(data);
   const int n = model.variables;
   int m = model.rows;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/read_data.h"
 #include "driver/console.h"
 #include "driver/data_file.h"
 
@@ -15,13 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATA_FILE\n", argv[0]);
     return 2;
   }
-  planner::KinshipData data;
-  try {
-    data = planner::read_data_file(argv[1], std::cerr);
-  } catch (...) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
+  const planner::KinshipData data = read_data_or_exit(argv[1]);
   const int males = data.males;
   const int females = data.females;
   // The most digits that fit the 12 columns of a fixed MPS number field.

@@ -178,6 +178,11 @@ SolveResult solve_lp(int sense, int n, int& m, MatrixView a, std::span<double> b
                      const SolveOptions& options) {
   require_sizes(n, m, b, row_types, c, l, u, x);
   require(a.rows >= m && a.ld >= a.rows && a.cols >= n, "constraint storage too small");
+  // Only problems of equations can take the sign tableau: the others are not
+  // worth a compressed copy of their matrix.
+  if (count_inequalities(m, row_types) != 0) {
+    return solve_dense(sense, n, m, a, b, row_types, c, l, u, x, z, options);
+  }
   const CompressedColumns columns = compress(n, m, a);
   const SparseMatrix sparse = columns.view(m, n);
   if (fits_unimodular_path(n, m, sparse, b, row_types, c, l, u)) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "lp/block_pricing.h"
 #include "lp/pricing.h"
 
 namespace lp {
@@ -246,149 +248,199 @@ void subtract_row(Word* plus_i, Word* minus_i, const Word* plus_r, const Word* m
 }
 
 // ---------------------------------------------------------------------------
-// The pricing choice of the dense method, kept up to date instead of
-// rescanned. The sequential scan (a column at its upper bound must beat the
-// best magnitude so far strictly, one at its lower bound wins on equality)
-// amounts to a strict total order on the columns that can improve: larger
-// |d| first; at equal |d| a column at its lower bound before one at its
-// upper bound; among lower-bound columns the later, among upper-bound
-// columns the earlier. Each column's place in that order is one integer key
-// (the bits of |d|, which order like the values, then the tie-break), 0 for a
-// column that cannot improve.
-//
-// Columns are grouped in blocks of 64 and blocks in groups of 32. A clean
-// block knows its best column and key exactly; when its winner gets worse the
-// block turns dirty and keeps its old key as an upper bound, raised by any
-// later increase. A choice takes the block with the highest key; if it is
-// dirty it is rescanned and the search repeats. Blocks whose bound lies below
-// the winner are never rescanned, which is what makes this cheap: most
-// updates touch columns far from the top.
-class PricingTracker {
+// Phase 1's pricing. Its costs are 0 for the structural columns and +-1 for
+// the artificial ones, and every reduced cost it forms is an exact whole
+// number, the true reduced cost of its column. The basis of such a problem is
+// a forest in which every tree holds exactly one column with a single entry
+// (an artificial column, or a structural one with one entry), so the dual
+// values are -1, 0 or 1, and every reduced cost lies between -2 and 2. Each
+// value gets a bit set over the columns: an exchange step moves whole words
+// of columns from one level to another, and pricing is a search for the
+// highest or lowest set bit in the best nonempty class.
+class LevelPricing {
  public:
-  void reset(const double* d, const std::uint8_t* at_upper, int cols) {
-    d_ = d;
-    at_upper_ = at_upper;
-    cols_ = cols;
-    const int blocks = (cols + kBlock - 1) / kBlock;
-    block_best_.assign(blocks, 0);
-    block_key_.assign(blocks, 0);
-    dirty_.assign(blocks, 0);
-    for (int b = 0; b < blocks; ++b) rescan(b);
-    const int groups = (blocks + kGroup - 1) / kGroup;
-    group_best_.assign(groups, 0);
-    group_key_.assign(groups, 0);
-    for (int g = 0; g < groups; ++g) rescan_group(g);
+  static constexpr int kLow = -2;
+  static constexpr int kHigh = 2;
+
+  void reset(std::span<const double> d, const Word* upper, int cols) {
+    upper_ = upper;
+    words_ = (cols + kWordBits - 1) / kWordBits;
+    for (auto& level : levels_) level.assign(words_, 0);
+    const int summary_words = (words_ + kWordBits - 1) / kWordBits;
+    for (auto& summary : summary_) summary.assign(summary_words, 0);
+    for (int j = 1; j <= cols; ++j) {
+      const double v = d[j - 1];
+      assert(v >= kLow && v <= kHigh && std::floor(v) == v);
+      level(static_cast<int>(v))[(j - 1) / kWordBits] |= Word{1} << ((j - 1) % kWordBits);
+    }
+    for (int w = 0; w < words_; ++w) refresh_word(w);
   }
 
-  // The d or the flag of column j may have changed.
-  void changed(int j) {
-    move_block((j - 1) / kBlock, std::uint64_t{1} << ((j - 1) % kBlock),
-               [this](int k) { return d_[k - 1]; });
+  int value(int j) const {
+    const int w = (j - 1) / kWordBits;
+    const Word bit = Word{1} << ((j - 1) % kWordBits);
+    for (int v = kLow; v <= kHigh; ++v) {
+      if (level(v)[w] & bit) return v;
+    }
+    assert(false && "column without a level");
+    return 0;
   }
 
-  // Moves the columns of block b marked in `bits` (bit k: column 64 b + k + 1):
-  // move(j) updates d(j) and returns its new value. The block's state is then
-  // visited once for all of them.
-  template <typename Move>
-  void move_block(int b, std::uint64_t bits, Move&& move) {
-    const int base = b * kBlock + 1;
-    const int winner = block_best_[b];
-    const Key old_key = block_key_[b];
-    Key best_key = 0;
-    int best = 0;
-    bool winner_got_worse = false;
-    for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
-      const int j = base + std::countr_zero(rest);
-      const Key key = key_of(j, move(j));
-      if (key > best_key) {
-        best_key = key;
-        best = j;
-      }
-      winner_got_worse |= j == winner && key < old_key;
+  void set(int j, int v) {
+    assert(v >= kLow && v <= kHigh);
+    const int w = (j - 1) / kWordBits;
+    const Word bit = Word{1} << ((j - 1) % kWordBits);
+    for (auto& l : levels_) l[w] &= ~bit;
+    level(v)[w] |= bit;
+    refresh_word(w);
+  }
+
+  // In word w the columns of `plus` change by delta, those of `minus` by
+  // -delta (the two sets are disjoint).
+  void shift(int w, Word plus, Word minus, int delta) {
+    const Word moved = plus | minus;
+    Word next[kLevels];
+    for (int v = kLow; v <= kHigh; ++v) {
+      Word bits = level(v)[w] & ~moved;
+      if (in_range(v - delta)) bits |= level(v - delta)[w] & plus;
+      if (in_range(v + delta)) bits |= level(v + delta)[w] & minus;
+      next[v - kLow] = bits;
     }
-    if (best_key > old_key) {
-      // Every other column of the block is at most the old key: exact winner.
-      if (!dirty_[b]) block_best_[b] = best;
-      raise_block(b, best_key);
-    } else if (winner_got_worse && !dirty_[b]) {
-      dirty_[b] = 1;  // the old key stays as an upper bound
+#ifndef NDEBUG
+    Word kept = 0;
+    for (const Word bits : next) kept |= bits;
+    assert((kept & moved) == moved && "phase-1 reduced cost out of range");
+#endif
+    for (int v = kLow; v <= kHigh; ++v) level(v)[w] = next[v - kLow];
+    refresh_word(w);
+  }
+
+  // The bound flags or levels of word w may have changed.
+  void refresh_word(int w) {
+    for (int c = 0; c < kClasses; ++c) {
+      Word& index = summary_[c][w / kWordBits];
+      const Word bit = Word{1} << (w % kWordBits);
+      if (candidates(c, w) != 0) {
+        index |= bit;
+      } else {
+        index &= ~bit;
+      }
     }
   }
 
-  // chkopt's answer for the current d and flags.
-  Pricing choose(double tol) {
-    int best = 0;
-    for (;;) {
-      int best_group = -1;
-      Key best_key = 0;
-      for (std::size_t g = 0; g < group_key_.size(); ++g) {
-        if (group_key_[g] > best_key) {
-          best_key = group_key_[g];
-          best_group = static_cast<int>(g);
-        }
+  // chkopt's answer: magnitude 2 before 1; at each magnitude the last column
+  // at its lower bound, failing that the first at its upper bound. A best
+  // magnitude of 0 (or no improving column at all) is optimal.
+  Pricing choose() const {
+    for (int c = 0; c < kClasses; ++c) {
+      const bool lower = c % 2 == 0;
+      const std::vector<Word>& summary = summary_[c];
+      const int count = static_cast<int>(summary.size());
+      for (int k = 0; k < count; ++k) {
+        const int at = lower ? count - 1 - k : k;
+        if (summary[at] == 0) continue;
+        const int w = at * kWordBits + (lower ? kWordBits - 1 - std::countl_zero(summary[at])
+                                              : std::countr_zero(summary[at]));
+        const Word bits = candidates(c, w);
+        const int bit = lower ? kWordBits - 1 - std::countl_zero(bits) : std::countr_zero(bits);
+        return {false, w * kWordBits + bit + 1};
       }
-      if (best_group < 0) break;  // no column can improve
-      const int b = group_best_[best_group];
-      if (!dirty_[b]) {
-        best = block_best_[b];
-        break;
-      }
-      rescan(b);
-      rescan_group(best_group);
     }
-    const double magnitude = best == 0 ? 0.0 : std::fabs(d_[best - 1]);
-    return {magnitude < tol, best};
+    return {true, 0};
   }
 
  private:
-  using Key = unsigned __int128;
-  static constexpr int kBlock = 64;  // columns per block: one word of a tableau row
-  static_assert(kBlock == kWordBits);
-  static constexpr int kGroup = 32;  // blocks per group
+  static constexpr int kLevels = kHigh - kLow + 1;
+  static constexpr int kClasses = 4;  // -2 at lower, 2 at upper, -1 at lower, 1 at upper
 
-  Key key_of(int j) const { return key_of(j, d_[j - 1]); }
+  static bool in_range(int v) { return v >= kLow && v <= kHigh; }
+  std::vector<Word>& level(int v) { return levels_[v - kLow]; }
+  const std::vector<Word>& level(int v) const { return levels_[v - kLow]; }
 
-  Key key_of(int j, double dj) const {
-    const bool lower = at_upper_[j - 1] == 0;
-    const bool improving = lower ? dj <= 0.0 : dj > 0.0;  // NaN never
-    const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(std::fabs(dj));
-    const std::uint32_t tie = lower ? 0x80000000u | static_cast<std::uint32_t>(j)
-                                    : 0x7fffffffu - static_cast<std::uint32_t>(j);
-    const Key key = (static_cast<Key>(magnitude) << 32) | tie;
-    return improving ? key : 0;
-  }
-
-  // Block b's key went up to `key`.
-  void raise_block(int b, Key key) {
-    block_key_[b] = key;
-    const int g = b / kGroup;
-    if (key > group_key_[g]) {
-      group_key_[g] = key;
-      group_best_[g] = b;
+  // Columns of word w in improving class c.
+  Word candidates(int c, int w) const {
+    switch (c) {
+      case 0:
+        return level(-2)[w] & ~upper_[w];
+      case 1:
+        return level(2)[w] & upper_[w];
+      case 2:
+        return level(-1)[w] & ~upper_[w];
+      default:
+        return level(1)[w] & upper_[w];
     }
   }
 
-  void rescan(int b) {
-    const int first = b * kBlock + 1;
-    const int last = std::min(cols_, first + kBlock - 1);
-    Key best_key = 0;
-    int best = 0;
-    for (int j = first; j <= last; ++j) {
-      const Key key = key_of(j);
-      if (key > best_key) {
-        best_key = key;
-        best = j;
+  const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
+  int words_ = 0;
+  std::vector<Word> levels_[kLevels];    // bit j-1 of levels_[v+2]: d(j) = v
+  std::vector<Word> summary_[kClasses];  // bit w: word w has a column of the class
+};
+
+// ---------------------------------------------------------------------------
+// Phase 2's pricing, kept up to date instead of rescanned. Columns are grouped
+// in blocks of 64 (one word of a tableau row) and blocks in groups of 32. An
+// exchange step moves the reduced costs of the blocks where the pivot row has
+// entries and finds each such block's best column again in the same pass;
+// a group whose best block got worse is rescanned before the next choice.
+class BlockPricing {
+ public:
+  void reset(double* d, const Word* upper, int cols) {
+    d_ = d;
+    upper_ = upper;
+    const int blocks = (cols + blocks::kBlock - 1) / blocks::kBlock;
+    block_key_.assign(blocks, 0);
+    block_best_.assign(blocks, 0);
+    const int groups = (blocks + kGroup - 1) / kGroup;
+    group_key_.assign(groups, 0);
+    group_best_.assign(groups, 0);
+    group_stale_.assign(groups, 1);
+    for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0, 0.0);
+  }
+
+  // Block b's columns in `plus` get d - a_plus, those in `minus` d - a_minus.
+  void move(int b, Word plus, Word minus, double a_plus, double a_minus) {
+    const blocks::BlockBest best =
+        blocks::move_and_rescan(d_ + static_cast<std::size_t>(b) * blocks::kBlock, upper_[b], plus,
+                                minus, a_plus, a_minus, b * blocks::kBlock + 1);
+    const blocks::Key old_key = block_key_[b];
+    block_key_[b] = best.key;
+    block_best_[b] = best.column;
+    const int g = b / kGroup;
+    if (best.key > group_key_[g]) {
+      group_key_[g] = best.key;
+      group_best_[g] = b;
+      group_stale_[g] = 0;  // above every other block of the group
+    } else if (group_best_[g] == b && best.key < old_key) {
+      group_stale_[g] = 1;
+    }
+  }
+
+  // The reduced cost or the bound flag of column j changed.
+  void refresh(int j) { move((j - 1) / blocks::kBlock, 0, 0, 0.0, 0.0); }
+
+  Pricing choose(double tol) {
+    int best_group = -1;
+    blocks::Key best_key = 0;
+    for (std::size_t g = 0; g < group_key_.size(); ++g) {
+      if (group_stale_[g]) rescan_group(static_cast<int>(g));
+      if (group_key_[g] > best_key) {
+        best_key = group_key_[g];
+        best_group = static_cast<int>(g);
       }
     }
-    block_best_[b] = best;
-    block_key_[b] = best_key;
-    dirty_[b] = 0;
+    if (best_group < 0) return {true, 0};  // no column can improve
+    const int column = block_best_[group_best_[best_group]];
+    return {std::fabs(d_[column - 1]) < tol, column};
   }
+
+ private:
+  static constexpr int kGroup = 32;  // blocks per group
 
   void rescan_group(int g) {
     const int first = g * kGroup;
     const int last = std::min(static_cast<int>(block_key_.size()), first + kGroup);
-    Key best_key = 0;
+    blocks::Key best_key = 0;
     int best = first;
     for (int b = first; b < last; ++b) {
       if (block_key_[b] > best_key) {
@@ -396,18 +448,18 @@ class PricingTracker {
         best = b;
       }
     }
-    group_best_[g] = best;
     group_key_[g] = best_key;
+    group_best_[g] = best;
+    group_stale_[g] = 0;
   }
 
-  const double* d_ = nullptr;
-  const std::uint8_t* at_upper_ = nullptr;
-  int cols_ = 0;
-  std::vector<int> block_best_;  // winner of each clean block (1-based column), 0: none improves
-  std::vector<Key> block_key_;   // its key; for a dirty block an upper bound of its best key
-  std::vector<char> dirty_;      // the block's winner got worse since its last scan
+  double* d_ = nullptr;          // reduced costs, padded with NaN to whole blocks
+  const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
+  std::vector<blocks::Key> block_key_;
+  std::vector<int> block_best_;  // best column of each block (1-based), 0: none improves
+  std::vector<blocks::Key> group_key_;
   std::vector<int> group_best_;  // block with the highest key of each group
-  std::vector<Key> group_key_;   // that key
+  std::vector<char> group_stale_;
 };
 
 // ---------------------------------------------------------------------------
@@ -438,11 +490,12 @@ class UnimodularSimplex {
   PhaseOutcome phase1(std::span<const double> b) {
     const int cols = ntot_;
     nonbasic_.resize(cols);
-    at_upper_.resize(cols);
+    at_upper_.assign(cols, 0);
+    upper_bits_.assign((cols + kWordBits - 1) / kWordBits, 0);
     d_.assign(cols, 0.0);
     for (int j = 1; j <= cols; ++j) {
       nonbasic_[j - 1] = j;
-      at_upper_[j - 1] = std::fabs(u_[j - 1]) < std::fabs(l_[j - 1]) ? 1 : 0;
+      set_at_upper(j, std::fabs(u_[j - 1]) < std::fabs(l_[j - 1]));
     }
     z_ = 0.0;
     basic_.resize(m_);
@@ -466,6 +519,8 @@ class UnimodularSimplex {
       }
       z_ = z_ + std::fabs(r);
     }
+    mode_ = Mode::kPhase1;
+    levels_.reset(d_, upper_bits_.data(), cols);
     const PhaseOutcome outcome = iterate();
     if (outcome.limit_reached) return outcome;
     feasible_ = !(z_ > tol_);
@@ -488,13 +543,17 @@ class UnimodularSimplex {
       const double cb = c[basic_[i - 1] - 1];
       for_each_entry(i, [&](int j, int sign) { sum[j - 1] = sum[j - 1] + sign * cb; });
     }
-    d_.resize(cols);
+    // Padded to whole blocks with NaN, which never improves.
+    d_.assign((cols + kWordBits - 1) / kWordBits * kWordBits,
+              std::numeric_limits<double>::quiet_NaN());
     for (int j = 1; j <= cols; ++j) d_[j - 1] = c[nonbasic_[j - 1] - 1] - sum[j - 1];
     z_ = 0.0;
     for (int i = 1; i <= m_; ++i) z_ = z_ + xb_[i - 1] * c[basic_[i - 1] - 1];
     for (int j = 1; j <= cols; ++j) z_ = z_ + c[nonbasic_[j - 1] - 1] * nonbasic_value(j);
+    mode_ = Mode::kPhase2;
+    blocks_.reset(d_.data(), upper_bits_.data(), cols);
     const PhaseOutcome outcome = iterate();
-    std::copy(d_.begin(), d_.end(), c.begin());
+    std::copy(d_.begin(), d_.begin() + cols, c.begin());
     return outcome;
   }
 
@@ -601,27 +660,11 @@ class UnimodularSimplex {
   // must have been gathered.
   void pivot(int r, int s) {
     const int hs = t_.entry(r, s);
-    const double h = hs;
-    double* const d = d_.data();
-    const double ds = d[s - 1];
     const Word* plus_r = t_.plus(r);
     const Word* minus_r = t_.minus(r);
-    // q = T(r, j) / h takes only these two values (h is +-1, so both
-    // divisions are exact and done once here instead of per column).
-    const double q_plus = 1.0 / h;
-    const double q_minus = -1.0 / h;
     // The pivot row is sparse: only its nonzero words take part.
     find_row_words(r);
-    // A word of the row covers exactly one pricing block of 64 columns.
-    for (const int w : row_words_) {
-      Word moved = plus_r[w] | minus_r[w];
-      if ((s - 1) / kWordBits == w) moved &= ~(Word{1} << ((s - 1) % kWordBits));
-      const Word plus = plus_r[w];
-      pricing_.move_block(w, moved, [&](int j) {
-        const double q = (plus >> ((j - 1) % kWordBits)) & 1 ? q_plus : q_minus;
-        return d[j - 1] = d[j - 1] - q * ds;
-      });
-    }
+    move_reduced_costs(r, s, hs);
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
       if (i == r) continue;
@@ -638,15 +681,70 @@ class UnimodularSimplex {
     }
     if (hs < 0) t_.negate_row(r);
     t_.set(r, s, hs);  // 1 / h
-    d[s - 1] = -ds / h;
-    pricing_.changed(s);
+  }
+
+  // d(j) <- d(j) - (T(r, j) / h) d(s) at the pivot row's entries, d(s) <- -d(s) / h.
+  void move_reduced_costs(int r, int s, int hs) {
+    const Word* plus_r = t_.plus(r);
+    const Word* minus_r = t_.minus(r);
+    const int s_word = (s - 1) / kWordBits;
+    const Word not_s = ~(Word{1} << ((s - 1) % kWordBits));
+    switch (mode_) {
+      case Mode::kDriveOut:
+        return;  // phase 2 forms its own reduced costs
+      case Mode::kPhase1: {
+        // Whole numbers: T(r, j) / h is +-1 and every difference is exact.
+        const int ds = levels_.value(s);
+        for (const int w : row_words_) {
+          const Word keep = w == s_word ? not_s : ~Word{0};
+          levels_.shift(w, plus_r[w] & keep, minus_r[w] & keep, -hs * ds);
+        }
+        levels_.set(s, -hs * ds);
+        return;
+      }
+      case Mode::kPhase2: {
+        const double h = hs;
+        double* const d = d_.data();
+        const double ds = d[s - 1];
+        // q = T(r, j) / h takes only the values 1 / h and -1 / h (h is +-1, so
+        // both divisions are exact and done once here instead of per column).
+        const double a_plus = (1.0 / h) * ds;
+        const double a_minus = (-1.0 / h) * ds;
+        for (const int w : row_words_) {
+          const Word keep = w == s_word ? not_s : ~Word{0};
+          blocks_.move(w, plus_r[w] & keep, minus_r[w] & keep, a_plus, a_minus);
+        }
+        d[s - 1] = -ds / h;
+        blocks_.refresh(s);
+        return;
+      }
+    }
+  }
+
+  // Reduced cost of column s in the current phase.
+  double reduced_cost(int s) const { return mode_ == Mode::kPhase1 ? levels_.value(s) : d_[s - 1]; }
+
+  void set_at_upper(int j, bool upper) {
+    at_upper_[j - 1] = upper ? 1 : 0;
+    const Word bit = Word{1} << ((j - 1) % kWordBits);
+    Word& word = upper_bits_[(j - 1) / kWordBits];
+    word = upper ? word | bit : word & ~bit;
+  }
+
+  // Column s's bound flag changed while its reduced cost stayed.
+  void flag_changed(int s) {
+    if (mode_ == Mode::kPhase1) {
+      levels_.refresh_word((s - 1) / kWordBits);
+    } else if (mode_ == Mode::kPhase2) {
+      blocks_.refresh(s);
+    }
   }
 
   // One iteration's move: a bound flip (row 0) or a basis change.
   void update(int s, const RatioTest& step) {
     const int v = nonbasic_[s - 1];
     const double theta = step.theta;
-    const double ds = d_[s - 1];
+    const double ds = reduced_cost(s);
     const bool decreasing = at_upper_[s - 1] != 0;
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
@@ -656,24 +754,23 @@ class UnimodularSimplex {
     }
     z_ = decreasing ? z_ - theta * ds : z_ + theta * ds;
     if (step.row == 0) {
-      at_upper_[s - 1] = decreasing ? 0 : 1;
-      pricing_.changed(s);
+      set_at_upper(s, !decreasing);
+      flag_changed(s);
       return;
     }
     const int r = step.row;
     xb_[r - 1] = decreasing ? u_[v - 1] - theta : l_[v - 1] + theta;
     std::swap(basic_[r - 1], nonbasic_[s - 1]);
-    at_upper_[s - 1] = step.leaves_at_upper ? 1 : 0;
+    set_at_upper(s, step.leaves_at_upper);
     pivot(r, s);
   }
 
   // Pricing, ratio test and update until optimal or past the limit.
   PhaseOutcome iterate() {
-    pricing_.reset(d_.data(), at_upper_.data(), t_.cols());
     const long long limit = static_cast<long long>(m_) * iterations_per_row_;
     int count = 0;
     for (;;) {
-      const Pricing price = pricing_.choose(tol_);
+      const Pricing price = mode_ == Mode::kPhase1 ? levels_.choose() : blocks_.choose(tol_);
       if (price.optimal) return {count, false};
       ++count;
       gather_column(price.column);
@@ -686,6 +783,7 @@ class UnimodularSimplex {
   // column with a nonzero entry in its row, or removes the row when there is
   // none; then drops the artificial columns.
   void drvout() {
+    mode_ = Mode::kDriveOut;
     int i = 1;
     while (i <= m_) {
       if (basic_[i - 1] <= ntot_) {
@@ -721,6 +819,8 @@ class UnimodularSimplex {
     }
     nonbasic_.resize(kept);
     at_upper_.resize(kept);
+    upper_bits_.assign((kept + kWordBits - 1) / kWordBits, 0);
+    for (int j = 1; j <= kept; ++j) set_at_upper(j, at_upper_[j - 1] != 0);
     t_.compact_columns(keep);
   }
 
@@ -733,11 +833,17 @@ class UnimodularSimplex {
   std::vector<int> basic_;              // basic_[i-1] = B(i)
   std::vector<int> nonbasic_;           // nonbasic_[j-1] = N(j)
   std::vector<std::uint8_t> at_upper_;  // at_upper_[j-1] = F(j)
-  std::vector<double> d_;               // d_[j-1] = d(j) of the current phase
-  std::vector<double> xb_;              // xb_[i-1] = xB(i)
+  std::vector<Word> upper_bits_;        // the same flags as bits, for pricing
+  // Phase 1 holds its reduced costs as levels, phase 2 in d_; the drive-out
+  // needs none (phase 2 forms its own).
+  enum class Mode { kPhase1, kDriveOut, kPhase2 };
+  Mode mode_ = Mode::kPhase1;
+  std::vector<double> d_;   // d_[j-1] = d(j): phase 1's start, then phase 2's
+  std::vector<double> xb_;  // xb_[i-1] = xB(i)
   double z_ = 0.0;
   bool feasible_ = false;
-  PricingTracker pricing_;
+  LevelPricing levels_;
+  BlockPricing blocks_;
   std::vector<int> column_rows_;   // rows with a nonzero in the gathered column
   std::vector<int> column_signs_;  // their entries, +-1
   std::vector<int> row_words_;     // words where the pivot row has entries

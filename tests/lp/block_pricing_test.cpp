@@ -1,0 +1,136 @@
+// The block kernel of the sign-tableau pricing: the vector version against
+// the plain one (same reduced costs bit for bit, same best column), and the
+// block's best column against the sequential pricing scan itself.
+#include "lp/block_pricing.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "lp/pricing.h"
+
+namespace lp::blocks {
+namespace {
+
+using Block = std::array<double, kBlock>;
+
+// Reduced costs as the sign tableau meets them: mostly a few repeated
+// values (ties everywhere), zeros of both signs, some arbitrary reals, and
+// NaN for the padding columns past the end of the tableau.
+Block random_costs(std::mt19937_64& rng, int real_columns) {
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<int> sixteenth(-8, 8);
+  std::uniform_real_distribution<double> real(-1.0, 1.0);
+  Block d{};
+  for (int k = 0; k < kBlock; ++k) {
+    if (k >= real_columns) {
+      d[k] = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    }
+    switch (kind(rng)) {
+      case 0:
+        d[k] = 0.0;
+        break;
+      case 1:
+        d[k] = -0.0;
+        break;
+      case 2:
+      case 3:
+        d[k] = real(rng);
+        break;
+      default:
+        d[k] = sixteenth(rng) / 16.0;
+        break;
+    }
+  }
+  return d;
+}
+
+bool same_bits(const Block& a, const Block& b) {
+  for (int k = 0; k < kBlock; ++k) {
+    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k])) return false;
+  }
+  return true;
+}
+
+TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
+  std::mt19937_64 rng(20261213);
+  std::uniform_int_distribution<int> columns(1, kBlock);
+  std::uniform_int_distribution<int> step_kind(0, 3);
+  std::uniform_int_distribution<int> first_block(0, 700);
+  for (int trial = 0; trial < 20000; ++trial) {
+    const int real_columns = trial % 4 == 0 ? columns(rng) : kBlock;
+    const Word live = real_columns == kBlock ? ~Word{0} : (Word{1} << real_columns) - 1;
+    Block d = random_costs(rng, real_columns);
+    const Word upper = rng() & live;
+    const Word moved = (trial % 3 == 0 ? rng() & rng() : rng()) & live;
+    const Word plus = moved & rng();
+    const Word minus = moved & ~plus;
+    const double step = step_kind(rng) == 0 ? 0.0 : random_costs(rng, 1)[0];
+    const int first = first_block(rng) * kBlock + 1;
+    Block vector_d = d;
+    const BlockBest fast = move_and_rescan(vector_d.data(), upper, plus, minus, step, -step, first);
+    const BlockBest plain = move_and_rescan_plain(d.data(), upper, plus, minus, step, -step, first);
+    ASSERT_TRUE(same_bits(vector_d, d)) << "trial " << trial;
+    ASSERT_EQ(fast.column, plain.column) << "trial " << trial;
+    ASSERT_TRUE(fast.key == plain.key) << "trial " << trial;
+  }
+}
+
+// The block's best column is the column the sequential scan would take, and
+// its key says "optimal" exactly when the scan does.
+TEST(BlockPricing, BestColumnIsTheSequentialScansChoice) {
+  std::mt19937_64 rng(7);
+  for (int trial = 0; trial < 5000; ++trial) {
+    Block d = random_costs(rng, kBlock);
+    const Word upper = rng();
+    const BlockBest best = move_and_rescan(d.data(), upper, 0, 0, 0.0, 0.0, 1);
+    std::vector<int> flags(kBlock);
+    for (int k = 0; k < kBlock; ++k) flags[k] = static_cast<int>((upper >> k) & 1);
+    const Pricing scan = chkopt(d, flags, 1.0e-8);
+    if (best.column == 0) {
+      EXPECT_TRUE(scan.optimal) << "trial " << trial;
+      continue;
+    }
+    const bool optimal = std::fabs(d[best.column - 1]) < 1.0e-8;
+    ASSERT_EQ(optimal, scan.optimal) << "trial " << trial;
+    if (!optimal) {
+      ASSERT_EQ(best.column, scan.column) << "trial " << trial;
+    }
+  }
+}
+
+TEST(BlockPricing, TieBreaksBetweenEqualMagnitudes) {
+  struct Case {
+    const char* what;
+    std::vector<double> d;
+    Word upper;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"lower bounds: the last wins", {-0.5, -0.5, 0.25}, 0b000, 2},
+      {"upper bounds: the first wins", {0.5, 0.25, 0.5}, 0b111, 1},
+      {"lower beats an earlier upper", {0.5, -0.5}, 0b01, 2},
+      {"lower beats a later upper", {-0.5, 0.5}, 0b10, 1},
+      {"larger magnitude first", {-0.25, 0.5, -0.25}, 0b010, 2},
+      {"wrong signs never improve", {0.5, -0.5, -0.125}, 0b010, 3},
+      {"zero at lower counts, zero at upper not", {0.0, -0.0}, 0b01, 2},
+  };
+  for (const Case& c : cases) {
+    Block d{};
+    d.fill(std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t k = 0; k < c.d.size(); ++k) d[k] = c.d[k];
+    EXPECT_EQ(move_and_rescan(d.data(), c.upper, 0, 0, 0.0, 0.0, 1).column, c.expected) << c.what;
+    EXPECT_EQ(move_and_rescan_plain(d.data(), c.upper, 0, 0, 0.0, 0.0, 1).column, c.expected)
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace lp::blocks

@@ -1,6 +1,7 @@
 #include "lp/unimodular.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -463,6 +465,102 @@ class BlockPricing {
 };
 
 // ---------------------------------------------------------------------------
+// The basis as a forest over the constraint rows. A column with two entries
+// is an edge between its two rows, one with a single entry (an artificial
+// column, say) a root edge at its row. A basis of such a matrix is a forest
+// in which every tree has exactly one root edge, except the trees around a
+// row that the drive-out removed: such a row counts as a root without one.
+// The tableau column of a variable, B^-1 times its matrix column, is then
+// the path between its two rows (or from its row to the root): the basic
+// edges on it carry +1, -1, +1, ... counted from either end, and nothing
+// else is nonzero. So the entering column comes from a short walk up the
+// forest instead of a look into every tableau row.
+class BasisForest {
+ public:
+  struct PathEdge {
+    int variable;  // a basic variable on the path
+    int sign;      // its entry in the column, +-1
+    bool first;    // on the path from the column's first row
+  };
+
+  // rows x columns of the matrix (at most two entries per column); every row
+  // starts as a root whose root edge is its artificial variable cols + i.
+  void reset(int rows, int cols, const SparseMatrix& a) {
+    ends_.assign(static_cast<std::size_t>(cols + rows) + 1, {0, 0});
+    for (int j = 1; j <= cols; ++j) {
+      int count = 0;
+      for (int k = a.col_start[j - 1]; k < a.col_start[j]; ++k) {
+        if (a.value[k] != 0.0) ends_[j][count++] = a.row_index[k];
+      }
+    }
+    parent_.assign(rows + 1, 0);
+    parent_edge_.assign(rows + 1, 0);
+    mark_.assign(rows + 1, 0);
+    stamp_ = 0;
+    for (int i = 1; i <= rows; ++i) {
+      ends_[cols + i] = {i, 0};
+      parent_edge_[i] = cols + i;
+    }
+  }
+
+  // The basic variables on the path of `variable`, with their entries.
+  void path(int variable, std::vector<PathEdge>& out) {
+    out.clear();
+    const auto [a, b] = ends_[variable];
+    if (a == 0) return;  // an empty column
+    ++stamp_;
+    for (int x = a; x != 0; x = parent_[x]) mark_[x] = stamp_;
+    // From b up to the first row on a's way to the root: the branch point.
+    int meet = 0;
+    int sign = 1;
+    for (int y = b; y != 0; y = parent_[y]) {
+      if (mark_[y] == stamp_) {
+        meet = y;
+        break;
+      }
+      if (parent_edge_[y] != 0) out.push_back({parent_edge_[y], sign, false});
+      sign = -sign;
+    }
+    sign = 1;
+    for (int x = a; x != meet; x = parent_[x]) {
+      if (parent_edge_[x] != 0) out.push_back({parent_edge_[x], sign, true});
+      sign = -sign;
+    }
+  }
+
+  // `entering` replaces `leaving`, which lies on the path just computed for
+  // `entering`, on the side `leaving_first` says. The subtree that hung on
+  // the leaving edge is hung on the entering one instead: the parent links
+  // along the way from the entering variable's row up to that edge turn round.
+  void exchange(int entering, int leaving, bool leaving_first) {
+    const auto [a, b] = ends_[entering];
+    int x = leaving_first ? a : b;
+    int new_parent = leaving_first ? b : a;
+    int new_edge = entering;
+    for (;;) {
+      const int next = parent_[x];
+      const int next_edge = parent_edge_[x];
+      parent_[x] = new_parent;
+      parent_edge_[x] = new_edge;
+      if (next_edge == leaving) break;
+      new_parent = x;
+      new_edge = next_edge;
+      x = next;
+    }
+  }
+
+  // The root edge `variable` leaves the problem with its row.
+  void remove_root_edge(int variable) { parent_edge_[ends_[variable][0]] = 0; }
+
+ private:
+  std::vector<std::array<int, 2>> ends_;  // rows of each variable, 0: none
+  std::vector<int> parent_;               // parent row, 0 at a root
+  std::vector<int> parent_edge_;          // basic edge to the parent, or the root edge; 0: none
+  std::vector<int> mark_;                 // rows on the current first walk carry stamp_
+  int stamp_ = 0;
+};
+
+// ---------------------------------------------------------------------------
 // The state of both phases, as in the dense method but with the tableau held
 // in signs. Lists are 0-based in storage and 1-based in meaning.
 class UnimodularSimplex {
@@ -473,6 +571,7 @@ class UnimodularSimplex {
 
   // The tableau starts as the constraint matrix itself.
   void load_matrix(const SparseMatrix& a) {
+    forest_.reset(m_, ntot_, a);
     t_.reset(m_, ntot_);
     for (int j = 1; j <= ntot_; ++j) {
       for (int k = a.col_start[j - 1]; k < a.col_start[j]; ++k) {
@@ -499,9 +598,11 @@ class UnimodularSimplex {
     }
     z_ = 0.0;
     basic_.resize(m_);
+    row_of_.assign(static_cast<std::size_t>(ntot_ + m_) + 1, 0);
     xb_.assign(b.begin(), b.begin() + m_);
     for (int i = 1; i <= m_; ++i) {
       basic_[i - 1] = ntot_ + i;
+      row_of_[ntot_ + i] = i;
       // Every product T(i, j) xN(j) is an integer: the residual is exact in
       // any order.
       double r = xb_[i - 1];
@@ -585,20 +686,44 @@ class UnimodularSimplex {
     return at_upper_[j - 1] != 0 ? u_[v - 1] : l_[v - 1];
   }
 
-  // The nonzero entries of column s, rows ascending.
+  // The nonzero entries of column s, rows ascending, from the basis forest.
   void gather_column(int s) {
+    forest_.path(nonbasic_[s - 1], path_);
+    column_entries_.clear();
+    for (const BasisForest::PathEdge& e : path_) {
+      column_entries_.push_back({row_of_[e.variable], e.sign});
+    }
+    std::sort(column_entries_.begin(), column_entries_.end());
     column_rows_.clear();
     column_signs_.clear();
-    const int w = (s - 1) / kWordBits;
-    const Word index_bit = Word{1} << (w % kWordBits);
-    for (int i = 1; i <= m_; ++i) {
-      if (t_.summarised() && (t_.summary(i)[w / kWordBits] & index_bit) == 0) continue;
-      const int a = t_.entry(i, s);
-      if (a != 0) {
-        column_rows_.push_back(i);
-        column_signs_.push_back(a);
-      }
+    for (const auto& [row, sign] : column_entries_) {
+      column_rows_.push_back(row);
+      column_signs_.push_back(sign);
     }
+#ifndef NDEBUG
+    // The forest and the signs describe the same tableau.
+    std::size_t k = 0;
+    for (int i = 1; i <= m_; ++i) {
+      const int a = t_.entry(i, s);
+      if (a == 0) continue;
+      assert(k < column_rows_.size() && column_rows_[k] == i && column_signs_[k] == a);
+      ++k;
+    }
+    assert(k == column_rows_.size());
+#endif
+  }
+
+  // Basic variable B(r) leaves, N(s) (whose column was gathered) enters.
+  void exchange_in_forest(int r, int s) {
+    const int entering = nonbasic_[s - 1];
+    const int leaving = basic_[r - 1];
+    bool first = true;
+    for (const BasisForest::PathEdge& e : path_) {
+      if (e.variable == leaving) first = e.first;
+    }
+    forest_.exchange(entering, leaving, first);
+    row_of_[entering] = r;
+    row_of_[leaving] = 0;
   }
 
   // The ratio test of the dense method over the nonzero rows of column s;
@@ -760,6 +885,7 @@ class UnimodularSimplex {
     }
     const int r = step.row;
     xb_[r - 1] = decreasing ? u_[v - 1] - theta : l_[v - 1] + theta;
+    exchange_in_forest(r, s);
     std::swap(basic_[r - 1], nonbasic_[s - 1]);
     set_at_upper(s, step.leaves_at_upper);
     pivot(r, s);
@@ -798,12 +924,16 @@ class UnimodularSimplex {
         gather_column(column);
         pivot(i, column);
         xb_[i - 1] = nonbasic_value(column);
+        exchange_in_forest(i, column);
         std::swap(basic_[i - 1], nonbasic_[column - 1]);
         ++i;
         continue;
       }
       --m_;
+      forest_.remove_root_edge(basic_[i - 1]);
+      row_of_[basic_[i - 1]] = 0;
       basic_.erase(basic_.begin() + (i - 1));
+      for (int k = i; k <= m_; ++k) row_of_[basic_[k - 1]] = k;
       xb_.erase(xb_.begin() + (i - 1));
       t_.remove_row(i);
     }
@@ -844,9 +974,13 @@ class UnimodularSimplex {
   bool feasible_ = false;
   LevelPricing levels_;
   BlockPricing blocks_;
-  std::vector<int> column_rows_;   // rows with a nonzero in the gathered column
-  std::vector<int> column_signs_;  // their entries, +-1
-  std::vector<int> row_words_;     // words where the pivot row has entries
+  BasisForest forest_;
+  std::vector<int> row_of_;  // row_of_[v]: tableau row of basic variable v, 0 when nonbasic
+  std::vector<BasisForest::PathEdge> path_;          // path of the gathered column
+  std::vector<std::pair<int, int>> column_entries_;  // its (row, entry), rows ascending
+  std::vector<int> column_rows_;                     // rows with a nonzero in the gathered column
+  std::vector<int> column_signs_;                    // their entries, +-1
+  std::vector<int> row_words_;                       // words where the pivot row has entries
 };
 
 bool is_small_integer(double v) { return std::fabs(v) <= kExactLimit && std::floor(v) == v; }

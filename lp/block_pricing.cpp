@@ -57,12 +57,15 @@ __attribute__((target("avx512f"))) BlockBest move_and_rescan_avx512(double* d, W
     magnitude[v] = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(x), no_sign));
     largest = _mm512_mask_max_pd(largest, improving[v], largest, magnitude[v]);
   }
-  alignas(64) double lanes[8];
-  _mm512_store_pd(lanes, largest);
-  double top = lanes[0];
-  for (const double lane : lanes) top = lane > top ? lane : top;  // never NaN
-  if (top < 0.0) return {};
-  const __m512d top_lanes = _mm512_set1_pd(top);
+  // The largest lane in every lane, in three steps (no lane holds NaN).
+  using Lanes = long long __attribute__((vector_size(64)));
+  __m512d top_lanes = _mm512_mask_max_pd(largest, 0xff, largest,
+                                         __builtin_shuffle(largest, Lanes{4, 5, 6, 7, 0, 1, 2, 3}));
+  top_lanes = _mm512_mask_max_pd(top_lanes, 0xff, top_lanes,
+                                 __builtin_shuffle(top_lanes, Lanes{2, 3, 0, 1, 6, 7, 4, 5}));
+  top_lanes = _mm512_mask_max_pd(top_lanes, 0xff, top_lanes,
+                                 __builtin_shuffle(top_lanes, Lanes{1, 0, 3, 2, 5, 4, 7, 6}));
+  if (_mm512_cvtsd_f64(top_lanes) < 0.0) return {};
   Word ties = 0;
   for (int v = 0; v < 8; ++v) {
     const __mmask8 equal =

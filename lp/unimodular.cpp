@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #endif
 
 #include "lp/block_pricing.h"
+#include "lp/fork_join.h"
 #include "lp/pricing.h"
 
 namespace lp {
@@ -240,15 +243,6 @@ void subtract_row_everywhere(Word* __restrict plus_i, Word* __restrict minus_i,
   for (; w < words; ++w) subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
 }
 
-void subtract_row(Word* plus_i, Word* minus_i, const Word* plus_r, const Word* minus_r,
-                  std::span<const int> nonzero_words, int words) {
-  if (4 * static_cast<int>(nonzero_words.size()) > words) {
-    subtract_row_everywhere(plus_i, minus_i, plus_r, minus_r, words);
-  } else {
-    subtract_row_on_words(plus_i, minus_i, plus_r, minus_r, nonzero_words);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Phase 1's pricing. Its costs are 0 for the structural columns and +-1 for
 // the artificial ones, and every reduced cost it forms is an exact whole
@@ -381,12 +375,13 @@ class LevelPricing {
 
 // ---------------------------------------------------------------------------
 // Phase 2's pricing, kept up to date instead of rescanned. Columns are grouped
-// in blocks of 64 (one word of a tableau row) and blocks in groups of 32. An
+// in blocks of 64 (one word of a tableau row) and blocks in groups of 8. An
 // exchange step moves the reduced costs of the blocks where the pivot row has
 // entries and finds each such block's best column again in the same pass;
 // a group whose best block got worse is rescanned before the next choice.
 class BlockPricing {
  public:
+  static constexpr int kGroup = 8;  // blocks per group
   void reset(double* d, const Word* upper, int cols) {
     d_ = d;
     upper_ = upper;
@@ -437,8 +432,6 @@ class BlockPricing {
   }
 
  private:
-  static constexpr int kGroup = 32;  // blocks per group
-
   void rescan_group(int g) {
     const int first = g * kGroup;
     const int last = std::min(static_cast<int>(block_key_.size()), first + kGroup);
@@ -566,8 +559,14 @@ class BasisForest {
 class UnimodularSimplex {
  public:
   UnimodularSimplex(int n, int m, std::span<double> l, std::span<double> u, double tol,
-                    int iterations_per_row)
-      : ntot_(n), m_(m), l_(l), u_(u), tol_(tol), iterations_per_row_(iterations_per_row) {}
+                    int iterations_per_row, int parallel_min_columns)
+      : ntot_(n),
+        m_(m),
+        l_(l),
+        u_(u),
+        tol_(tol),
+        iterations_per_row_(iterations_per_row),
+        parallel_min_columns_(parallel_min_columns) {}
 
   // The tableau starts as the constraint matrix itself.
   void load_matrix(const SparseMatrix& a) {
@@ -653,12 +652,31 @@ class UnimodularSimplex {
     for (int j = 1; j <= cols; ++j) z_ = z_ + c[nonbasic_[j - 1] - 1] * nonbasic_value(j);
     mode_ = Mode::kPhase2;
     blocks_.reset(d_.data(), upper_bits_.data(), cols);
+    start_helper();
     const PhaseOutcome outcome = iterate();
+    helper_.reset();
     std::copy(d_.begin(), d_.begin() + cols, c.begin());
     return outcome;
   }
 
   double objective() const { return z_; }
+
+  // Phase 2 of a large problem shares its exchange steps with a helper
+  // thread when the machine has a second core; nothing changes in the
+  // results, since the two halves touch different columns and words.
+  void start_helper() {
+    const int words = t_.words();
+    row_words_.reserve(words);
+    helper_row_words_.reserve(words);
+    split_word_ = words / 2 / BlockPricing::kGroup * BlockPricing::kGroup;
+    if (t_.cols() < parallel_min_columns_ || split_word_ == 0) return;
+    if (std::thread::hardware_concurrency() < 2) return;
+    try {
+      helper_ = std::make_unique<ForkJoin>();
+    } catch (const std::system_error&) {
+      helper_.reset();  // no thread to be had: one thread does it all
+    }
+  }
 
   // x(B(i)) = xB(i), x(N(k)) at its bound.
   void write_solution(std::span<double> x) const {
@@ -762,86 +780,113 @@ class UnimodularSimplex {
     return result;
   }
 
-  // row_words_ <- the words where row r has entries, in ascending order.
-  void find_row_words(int r) {
-    row_words_.clear();
+  // words <- the words in [lo, hi) where row r has entries, ascending.
+  void find_row_words(int r, int lo, int hi, std::vector<int>& words) const {
+    words.clear();
     if (t_.summarised()) {
+      assert(lo == 0 && hi == t_.words());
       const Word* index = t_.summary(r);
       for (int k = 0; k < t_.summary_words(); ++k) {
         for (Word bits = index[k]; bits != 0; bits &= bits - 1) {
-          row_words_.push_back(k * kWordBits + std::countr_zero(bits));
+          words.push_back(k * kWordBits + std::countr_zero(bits));
         }
       }
       return;
     }
     const Word* plus_r = t_.plus(r);
     const Word* minus_r = t_.minus(r);
-    for (int w = 0; w < t_.words(); ++w) {
-      if ((plus_r[w] | minus_r[w]) != 0) row_words_.push_back(w);
+    for (int w = lo; w < hi; ++w) {
+      if ((plus_r[w] | minus_r[w]) != 0) words.push_back(w);
     }
   }
 
   // The exchange step at (r, s) on the signs and the reduced costs; column s
-  // must have been gathered.
+  // must have been gathered. In phase 2 of a large problem the words of the
+  // tableau are split in two halves, each with its own reduced costs and
+  // pricing groups, and the helper thread takes one of them.
   void pivot(int r, int s) {
-    const int hs = t_.entry(r, s);
-    const Word* plus_r = t_.plus(r);
-    const Word* minus_r = t_.minus(r);
-    // The pivot row is sparse: only its nonzero words take part.
-    find_row_words(r);
-    move_reduced_costs(r, s, hs);
+    step_ = ExchangeStep{};
+    step_.r = r;
+    step_.s = s;
+    step_.hs = t_.entry(r, s);
+    if (mode_ == Mode::kPhase1) {
+      step_.level_ds = levels_.value(s);
+    } else if (mode_ == Mode::kPhase2) {
+      // q = T(r, j) / h takes only the values 1 / h and -1 / h (h is +-1, so
+      // both divisions are exact and done once here instead of per column).
+      const double h = step_.hs;
+      step_.ds = d_[s - 1];
+      step_.a_plus = (1.0 / h) * step_.ds;
+      step_.a_minus = (-1.0 / h) * step_.ds;
+    }
+    if (mode_ == Mode::kPhase2 && helper_) {
+      helper_->run([this](int half) {
+        if (half == 0) {
+          exchange_words(0, split_word_, row_words_);
+        } else {
+          exchange_words(split_word_, t_.words(), helper_row_words_);
+        }
+      });
+    } else {
+      exchange_words(0, t_.words(), row_words_);
+    }
+    const int hs = step_.hs;
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
-      if (i == r) continue;
-      const int alpha = column_signs_[k] * hs;  // T(i, s) / h
-      if (alpha > 0) {
-        subtract_row(t_.plus(i), t_.minus(i), plus_r, minus_r, row_words_, t_.words());
-      } else {
-        subtract_row(t_.plus(i), t_.minus(i), minus_r, plus_r, row_words_, t_.words());
-      }
-      if (t_.summarised()) {
-        for (const int w : row_words_) t_.refresh_summary(i, w);
-      }
-      t_.set(i, s, -alpha);
+      if (i != r) t_.set(i, s, -column_signs_[k] * hs);  // -T(i, s) / h
     }
     if (hs < 0) t_.negate_row(r);
     t_.set(r, s, hs);  // 1 / h
+    // d(s) <- -d(s) / h.
+    if (mode_ == Mode::kPhase1) {
+      levels_.set(s, -hs * step_.level_ds);
+    } else if (mode_ == Mode::kPhase2) {
+      d_[s - 1] = -step_.ds / static_cast<double>(hs);
+      blocks_.refresh(s);
+    }
   }
 
-  // d(j) <- d(j) - (T(r, j) / h) d(s) at the pivot row's entries, d(s) <- -d(s) / h.
-  void move_reduced_costs(int r, int s, int hs) {
+  // The exchange step of step_ on the words [lo, hi): the reduced costs
+  // d(j) <- d(j) - (T(r, j) / h) d(s) at the pivot row's entries (column s
+  // apart), then row_i <- row_i - (T(i, s) / h) row_r for the other rows
+  // with an entry in column s. `words` is scratch space.
+  void exchange_words(int lo, int hi, std::vector<int>& words) {
+    const int r = step_.r;
+    const int s = step_.s;
+    const int hs = step_.hs;
     const Word* plus_r = t_.plus(r);
     const Word* minus_r = t_.minus(r);
+    // The pivot row is sparse: only its nonzero words take part.
+    find_row_words(r, lo, hi, words);
     const int s_word = (s - 1) / kWordBits;
     const Word not_s = ~(Word{1} << ((s - 1) % kWordBits));
-    switch (mode_) {
-      case Mode::kDriveOut:
-        return;  // phase 2 forms its own reduced costs
-      case Mode::kPhase1: {
-        // Whole numbers: T(r, j) / h is +-1 and every difference is exact.
-        const int ds = levels_.value(s);
-        for (const int w : row_words_) {
-          const Word keep = w == s_word ? not_s : ~Word{0};
-          levels_.shift(w, plus_r[w] & keep, minus_r[w] & keep, -hs * ds);
-        }
-        levels_.set(s, -hs * ds);
-        return;
+    if (mode_ == Mode::kPhase1) {
+      // Whole numbers: T(r, j) / h is +-1 and every difference is exact.
+      for (const int w : words) {
+        const Word keep = w == s_word ? not_s : ~Word{0};
+        levels_.shift(w, plus_r[w] & keep, minus_r[w] & keep, -hs * step_.level_ds);
       }
-      case Mode::kPhase2: {
-        const double h = hs;
-        double* const d = d_.data();
-        const double ds = d[s - 1];
-        // q = T(r, j) / h takes only the values 1 / h and -1 / h (h is +-1, so
-        // both divisions are exact and done once here instead of per column).
-        const double a_plus = (1.0 / h) * ds;
-        const double a_minus = (-1.0 / h) * ds;
-        for (const int w : row_words_) {
-          const Word keep = w == s_word ? not_s : ~Word{0};
-          blocks_.move(w, plus_r[w] & keep, minus_r[w] & keep, a_plus, a_minus);
-        }
-        d[s - 1] = -ds / h;
-        blocks_.refresh(s);
-        return;
+    } else if (mode_ == Mode::kPhase2) {
+      for (const int w : words) {
+        const Word keep = w == s_word ? not_s : ~Word{0};
+        blocks_.move(w, plus_r[w] & keep, minus_r[w] & keep, step_.a_plus, step_.a_minus);
+      }
+    }  // the drive-out needs none: phase 2 forms its own
+    const bool dense = 4 * static_cast<int>(words.size()) > hi - lo;
+    for (std::size_t k = 0; k < column_rows_.size(); ++k) {
+      const int i = column_rows_[k];
+      if (i == r) continue;
+      const bool add = column_signs_[k] * hs < 0;  // T(i, s) / h = -1
+      const Word* take_plus = add ? minus_r : plus_r;
+      const Word* take_minus = add ? plus_r : minus_r;
+      if (dense) {
+        subtract_row_everywhere(t_.plus(i) + lo, t_.minus(i) + lo, take_plus + lo, take_minus + lo,
+                                hi - lo);
+      } else {
+        subtract_row_on_words(t_.plus(i), t_.minus(i), take_plus, take_minus, words);
+      }
+      if (t_.summarised()) {
+        for (const int w : words) t_.refresh_summary(i, w);
       }
     }
   }
@@ -959,6 +1004,7 @@ class UnimodularSimplex {
   std::span<double> l_, u_;  // bounds by variable index, artificial ones included
   double tol_;
   int iterations_per_row_;
+  int parallel_min_columns_;
   SignTableau t_;                       // T(i, j), rows = m_, cols = nonbasic count
   std::vector<int> basic_;              // basic_[i-1] = B(i)
   std::vector<int> nonbasic_;           // nonbasic_[j-1] = N(j)
@@ -981,6 +1027,16 @@ class UnimodularSimplex {
   std::vector<int> column_rows_;                     // rows with a nonzero in the gathered column
   std::vector<int> column_signs_;                    // their entries, +-1
   std::vector<int> row_words_;                       // words where the pivot row has entries
+  std::vector<int> helper_row_words_;                // the same, for the helper's half
+  // The exchange step being carried out, shared with the helper.
+  struct ExchangeStep {
+    int r = 0, s = 0, hs = 0;                      // pivot row and column, pivot element
+    int level_ds = 0;                              // phase 1: d(s)
+    double ds = 0.0, a_plus = 0.0, a_minus = 0.0;  // phase 2: d(s), (1 / h) d(s), (-1 / h) d(s)
+  };
+  ExchangeStep step_;
+  std::unique_ptr<ForkJoin> helper_;  // phase 2 of a large problem only
+  int split_word_ = 0;                // the helper's half starts here
 };
 
 bool is_small_integer(double v) { return std::fabs(v) <= kExactLimit && std::floor(v) == v; }
@@ -1053,7 +1109,8 @@ SolveResult solve_unimodular(int sense, int n, int& m, const SparseMatrix& a, st
     for (int j = 0; j < n; ++j) c[j] = -c[j];
   }
   // Row scaling divides every row by its largest entry, 1: nothing changes.
-  UnimodularSimplex simplex(n, m, l, u, kZeroTolerance, options.iterations_per_row);
+  UnimodularSimplex simplex(n, m, l, u, kZeroTolerance, options.iterations_per_row,
+                            options.parallel_min_columns);
   simplex.load_matrix(a);
   const auto first = simplex.phase1(b);
   if (first.limit_reached) return {Outcome::kPhase1IterationLimit, first.iterations, 0};

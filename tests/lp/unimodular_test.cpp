@@ -76,7 +76,7 @@ Solved solve_with_dense_method(const TestProblem& p) {
   return s;
 }
 
-Solved solve_with_sign_tableau(const TestProblem& p) {
+Solved solve_with_sign_tableau(const TestProblem& p, const SolveOptions& options) {
   Solved s;
   std::vector<double> b = p.b;
   const std::size_t len = static_cast<std::size_t>(p.n + p.m + 1);
@@ -84,18 +84,31 @@ Solved solve_with_sign_tableau(const TestProblem& p) {
   std::vector<double> l = padded(p.l, len), u = padded(p.u, len);
   s.x.assign(len, 7.0);
   s.rows_left = p.m;
-  s.result = solve_unimodular(p.sense, p.n, s.rows_left, p.sparse(), b, s.c, l, u, s.x, s.z);
+  s.result =
+      solve_unimodular(p.sense, p.n, s.rows_left, p.sparse(), b, s.c, l, u, s.x, s.z, options);
   return s;
 }
 
 bool same_value(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+void expect_same_results(const TestProblem& p, const Solved& fast, const Solved& dense);
 
 void expect_identical(const TestProblem& p, const std::string& label) {
   SCOPED_TRACE(label);
   const std::vector<int> types(p.m, 0);
   ASSERT_TRUE(fits_unimodular_path(p.n, p.m, p.sparse(), p.b, types, p.c, p.l, p.u));
   const Solved dense = solve_with_dense_method(p);
-  const Solved fast = solve_with_sign_tableau(p);
+  // One thread, then phase 2 shared with the helper thread wherever the
+  // tableau can be split (the problem is far below the usual threshold).
+  SolveOptions shared;
+  shared.parallel_min_columns = 1;
+  for (const SolveOptions& options : {SolveOptions{}, shared}) {
+    SCOPED_TRACE(options.parallel_min_columns == 1 ? "helper thread" : "one thread");
+    expect_same_results(p, solve_with_sign_tableau(p, options), dense);
+  }
+}
+
+void expect_same_results(const TestProblem& p, const Solved& fast, const Solved& dense) {
   ASSERT_EQ(fast.result.outcome, dense.result.outcome);
   EXPECT_EQ(fast.result.phase1_iterations, dense.result.phase1_iterations);
   EXPECT_EQ(fast.result.phase2_iterations, dense.result.phase2_iterations);

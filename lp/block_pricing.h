@@ -5,9 +5,19 @@
 // to a strict total order on the columns that can improve: larger |d| first;
 // at equal |d| a column at its lower bound before one at its upper bound;
 // among lower-bound columns the later, among upper-bound columns the earlier.
-// Each column's place in that order is one integer key (the bits of |d|,
-// which order like the values, then the tie-break), 0 for a column that
-// cannot improve. The best column is the one with the highest key.
+//
+// The blocks hold each column's gain instead of its reduced cost d: -d for a
+// column at its lower bound, d for one at its upper bound, the rate at which
+// the objective falls when the variable leaves its bound. Negation is exact
+// and rounding is symmetric, so moving the gain by the negated step gives
+// exactly the negated moved reduced cost (a zero may change its sign, which
+// nothing compares). A column improves when its gain is positive (or zero at
+// its lower bound), and its magnitude is then the gain itself: the best
+// column is simply the largest gain, ties broken as above. Each column's
+// place in that order is one integer key (the bits of the gain, which order
+// like the values, then the tie-break), 0 for a negative gain or NaN. Columns
+// at their upper bound with a zero gain get a key too: they cannot improve,
+// but a best gain of 0 means "optimal" whichever column holds it.
 #pragma once
 
 #include <bit>
@@ -20,33 +30,30 @@ using Word = std::uint64_t;
 using Key = unsigned __int128;
 constexpr int kBlock = 64;  // columns per block: one word of a tableau row's bit set
 
-// Key of column j (1-based) with reduced cost dj; 0 when it cannot improve
-// (NaN never does).
-inline Key pricing_key(int j, double dj, bool at_upper) {
-  const bool improving = at_upper ? dj > 0.0 : dj <= 0.0;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::fabs(dj));
+// Key of column j (1-based) with gain g.
+inline Key gain_key(int j, double g, bool at_upper) {
+  if (!(g >= 0.0)) return 0;  // negative or NaN
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::fabs(g));
   const std::uint32_t tie = at_upper ? 0x7fffffffu - static_cast<std::uint32_t>(j)
                                      : 0x80000000u | static_cast<std::uint32_t>(j);
-  return improving ? (static_cast<Key>(bits) << 32) | tie : 0;
+  return (static_cast<Key>(bits) << 32) | tie;
 }
 
 struct BlockBest {
-  Key key = 0;     // pricing key of the best column, 0 when none can improve
-  int column = 0;  // that column, 1-based; 0 when none can improve
+  Key key = 0;     // key of the best column, 0 when no gain is 0 or more
+  int column = 0;  // that column, 1-based; 0 with key 0
 };
 
 // One exchange step's change to a block, then its best column:
-// d[k] <- d[k] - a_plus where bit k of `plus` is set, d[k] - a_minus where bit
-// k of `minus` is set (the two sets are disjoint), every other d[k] as it
-// was; bit k of `upper` says column first + k sits at its upper bound. d
-// points at the block's 64 reduced costs; columns past the end of the
-// tableau hold NaN, which never improves. Machines with 512-bit vectors do
-// the work eight columns at a time; the result is the same bit for bit.
-BlockBest move_and_rescan(double* d, Word upper, Word plus, Word minus, double a_plus,
-                          double a_minus, int first);
+// g[k] <- g[k] - step where bit k of `down` is set, g[k] + step where bit k of
+// `up` is set (the two sets are disjoint), every other g[k] as it was; bit k
+// of `upper` says column first + k sits at its upper bound. g points at the
+// block's 64 gains; columns past the end of the tableau hold NaN. Machines
+// with 512-bit vectors do the work eight columns at a time; the result is the
+// same bit for bit.
+BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first);
 
 // The same, one column at a time: the reference for the vector version.
-BlockBest move_and_rescan_plain(double* d, Word upper, Word plus, Word minus, double a_plus,
-                                double a_minus, int first);
+BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first);
 
 }  // namespace lp::blocks

@@ -50,17 +50,10 @@ struct SolveResult {
   int phase2_iterations;
 };
 
-// Tableau columns from which the sign-tableau path's phase 2 uses a second
-// thread; below this its steps are too short to share.
-inline constexpr int kParallelMinColumns = 10000;
-
 struct SolveOptions {
   // Each phase stops once its iteration count exceeds (its rows) x this.
   int iterations_per_row = kIterationsPerRow;
-  // Phase 2 of the sign-tableau path shares its work with a second thread
-  // from this many tableau columns on (the results are the same either way;
-  // tests lower it to run the two-thread path on small problems).
-  int parallel_min_columns = kParallelMinColumns;
+
   // Called after the set-up of each phase and after every iteration; for
   // invariant checks in tests. Empty: not called.
   IterationObserver observer;

@@ -11,8 +11,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,7 +19,6 @@
 #endif
 
 #include "lp/block_pricing.h"
-#include "lp/fork_join.h"
 #include "lp/pricing.h"
 
 namespace lp {
@@ -374,16 +371,17 @@ class LevelPricing {
 };
 
 // ---------------------------------------------------------------------------
-// Phase 2's pricing, kept up to date instead of rescanned. Columns are grouped
-// in blocks of 64 (one word of a tableau row) and blocks in groups of 8. An
-// exchange step moves the reduced costs of the blocks where the pivot row has
-// entries and finds each such block's best column again in the same pass;
-// a group whose best block got worse is rescanned before the next choice.
+// Phase 2's pricing, kept up to date instead of rescanned, on the gains of
+// the columns (lp/block_pricing.h). Columns are grouped in blocks of 64 (one
+// word of a tableau row) and blocks in groups of 8. An exchange step moves
+// the gains of the blocks where the pivot row has entries and finds each such
+// block's best column again in the same pass; a group whose best block got
+// worse is rescanned before the next choice.
 class BlockPricing {
  public:
   static constexpr int kGroup = 8;  // blocks per group
-  void reset(double* d, const Word* upper, int cols) {
-    d_ = d;
+  void reset(double* gain, const Word* upper, int cols) {
+    gain_ = gain;
     upper_ = upper;
     const int blocks = (cols + blocks::kBlock - 1) / blocks::kBlock;
     block_key_.assign(blocks, 0);
@@ -392,14 +390,14 @@ class BlockPricing {
     group_key_.assign(groups, 0);
     group_best_.assign(groups, 0);
     group_stale_.assign(groups, 1);
-    for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0, 0.0);
+    for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0);
   }
 
-  // Block b's columns in `plus` get d - a_plus, those in `minus` d - a_minus.
-  void move(int b, Word plus, Word minus, double a_plus, double a_minus) {
+  // Block b's gains in `down` lose `step`, those in `up` gain it.
+  void move(int b, Word down, Word up, double step) {
     const blocks::BlockBest best =
-        blocks::move_and_rescan(d_ + static_cast<std::size_t>(b) * blocks::kBlock, upper_[b], plus,
-                                minus, a_plus, a_minus, b * blocks::kBlock + 1);
+        blocks::move_and_rescan(gain_ + static_cast<std::size_t>(b) * blocks::kBlock, upper_[b],
+                                down, up, step, b * blocks::kBlock + 1);
     const blocks::Key old_key = block_key_[b];
     block_key_[b] = best.key;
     block_best_[b] = best.column;
@@ -413,8 +411,8 @@ class BlockPricing {
     }
   }
 
-  // The reduced cost or the bound flag of column j changed.
-  void refresh(int j) { move((j - 1) / blocks::kBlock, 0, 0, 0.0, 0.0); }
+  // The gain of column j changed.
+  void refresh(int j) { move((j - 1) / blocks::kBlock, 0, 0, 0.0); }
 
   Pricing choose(double tol) {
     int best_group = -1;
@@ -428,7 +426,7 @@ class BlockPricing {
     }
     if (best_group < 0) return {true, 0};  // no column can improve
     const int column = block_best_[group_best_[best_group]];
-    return {std::fabs(d_[column - 1]) < tol, column};
+    return {std::fabs(gain_[column - 1]) < tol, column};
   }
 
  private:
@@ -448,7 +446,7 @@ class BlockPricing {
     group_stale_[g] = 0;
   }
 
-  double* d_ = nullptr;          // reduced costs, padded with NaN to whole blocks
+  double* gain_ = nullptr;       // gains, padded with NaN to whole blocks
   const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
   std::vector<blocks::Key> block_key_;
   std::vector<int> block_best_;  // best column of each block (1-based), 0: none improves
@@ -559,14 +557,8 @@ class BasisForest {
 class UnimodularSimplex {
  public:
   UnimodularSimplex(int n, int m, std::span<double> l, std::span<double> u, double tol,
-                    int iterations_per_row, int parallel_min_columns)
-      : ntot_(n),
-        m_(m),
-        l_(l),
-        u_(u),
-        tol_(tol),
-        iterations_per_row_(iterations_per_row),
-        parallel_min_columns_(parallel_min_columns) {}
+                    int iterations_per_row)
+      : ntot_(n), m_(m), l_(l), u_(u), tol_(tol), iterations_per_row_(iterations_per_row) {}
 
   // The tableau starts as the constraint matrix itself.
   void load_matrix(const SparseMatrix& a) {
@@ -643,40 +635,21 @@ class UnimodularSimplex {
       const double cb = c[basic_[i - 1] - 1];
       for_each_entry(i, [&](int j, int sign) { sum[j - 1] = sum[j - 1] + sign * cb; });
     }
-    // Padded to whole blocks with NaN, which never improves.
-    d_.assign((cols + kWordBits - 1) / kWordBits * kWordBits,
-              std::numeric_limits<double>::quiet_NaN());
-    for (int j = 1; j <= cols; ++j) d_[j - 1] = c[nonbasic_[j - 1] - 1] - sum[j - 1];
+    // Held as gains, padded to whole blocks with NaN, which never improves.
+    gain_.assign((cols + kWordBits - 1) / kWordBits * kWordBits,
+                 std::numeric_limits<double>::quiet_NaN());
+    for (int j = 1; j <= cols; ++j) set_reduced_cost(j, c[nonbasic_[j - 1] - 1] - sum[j - 1]);
     z_ = 0.0;
     for (int i = 1; i <= m_; ++i) z_ = z_ + xb_[i - 1] * c[basic_[i - 1] - 1];
     for (int j = 1; j <= cols; ++j) z_ = z_ + c[nonbasic_[j - 1] - 1] * nonbasic_value(j);
     mode_ = Mode::kPhase2;
-    blocks_.reset(d_.data(), upper_bits_.data(), cols);
-    start_helper();
+    blocks_.reset(gain_.data(), upper_bits_.data(), cols);
     const PhaseOutcome outcome = iterate();
-    helper_.reset();
-    std::copy(d_.begin(), d_.begin() + cols, c.begin());
+    for (int j = 1; j <= cols; ++j) c[j - 1] = reduced_cost(j);
     return outcome;
   }
 
   double objective() const { return z_; }
-
-  // Phase 2 of a large problem shares its exchange steps with a helper
-  // thread when the machine has a second core; nothing changes in the
-  // results, since the two halves touch different columns and words.
-  void start_helper() {
-    const int words = t_.words();
-    row_words_.reserve(words);
-    helper_row_words_.reserve(words);
-    split_word_ = words / 2 / BlockPricing::kGroup * BlockPricing::kGroup;
-    if (t_.cols() < parallel_min_columns_ || split_word_ == 0) return;
-    if (std::thread::hardware_concurrency() < 2) return;
-    try {
-      helper_ = std::make_unique<ForkJoin>();
-    } catch (const std::system_error&) {
-      helper_.reset();  // no thread to be had: one thread does it all
-    }
-  }
 
   // x(B(i)) = xB(i), x(N(k)) at its bound.
   void write_solution(std::span<double> x) const {
@@ -801,35 +774,24 @@ class UnimodularSimplex {
   }
 
   // The exchange step at (r, s) on the signs and the reduced costs; column s
-  // must have been gathered. In phase 2 of a large problem the words of the
-  // tableau are split in two halves, each with its own reduced costs and
-  // pricing groups, and the helper thread takes one of them.
-  void pivot(int r, int s) {
+  // must have been gathered, and ds is its reduced cost (the flag of column s
+  // may already describe the leaving variable).
+  void pivot(int r, int s, double ds) {
     step_ = ExchangeStep{};
     step_.r = r;
     step_.s = s;
     step_.hs = t_.entry(r, s);
     if (mode_ == Mode::kPhase1) {
-      step_.level_ds = levels_.value(s);
+      step_.level_ds = static_cast<int>(ds);
     } else if (mode_ == Mode::kPhase2) {
       // q = T(r, j) / h takes only the values 1 / h and -1 / h (h is +-1, so
-      // both divisions are exact and done once here instead of per column).
-      const double h = step_.hs;
-      step_.ds = d_[s - 1];
-      step_.a_plus = (1.0 / h) * step_.ds;
-      step_.a_minus = (-1.0 / h) * step_.ds;
+      // both divisions are exact and done once here instead of per column):
+      // d(j) moves by -(1 / h) d(s) where T(r, j) = 1, by (1 / h) d(s) where
+      // T(r, j) = -1, and a gain by the same or the negated amount.
+      step_.ds = ds;
+      step_.a_plus = (1.0 / static_cast<double>(step_.hs)) * ds;
     }
-    if (mode_ == Mode::kPhase2 && helper_) {
-      helper_->run([this](int half) {
-        if (half == 0) {
-          exchange_words(0, split_word_, row_words_);
-        } else {
-          exchange_words(split_word_, t_.words(), helper_row_words_);
-        }
-      });
-    } else {
-      exchange_words(0, t_.words(), row_words_);
-    }
+    exchange_words(0, t_.words(), row_words_);
     const int hs = step_.hs;
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
@@ -841,7 +803,7 @@ class UnimodularSimplex {
     if (mode_ == Mode::kPhase1) {
       levels_.set(s, -hs * step_.level_ds);
     } else if (mode_ == Mode::kPhase2) {
-      d_[s - 1] = -step_.ds / static_cast<double>(hs);
+      set_reduced_cost(s, -step_.ds / static_cast<double>(hs));
       blocks_.refresh(s);
     }
   }
@@ -869,7 +831,13 @@ class UnimodularSimplex {
     } else if (mode_ == Mode::kPhase2) {
       for (const int w : words) {
         const Word keep = w == s_word ? not_s : ~Word{0};
-        blocks_.move(w, plus_r[w] & keep, minus_r[w] & keep, step_.a_plus, step_.a_minus);
+        const Word plus = plus_r[w] & keep;
+        const Word minus = minus_r[w] & keep;
+        const Word upper = upper_bits_[w];
+        // d(j) - a_plus at +1 entries, d(j) + a_plus at -1 entries; a gain
+        // is -d(j) at the lower bound.
+        blocks_.move(w, (plus & upper) | (minus & ~upper), (plus & ~upper) | (minus & upper),
+                     step_.a_plus);
       }
     }  // the drive-out needs none: phase 2 forms its own
     const bool dense = 4 * static_cast<int>(words.size()) > hi - lo;
@@ -892,7 +860,13 @@ class UnimodularSimplex {
   }
 
   // Reduced cost of column s in the current phase.
-  double reduced_cost(int s) const { return mode_ == Mode::kPhase1 ? levels_.value(s) : d_[s - 1]; }
+  double reduced_cost(int s) const {
+    if (mode_ == Mode::kPhase1) return levels_.value(s);
+    return at_upper_[s - 1] != 0 ? gain_[s - 1] : -gain_[s - 1];
+  }
+
+  // Phase 2: column s's reduced cost becomes ds (its flag is up to date).
+  void set_reduced_cost(int s, double ds) { gain_[s - 1] = at_upper_[s - 1] != 0 ? ds : -ds; }
 
   void set_at_upper(int j, bool upper) {
     at_upper_[j - 1] = upper ? 1 : 0;
@@ -906,6 +880,7 @@ class UnimodularSimplex {
     if (mode_ == Mode::kPhase1) {
       levels_.refresh_word((s - 1) / kWordBits);
     } else if (mode_ == Mode::kPhase2) {
+      gain_[s - 1] = -gain_[s - 1];
       blocks_.refresh(s);
     }
   }
@@ -933,7 +908,7 @@ class UnimodularSimplex {
     exchange_in_forest(r, s);
     std::swap(basic_[r - 1], nonbasic_[s - 1]);
     set_at_upper(s, step.leaves_at_upper);
-    pivot(r, s);
+    pivot(r, s, ds);
   }
 
   // Pricing, ratio test and update until optimal or past the limit.
@@ -967,7 +942,7 @@ class UnimodularSimplex {
       });
       if (column != 0) {
         gather_column(column);
-        pivot(i, column);
+        pivot(i, column, 0.0);  // no reduced costs to move
         xb_[i - 1] = nonbasic_value(column);
         exchange_in_forest(i, column);
         std::swap(basic_[i - 1], nonbasic_[column - 1]);
@@ -1004,7 +979,7 @@ class UnimodularSimplex {
   std::span<double> l_, u_;  // bounds by variable index, artificial ones included
   double tol_;
   int iterations_per_row_;
-  int parallel_min_columns_;
+
   SignTableau t_;                       // T(i, j), rows = m_, cols = nonbasic count
   std::vector<int> basic_;              // basic_[i-1] = B(i)
   std::vector<int> nonbasic_;           // nonbasic_[j-1] = N(j)
@@ -1014,8 +989,9 @@ class UnimodularSimplex {
   // needs none (phase 2 forms its own).
   enum class Mode { kPhase1, kDriveOut, kPhase2 };
   Mode mode_ = Mode::kPhase1;
-  std::vector<double> d_;   // d_[j-1] = d(j): phase 1's start, then phase 2's
-  std::vector<double> xb_;  // xb_[i-1] = xB(i)
+  std::vector<double> d_;     // d_[j-1] = d(j) at phase 1's start
+  std::vector<double> gain_;  // phase 2: gain_[j-1] = d(j) at upper, -d(j) at lower
+  std::vector<double> xb_;    // xb_[i-1] = xB(i)
   double z_ = 0.0;
   bool feasible_ = false;
   LevelPricing levels_;
@@ -1027,16 +1003,13 @@ class UnimodularSimplex {
   std::vector<int> column_rows_;                     // rows with a nonzero in the gathered column
   std::vector<int> column_signs_;                    // their entries, +-1
   std::vector<int> row_words_;                       // words where the pivot row has entries
-  std::vector<int> helper_row_words_;                // the same, for the helper's half
-  // The exchange step being carried out, shared with the helper.
+  // The exchange step being carried out.
   struct ExchangeStep {
-    int r = 0, s = 0, hs = 0;                      // pivot row and column, pivot element
-    int level_ds = 0;                              // phase 1: d(s)
-    double ds = 0.0, a_plus = 0.0, a_minus = 0.0;  // phase 2: d(s), (1 / h) d(s), (-1 / h) d(s)
+    int r = 0, s = 0, hs = 0;       // pivot row and column, pivot element
+    int level_ds = 0;               // phase 1: d(s)
+    double ds = 0.0, a_plus = 0.0;  // phase 2: d(s) and (1 / h) d(s)
   };
   ExchangeStep step_;
-  std::unique_ptr<ForkJoin> helper_;  // phase 2 of a large problem only
-  int split_word_ = 0;                // the helper's half starts here
 };
 
 bool is_small_integer(double v) { return std::fabs(v) <= kExactLimit && std::floor(v) == v; }
@@ -1109,8 +1082,7 @@ SolveResult solve_unimodular(int sense, int n, int& m, const SparseMatrix& a, st
     for (int j = 0; j < n; ++j) c[j] = -c[j];
   }
   // Row scaling divides every row by its largest entry, 1: nothing changes.
-  UnimodularSimplex simplex(n, m, l, u, kZeroTolerance, options.iterations_per_row,
-                            options.parallel_min_columns);
+  UnimodularSimplex simplex(n, m, l, u, kZeroTolerance, options.iterations_per_row);
   simplex.load_matrix(a);
   const auto first = simplex.phase1(b);
   if (first.limit_reached) return {Outcome::kPhase1IterationLimit, first.iterations, 0};

@@ -1,6 +1,6 @@
 // The block kernel of the sign-tableau pricing: the vector version against
-// the plain one (same reduced costs bit for bit, same best column), and the
-// block's best column against the sequential pricing scan itself.
+// the plain one (same gains bit for bit, same best column), and the block's
+// best column against the sequential pricing scan on the reduced costs.
 #include "lp/block_pricing.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +20,10 @@ namespace {
 
 using Block = std::array<double, kBlock>;
 
-// Reduced costs as the sign tableau meets them: mostly a few repeated
-// values (ties everywhere), zeros of both signs, some arbitrary reals, and
-// NaN for the padding columns past the end of the tableau.
-Block random_costs(std::mt19937_64& rng, int real_columns) {
+// Values as the sign tableau meets them: mostly a few repeated values (ties
+// everywhere), zeros of both signs, some arbitrary reals, and NaN for the
+// padding columns past the end of the tableau.
+Block random_values(std::mt19937_64& rng, int real_columns) {
   std::uniform_int_distribution<int> kind(0, 9);
   std::uniform_int_distribution<int> sixteenth(-8, 8);
   std::uniform_real_distribution<double> real(-1.0, 1.0);
@@ -59,6 +59,13 @@ bool same_bits(const Block& a, const Block& b) {
   return true;
 }
 
+// Gains of reduced costs d: -d at the lower bound, d at the upper.
+Block gains(const Block& d, Word upper) {
+  Block g{};
+  for (int k = 0; k < kBlock; ++k) g[k] = (upper >> k) & 1 ? d[k] : -d[k];
+  return g;
+}
+
 TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
   std::mt19937_64 rng(20261213);
   std::uniform_int_distribution<int> columns(1, kBlock);
@@ -67,30 +74,46 @@ TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
   for (int trial = 0; trial < 20000; ++trial) {
     const int real_columns = trial % 4 == 0 ? columns(rng) : kBlock;
     const Word live = real_columns == kBlock ? ~Word{0} : (Word{1} << real_columns) - 1;
-    Block d = random_costs(rng, real_columns);
+    Block g = random_values(rng, real_columns);
     const Word upper = rng() & live;
     const Word moved = (trial % 3 == 0 ? rng() & rng() : rng()) & live;
-    const Word plus = moved & rng();
-    const Word minus = moved & ~plus;
-    const double step = step_kind(rng) == 0 ? 0.0 : random_costs(rng, 1)[0];
+    const Word down = moved & rng();
+    const Word up = moved & ~down;
+    const double step = step_kind(rng) == 0 ? 0.0 : random_values(rng, 1)[0];
     const int first = first_block(rng) * kBlock + 1;
-    Block vector_d = d;
-    const BlockBest fast = move_and_rescan(vector_d.data(), upper, plus, minus, step, -step, first);
-    const BlockBest plain = move_and_rescan_plain(d.data(), upper, plus, minus, step, -step, first);
-    ASSERT_TRUE(same_bits(vector_d, d)) << "trial " << trial;
+    Block vector_g = g;
+    const BlockBest fast = move_and_rescan(vector_g.data(), upper, down, up, step, first);
+    const BlockBest plain = move_and_rescan_plain(g.data(), upper, down, up, step, first);
+    ASSERT_TRUE(same_bits(vector_g, g)) << "trial " << trial;
     ASSERT_EQ(fast.column, plain.column) << "trial " << trial;
     ASSERT_TRUE(fast.key == plain.key) << "trial " << trial;
   }
 }
 
+// Moving a gain by the negated step gives the negated moved reduced cost:
+// the same magnitude, bit for bit, whatever the rounding.
+TEST(BlockPricing, GainsMoveLikeNegatedReducedCosts) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> real(-1.0, 1.0);
+  for (int trial = 0; trial < 100000; ++trial) {
+    const double d = real(rng) * std::ldexp(1.0, static_cast<int>(rng() % 40) - 20);
+    const double step = real(rng);
+    const double moved = d - step;
+    const double gain = -d + step;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(std::fabs(moved)),
+              std::bit_cast<std::uint64_t>(std::fabs(gain)));
+  }
+}
+
 // The block's best column is the column the sequential scan would take, and
-// its key says "optimal" exactly when the scan does.
+// its gain says "optimal" exactly when the scan does.
 TEST(BlockPricing, BestColumnIsTheSequentialScansChoice) {
   std::mt19937_64 rng(7);
   for (int trial = 0; trial < 5000; ++trial) {
-    Block d = random_costs(rng, kBlock);
+    const Block d = random_values(rng, kBlock);
     const Word upper = rng();
-    const BlockBest best = move_and_rescan(d.data(), upper, 0, 0, 0.0, 0.0, 1);
+    Block g = gains(d, upper);
+    const BlockBest best = move_and_rescan(g.data(), upper, 0, 0, 0.0, 1);
     std::vector<int> flags(kBlock);
     for (int k = 0; k < kBlock; ++k) flags[k] = static_cast<int>((upper >> k) & 1);
     const Pricing scan = chkopt(d, flags, 1.0e-8);
@@ -98,7 +121,7 @@ TEST(BlockPricing, BestColumnIsTheSequentialScansChoice) {
       EXPECT_TRUE(scan.optimal) << "trial " << trial;
       continue;
     }
-    const bool optimal = std::fabs(d[best.column - 1]) < 1.0e-8;
+    const bool optimal = std::fabs(g[best.column - 1]) < 1.0e-8;
     ASSERT_EQ(optimal, scan.optimal) << "trial " << trial;
     if (!optimal) {
       ASSERT_EQ(best.column, scan.column) << "trial " << trial;
@@ -109,7 +132,7 @@ TEST(BlockPricing, BestColumnIsTheSequentialScansChoice) {
 TEST(BlockPricing, TieBreaksBetweenEqualMagnitudes) {
   struct Case {
     const char* what;
-    std::vector<double> d;
+    std::vector<double> d;  // reduced costs
     Word upper;
     int expected;
   };
@@ -120,15 +143,15 @@ TEST(BlockPricing, TieBreaksBetweenEqualMagnitudes) {
       {"lower beats a later upper", {-0.5, 0.5}, 0b10, 1},
       {"larger magnitude first", {-0.25, 0.5, -0.25}, 0b010, 2},
       {"wrong signs never improve", {0.5, -0.5, -0.125}, 0b010, 3},
-      {"zero at lower counts, zero at upper not", {0.0, -0.0}, 0b01, 2},
+      {"a NaN never wins", {NAN, -0.125, NAN}, 0b000, 2},
   };
   for (const Case& c : cases) {
     Block d{};
     d.fill(std::numeric_limits<double>::quiet_NaN());
     for (std::size_t k = 0; k < c.d.size(); ++k) d[k] = c.d[k];
-    EXPECT_EQ(move_and_rescan(d.data(), c.upper, 0, 0, 0.0, 0.0, 1).column, c.expected) << c.what;
-    EXPECT_EQ(move_and_rescan_plain(d.data(), c.upper, 0, 0, 0.0, 0.0, 1).column, c.expected)
-        << c.what;
+    Block g = gains(d, c.upper);
+    EXPECT_EQ(move_and_rescan(g.data(), c.upper, 0, 0, 0.0, 1).column, c.expected) << c.what;
+    EXPECT_EQ(move_and_rescan_plain(g.data(), c.upper, 0, 0, 0.0, 1).column, c.expected) << c.what;
   }
 }
 

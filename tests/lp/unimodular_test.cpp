@@ -76,7 +76,7 @@ Solved solve_with_dense_method(const TestProblem& p) {
   return s;
 }
 
-Solved solve_with_sign_tableau(const TestProblem& p, const SolveOptions& options) {
+Solved solve_with_sign_tableau(const TestProblem& p) {
   Solved s;
   std::vector<double> b = p.b;
   const std::size_t len = static_cast<std::size_t>(p.n + p.m + 1);
@@ -84,8 +84,7 @@ Solved solve_with_sign_tableau(const TestProblem& p, const SolveOptions& options
   std::vector<double> l = padded(p.l, len), u = padded(p.u, len);
   s.x.assign(len, 7.0);
   s.rows_left = p.m;
-  s.result =
-      solve_unimodular(p.sense, p.n, s.rows_left, p.sparse(), b, s.c, l, u, s.x, s.z, options);
+  s.result = solve_unimodular(p.sense, p.n, s.rows_left, p.sparse(), b, s.c, l, u, s.x, s.z);
   return s;
 }
 
@@ -98,14 +97,7 @@ void expect_identical(const TestProblem& p, const std::string& label) {
   const std::vector<int> types(p.m, 0);
   ASSERT_TRUE(fits_unimodular_path(p.n, p.m, p.sparse(), p.b, types, p.c, p.l, p.u));
   const Solved dense = solve_with_dense_method(p);
-  // One thread, then phase 2 shared with the helper thread wherever the
-  // tableau can be split (the problem is far below the usual threshold).
-  SolveOptions shared;
-  shared.parallel_min_columns = 1;
-  for (const SolveOptions& options : {SolveOptions{}, shared}) {
-    SCOPED_TRACE(options.parallel_min_columns == 1 ? "helper thread" : "one thread");
-    expect_same_results(p, solve_with_sign_tableau(p, options), dense);
-  }
+  expect_same_results(p, solve_with_sign_tableau(p), dense);
 }
 
 void expect_same_results(const TestProblem& p, const Solved& fast, const Solved& dense) {

@@ -373,13 +373,12 @@ class LevelPricing {
 // ---------------------------------------------------------------------------
 // Phase 2's pricing, kept up to date instead of rescanned, on the gains of
 // the columns (lp/block_pricing.h). Columns are grouped in blocks of 64 (one
-// word of a tableau row) and blocks in groups of 8. An exchange step moves
+// word of a tableau row) and blocks in groups of 32. An exchange step moves
 // the gains of the blocks where the pivot row has entries and finds each such
 // block's best column again in the same pass; a group whose best block got
 // worse is rescanned before the next choice.
 class BlockPricing {
  public:
-  static constexpr int kGroup = 8;  // blocks per group
   void reset(double* gain, const Word* upper, int cols) {
     gain_ = gain;
     upper_ = upper;
@@ -430,6 +429,8 @@ class BlockPricing {
   }
 
  private:
+  static constexpr int kGroup = 32;  // blocks per group
+
   void rescan_group(int g) {
     const int first = g * kGroup;
     const int last = std::min(static_cast<int>(block_key_.size()), first + kGroup);

@@ -38,28 +38,65 @@ constexpr double kExactLimit = 2147483648.0;  // 2^31
 // translation cache.
 class WordPool {
  public:
-  void reset(std::size_t words) {
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    std::size_t bytes = std::max<std::size_t>(words, 1) * sizeof(Word);
-    const bool huge = bytes >= kHugePage / 2;
-    const std::size_t alignment = huge ? kHugePage : alignof(std::max_align_t);
-    bytes = (bytes + alignment - 1) / alignment * alignment;
-    void* memory = std::aligned_alloc(alignment, bytes);
-    if (memory == nullptr) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    if (huge) madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
-    std::memset(memory, 0, bytes);
-    words_.reset(static_cast<Word*>(memory));
+  WordPool() = default;
+  WordPool(WordPool&& other) noexcept { *this = std::move(other); }
+  WordPool& operator=(WordPool&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::swap(words_, other.words_);
+      std::swap(map_, other.map_);
+      std::swap(map_length_, other.map_length_);
+    }
+    return *this;
   }
-  Word* data() { return words_.get(); }
-  const Word* data() const { return words_.get(); }
+  ~WordPool() { release(); }
+
+  void reset(std::size_t words) {
+    release();
+    const std::size_t bytes = std::max<std::size_t>(words, 1) * sizeof(Word);
+#if defined(__linux__)
+    if (bytes >= kHugePage / 2) {
+      // Fresh pages come zeroed; one extra huge page leaves room to start on
+      // a huge-page boundary.
+      const std::size_t length = bytes + kHugePage;
+      void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (map == MAP_FAILED) throw std::bad_alloc();
+      const std::uintptr_t start =
+          (reinterpret_cast<std::uintptr_t>(map) + kHugePage - 1) / kHugePage * kHugePage;
+#if defined(MADV_HUGEPAGE)
+      madvise(reinterpret_cast<void*>(start), (bytes + kHugePage - 1) / kHugePage * kHugePage,
+              MADV_HUGEPAGE);
+#endif
+      map_ = map;
+      map_length_ = length;
+      words_ = reinterpret_cast<Word*>(start);
+      return;
+    }
+#endif
+    words_ = static_cast<Word*>(std::calloc(bytes, 1));
+    if (words_ == nullptr) throw std::bad_alloc();
+  }
+  Word* data() { return words_; }
+  const Word* data() const { return words_; }
 
  private:
-  struct Release {
-    void operator()(Word* p) const { std::free(p); }
-  };
-  std::unique_ptr<Word, Release> words_;
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+  void release() {
+#if defined(__linux__)
+    if (map_ != nullptr) {
+      munmap(map_, map_length_);
+      map_ = nullptr;
+      words_ = nullptr;
+    }
+#endif
+    std::free(words_);
+    words_ = nullptr;
+  }
+
+  Word* words_ = nullptr;
+  void* map_ = nullptr;  // the mapping words_ lies in, when it came from mmap
+  std::size_t map_length_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -117,6 +154,9 @@ class SignTableau {
   // scanning a row then skip the empty words without touching them.
   bool summarised() const { return summary_on_; }
   const Word* summary(int i) const {
+    return summary_.data() + static_cast<std::size_t>(plus_slot_[i - 1] / 2) * summary_words_;
+  }
+  Word* summary(int i) {
     return summary_.data() + static_cast<std::size_t>(plus_slot_[i - 1] / 2) * summary_words_;
   }
   int summary_words() const { return summary_words_; }
@@ -211,10 +251,21 @@ template <typename Bits>
   minus_i = (ni & ~minus_r) | (plus_r & ~pi);
 }
 
+// The same on the listed words only; when `index` is given, bit w of it is
+// kept saying whether word w of row i holds entries.
 void subtract_row_on_words(Word* __restrict plus_i, Word* __restrict minus_i,
                            const Word* __restrict plus_r, const Word* __restrict minus_r,
-                           std::span<const int> words) {
-  for (const int w : words) subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
+                           std::span<const int> words, Word* __restrict index) {
+  if (index == nullptr) {
+    for (const int w : words) subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
+    return;
+  }
+  for (const int w : words) {
+    subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
+    Word& summary = index[w / kWordBits];
+    const Word bit = Word{1} << (w % kWordBits);
+    summary = (summary & ~bit) | ((plus_i[w] | minus_i[w]) != 0 ? bit : 0);
+  }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -258,13 +309,13 @@ class LevelPricing {
   void reset(std::span<const double> d, const Word* upper, int cols) {
     upper_ = upper;
     words_ = (cols + kWordBits - 1) / kWordBits;
-    for (auto& level : levels_) level.assign(words_, 0);
+    levels_.assign(words_, {});
     const int summary_words = (words_ + kWordBits - 1) / kWordBits;
     for (auto& summary : summary_) summary.assign(summary_words, 0);
     for (int j = 1; j <= cols; ++j) {
       const double v = d[j - 1];
       assert(v >= kLow && v <= kHigh && std::floor(v) == v);
-      level(static_cast<int>(v))[(j - 1) / kWordBits] |= Word{1} << ((j - 1) % kWordBits);
+      levels_[(j - 1) / kWordBits][static_cast<int>(v) - kLow] |= Word{1} << ((j - 1) % kWordBits);
     }
     for (int w = 0; w < words_; ++w) refresh_word(w);
   }
@@ -273,7 +324,7 @@ class LevelPricing {
     const int w = (j - 1) / kWordBits;
     const Word bit = Word{1} << ((j - 1) % kWordBits);
     for (int v = kLow; v <= kHigh; ++v) {
-      if (level(v)[w] & bit) return v;
+      if (levels_[w][v - kLow] & bit) return v;
     }
     assert(false && "column without a level");
     return 0;
@@ -283,8 +334,8 @@ class LevelPricing {
     assert(v >= kLow && v <= kHigh);
     const int w = (j - 1) / kWordBits;
     const Word bit = Word{1} << ((j - 1) % kWordBits);
-    for (auto& l : levels_) l[w] &= ~bit;
-    level(v)[w] |= bit;
+    for (Word& level : levels_[w]) level &= ~bit;
+    levels_[w][v - kLow] |= bit;
     refresh_word(w);
   }
 
@@ -292,32 +343,29 @@ class LevelPricing {
   // -delta (the two sets are disjoint).
   void shift(int w, Word plus, Word minus, int delta) {
     const Word moved = plus | minus;
-    Word next[kLevels];
-    for (int v = kLow; v <= kHigh; ++v) {
-      Word bits = level(v)[w] & ~moved;
-      if (in_range(v - delta)) bits |= level(v - delta)[w] & plus;
-      if (in_range(v + delta)) bits |= level(v + delta)[w] & minus;
-      next[v - kLow] = bits;
+    Levels& levels = levels_[w];
+    Levels next;
+    for (int k = 0; k < kLevels; ++k) {
+      Word bits = levels[k] & ~moved;
+      if (k - delta >= 0 && k - delta < kLevels) bits |= levels[k - delta] & plus;
+      if (k + delta >= 0 && k + delta < kLevels) bits |= levels[k + delta] & minus;
+      next[k] = bits;
     }
 #ifndef NDEBUG
     Word kept = 0;
     for (const Word bits : next) kept |= bits;
     assert((kept & moved) == moved && "phase-1 reduced cost out of range");
 #endif
-    for (int v = kLow; v <= kHigh; ++v) level(v)[w] = next[v - kLow];
+    levels = next;
     refresh_word(w);
   }
 
   // The bound flags or levels of word w may have changed.
   void refresh_word(int w) {
+    const Word bit = Word{1} << (w % kWordBits);
     for (int c = 0; c < kClasses; ++c) {
       Word& index = summary_[c][w / kWordBits];
-      const Word bit = Word{1} << (w % kWordBits);
-      if (candidates(c, w) != 0) {
-        index |= bit;
-      } else {
-        index &= ~bit;
-      }
+      index = (index & ~bit) | (candidates(c, w) != 0 ? bit : 0);
     }
   }
 
@@ -346,27 +394,26 @@ class LevelPricing {
   static constexpr int kLevels = kHigh - kLow + 1;
   static constexpr int kClasses = 4;  // -2 at lower, 2 at upper, -1 at lower, 1 at upper
 
-  static bool in_range(int v) { return v >= kLow && v <= kHigh; }
-  std::vector<Word>& level(int v) { return levels_[v - kLow]; }
-  const std::vector<Word>& level(int v) const { return levels_[v - kLow]; }
+  using Levels = std::array<Word, kLevels>;  // bit k of entry v+2: d of column 64 w + k + 1 is v
 
   // Columns of word w in improving class c.
   Word candidates(int c, int w) const {
+    const Levels& levels = levels_[w];
     switch (c) {
       case 0:
-        return level(-2)[w] & ~upper_[w];
+        return levels[-2 - kLow] & ~upper_[w];
       case 1:
-        return level(2)[w] & upper_[w];
+        return levels[2 - kLow] & upper_[w];
       case 2:
-        return level(-1)[w] & ~upper_[w];
+        return levels[-1 - kLow] & ~upper_[w];
       default:
-        return level(1)[w] & upper_[w];
+        return levels[1 - kLow] & upper_[w];
     }
   }
 
   const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
   int words_ = 0;
-  std::vector<Word> levels_[kLevels];    // bit j-1 of levels_[v+2]: d(j) = v
+  std::vector<Levels> levels_;           // by word
   std::vector<Word> summary_[kClasses];  // bit w: word w has a column of the class
 };
 
@@ -848,14 +895,13 @@ class UnimodularSimplex {
       const bool add = column_signs_[k] * hs < 0;  // T(i, s) / h = -1
       const Word* take_plus = add ? minus_r : plus_r;
       const Word* take_minus = add ? plus_r : minus_r;
-      if (dense) {
+      if (t_.summarised()) {
+        subtract_row_on_words(t_.plus(i), t_.minus(i), take_plus, take_minus, words, t_.summary(i));
+      } else if (dense) {
         subtract_row_everywhere(t_.plus(i) + lo, t_.minus(i) + lo, take_plus + lo, take_minus + lo,
                                 hi - lo);
       } else {
-        subtract_row_on_words(t_.plus(i), t_.minus(i), take_plus, take_minus, words);
-      }
-      if (t_.summarised()) {
-        for (const int w : words) t_.refresh_summary(i, w);
+        subtract_row_on_words(t_.plus(i), t_.minus(i), take_plus, take_minus, words, nullptr);
       }
     }
   }

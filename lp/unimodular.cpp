@@ -260,12 +260,25 @@ void subtract_row_on_words(Word* __restrict plus_i, Word* __restrict minus_i,
     for (const int w : words) subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
     return;
   }
+  // The words come in ascending order: the bits of one index word are
+  // gathered in registers and written once.
+  int current = -1;
+  Word touched = 0, filled = 0;
   for (const int w : words) {
-    subtract_bits(plus_i[w], minus_i[w], plus_r[w], minus_r[w]);
-    Word& summary = index[w / kWordBits];
+    Word p = plus_i[w], n = minus_i[w];
+    subtract_bits(p, n, plus_r[w], minus_r[w]);
+    plus_i[w] = p;
+    minus_i[w] = n;
+    if (w / kWordBits != current) {
+      if (current >= 0) index[current] = (index[current] & ~touched) | filled;
+      current = w / kWordBits;
+      touched = filled = 0;
+    }
     const Word bit = Word{1} << (w % kWordBits);
-    summary = (summary & ~bit) | ((plus_i[w] | minus_i[w]) != 0 ? bit : 0);
+    touched |= bit;
+    filled |= (p | n) != 0 ? bit : 0;
   }
+  if (current >= 0) index[current] = (index[current] & ~touched) | filled;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)

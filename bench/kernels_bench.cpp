@@ -1,13 +1,15 @@
 // Kernel micro-benchmarks with fixed seeds, each fast kernel beside its plain
 // baseline: the dense exchange step (zero-skipping against every entry
-// updated), and whole solves of the mating model on the sign tableau against
-// the dense tableau.
+// updated), the pricing block kernel (vector against one column at a time),
+// and whole solves of the mating model on the sign tableau against the dense
+// tableau.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "lp/block_pricing.h"
 #include "lp/exchange.h"
 #include "lp/simplx.h"
 #include "lp/tableau.h"
@@ -62,6 +64,37 @@ void exchange_step(benchmark::State& state) {
     benchmark::DoNotOptimize(tab.t.data());
   }
 }
+// One block of 64 gains per call, about 14 of them moved (as in phase 2 of
+// a 100 x 500 plan), tied values included; 1024 blocks, as many as a tableau
+// row has words.
+template <lp::blocks::BlockBest (*Kernel)(double*, lp::blocks::Word, lp::blocks::Word,
+                                          lp::blocks::Word, double, int)>
+void block_kernel(benchmark::State& state) {
+  constexpr int kBlocks = 1024;
+  std::mt19937_64 rng(11);
+  std::vector<double> gains(static_cast<std::size_t>(kBlocks) * lp::blocks::kBlock);
+  for (double& g : gains) g = static_cast<double>(static_cast<int>(rng() % 17) - 8) / 16.0;
+  std::vector<lp::blocks::Word> upper(kBlocks), down(kBlocks), up(kBlocks);
+  for (int b = 0; b < kBlocks; ++b) {
+    upper[b] = rng() & rng();
+    const lp::blocks::Word moved = rng() & rng() & (rng() | rng());
+    down[b] = moved & rng();
+    up[b] = moved & ~down[b];
+  }
+  double step = 0.0625;
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocks; ++b) {
+      benchmark::DoNotOptimize(
+          Kernel(gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, upper[b], down[b],
+                 up[b], step, b * lp::blocks::kBlock + 1));
+    }
+    step = -step;  // back and forth: the gains stay in range
+  }
+  state.SetItemsProcessed(state.iterations() * kBlocks);
+}
+BENCHMARK(block_kernel<lp::blocks::move_and_rescan>);
+BENCHMARK(block_kernel<lp::blocks::move_and_rescan_plain>);
+
 BENCHMARK(exchange_step<lp::pivot>)->Args({100, 5000})->Args({600, 50000});
 BENCHMARK(exchange_step<lp::pivot_reference>)->Args({100, 5000})->Args({600, 50000});
 

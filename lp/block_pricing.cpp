@@ -1,5 +1,7 @@
 #include "lp/block_pricing.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define LP_HAVE_AVX512_KERNEL 1
@@ -7,7 +9,12 @@
 
 namespace lp::blocks {
 
-BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first) {
+// Machines without 512-bit vectors still get 256-bit ones for the two scans.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+BlockBest
+move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first) {
   for (Word bits = down; bits != 0; bits &= bits - 1) {
     const int k = std::countr_zero(bits);
     g[k] = g[k] - step;
@@ -16,12 +23,24 @@ BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, doubl
     const int k = std::countr_zero(bits);
     g[k] = g[k] + step;
   }
-  BlockBest best;
-  for (int k = 0; k < kBlock; ++k) {
-    const Key key = gain_key(first + k, g[k], (upper >> k) & 1);
-    if (key > best.key) best = {key, first + k};
+  // The largest gain, then the columns that reach it, as the 512-bit
+  // version does, four lanes at a time.
+  using Lanes = double __attribute__((vector_size(32)));
+  constexpr int kLanes = 4;
+  Lanes largest = {-1.0, -1.0, -1.0, -1.0};
+  for (int k = 0; k < kBlock; k += kLanes) {
+    Lanes x;
+    std::memcpy(&x, g + k, sizeof x);
+    largest = x > largest ? x : largest;  // NaN never wins
   }
-  return best;
+  double top = largest[0];
+  for (int lane = 1; lane < kLanes; ++lane) top = largest[lane] > top ? largest[lane] : top;
+  if (top < 0.0) return {};
+  Word ties = 0;
+  for (int k = 0; k < kBlock; ++k) ties |= static_cast<Word>(g[k] == top) << k;
+  const Word lower_ties = ties & ~upper;
+  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
+  return {gain_key(first + k, g[k], (upper >> k) & 1), first + k};
 }
 
 #if defined(LP_HAVE_AVX512_KERNEL)

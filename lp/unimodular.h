@@ -20,6 +20,12 @@
 // changes no value, only possibly the sign of a zero that nothing compares.
 // So the iteration counts, the solution vector and the objective value are
 // those of the dense method, bit for bit.
+//
+// What makes it fast: the entering column is read off a forest of the basis
+// (a short walk instead of a look into every row); phase 1's reduced costs,
+// whole numbers from -2 to 2, are bit sets of columns per value; phase 2's
+// are kept as gains in blocks of 64 columns, each moved and searched for its
+// best column in one vector pass, so that pricing never scans every column.
 #pragma once
 
 #include <span>

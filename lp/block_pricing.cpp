@@ -67,11 +67,13 @@ __attribute__((target("avx512f"))) BlockBest move_and_rescan_avx512(double* g, W
     largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
   }
   // The largest lane in every lane, in three steps (no lane holds NaN).
-  using Lanes = long long __attribute__((vector_size(64)));
-  __m512d top = _mm512_mask_max_pd(largest, 0xff, largest,
-                                   __builtin_shuffle(largest, Lanes{4, 5, 6, 7, 0, 1, 2, 3}));
-  top = _mm512_mask_max_pd(top, 0xff, top, __builtin_shuffle(top, Lanes{2, 3, 0, 1, 6, 7, 4, 5}));
-  top = _mm512_mask_max_pd(top, 0xff, top, __builtin_shuffle(top, Lanes{1, 0, 3, 2, 5, 4, 7, 6}));
+  const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
+                             _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+                             _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)};
+  __m512d top = largest;
+  for (const __m512i& order : orders) {
+    top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
+  }
   if (_mm512_cvtsd_f64(top) < 0.0) return {};
   Word ties = 0;
   for (int v = 0; v < 8; ++v) {

@@ -19,6 +19,7 @@
 #endif
 
 #include "lp/block_pricing.h"
+#include "lp/cut_rows.h"
 #include "lp/pricing.h"
 
 namespace lp {
@@ -182,6 +183,15 @@ class SignTableau {
     plus_slot_.erase(plus_slot_.begin() + (i - 1));
     minus_slot_.erase(minus_slot_.begin() + (i - 1));
     --rows_;
+  }
+
+  // Gives the storage back; only cols() is left.
+  void release() {
+    pool_ = WordPool{};
+    plus_slot_.clear();
+    minus_slot_.clear();
+    summary_.clear();
+    summary_on_ = false;
   }
 
   // Keeps the columns j with keep[j-1] in their order and drops the others.
@@ -516,6 +526,10 @@ class BlockPricing {
   std::vector<char> group_stale_;
 };
 
+// Two-colours the rows 1..m (colour[i], 0 or 1) so that the two entries of
+// every column lie in rows of different colours; false when that cannot be.
+bool colour_rows(int m, const SparseMatrix& a, std::vector<int>& colour);
+
 // ---------------------------------------------------------------------------
 // The basis as a forest over the constraint rows. A column with two entries
 // is an edge between its two rows, one with a single entry (an artificial
@@ -604,6 +618,22 @@ class BasisForest {
   // The root edge `variable` leaves the problem with its row.
   void remove_root_edge(int variable) { parent_edge_[ends_[variable][0]] = 0; }
 
+  // The rows (0: none) of `variable`'s entries.
+  const std::array<int, 2>& ends(int variable) const { return ends_[variable]; }
+
+  // f(edge, row) for every basic edge and every row below it (the row whose
+  // way to the root leaves through the edge); `lower` is true for the edge's
+  // own lower end.
+  template <typename F>
+  void for_each_row_below(F&& f) const {
+    const int rows = static_cast<int>(parent_.size()) - 1;
+    for (int u = 1; u <= rows; ++u) {
+      for (int x = u; x != 0; x = parent_[x]) {
+        if (parent_edge_[x] != 0) f(parent_edge_[x], u, x == u);
+      }
+    }
+  }
+
  private:
   std::vector<std::array<int, 2>> ends_;  // rows of each variable, 0: none
   std::vector<int> parent_;               // parent row, 0 at a root
@@ -624,6 +654,7 @@ class UnimodularSimplex {
   // The tableau starts as the constraint matrix itself.
   void load_matrix(const SparseMatrix& a) {
     forest_.reset(m_, ntot_, a);
+    colour_rows(m_, a, colour_);
     t_.reset(m_, ntot_);
     for (int j = 1; j <= ntot_; ++j) {
       for (int k = a.col_start[j - 1]; k < a.col_start[j]; ++k) {
@@ -705,6 +736,7 @@ class UnimodularSimplex {
     for (int j = 1; j <= cols; ++j) z_ = z_ + c[nonbasic_[j - 1] - 1] * nonbasic_value(j);
     mode_ = Mode::kPhase2;
     blocks_.reset(gain_.data(), upper_bits_.data(), cols);
+    start_cut_rows();
     const PhaseOutcome outcome = iterate();
     for (int j = 1; j <= cols; ++j) c[j - 1] = reduced_cost(j);
     return outcome;
@@ -712,10 +744,60 @@ class UnimodularSimplex {
 
   double objective() const { return z_; }
 
+  // From here on the tableau rows are held as cuts (lp/cut_rows.h) when both
+  // sides of the rows fit: an exchange step then changes a row by an
+  // exclusive or of a few words instead of a pass over its bit sets, and the
+  // pivot row is expanded from its cut. The bit sets are given back (a build
+  // with checks keeps them up to date and compares).
+  void start_cut_rows() {
+    const int rows = static_cast<int>(colour_.size()) - 1;
+    int count[2] = {0, 0};
+    side_index_.assign(rows + 1, 0);
+    for (int i = 1; i <= rows; ++i) side_index_[i] = count[colour_[i]]++;
+    first_colour_ = count[0] <= count[1] ? 0 : 1;
+    if (count[first_colour_] > cuts::kFirstSide - 1 ||
+        count[1 - first_colour_] > cuts::kSecondSide - 1) {
+      return;  // too many rows on a side: the bit sets stay
+    }
+    cut_rows_.assign(m_, {});
+    forest_.for_each_row_below([&](int edge, int row, bool lower) {
+      cuts::CutRow& cut = cut_rows_[row_of_[edge] - 1];
+      const int k = side_index_[row];
+      if (colour_[row] == first_colour_) {
+        cut.first[k / 64] |= cuts::Word{1} << (k % 64);
+      } else {
+        cut.second[k / 64] |= cuts::Word{1} << (k % 64);
+      }
+      if (lower) cut.lower_end_first = colour_[row] == first_colour_;
+    });
+    const int cols = static_cast<int>(nonbasic_.size());
+    ends_.resize(cols);
+    for (int j = 1; j <= cols; ++j) set_column_ends(j);
+    pivot_plus_.assign(ends_.words(), 0);
+    pivot_minus_.assign(ends_.words(), 0);
+    cut_rows_on_ = true;
+#ifdef NDEBUG
+    t_.release();
+#endif
+  }
+
+  // Column j now holds nonbasic_[j-1].
+  void set_column_ends(int j) {
+    int first = cuts::kFirstSide - 1;
+    int second = cuts::kSecondSide - 1;
+    for (const int row : forest_.ends(nonbasic_[j - 1])) {
+      if (row == 0) continue;
+      (colour_[row] == first_colour_ ? first : second) = side_index_[row];
+    }
+    ends_.set(j - 1, first, second);
+  }
+
   // x(B(i)) = xB(i), x(N(k)) at its bound.
   void write_solution(std::span<double> x) const {
     for (int i = 1; i <= m_; ++i) x[basic_[i - 1] - 1] = xb_[i - 1];
-    for (int k = 1; k <= t_.cols(); ++k) x[nonbasic_[k - 1] - 1] = nonbasic_value(k);
+    for (int k = 1; k <= static_cast<int>(nonbasic_.size()); ++k) {
+      x[nonbasic_[k - 1] - 1] = nonbasic_value(k);
+    }
   }
 
  private:
@@ -841,7 +923,10 @@ class UnimodularSimplex {
     step_ = ExchangeStep{};
     step_.r = r;
     step_.s = s;
-    step_.hs = t_.entry(r, s);
+    step_.hs = 0;
+    for (std::size_t k = 0; k < column_rows_.size(); ++k) {
+      if (column_rows_[k] == r) step_.hs = column_signs_[k];
+    }
     if (mode_ == Mode::kPhase1) {
       step_.level_ds = static_cast<int>(ds);
     } else if (mode_ == Mode::kPhase2) {
@@ -852,14 +937,20 @@ class UnimodularSimplex {
       step_.ds = ds;
       step_.a_plus = (1.0 / static_cast<double>(step_.hs)) * ds;
     }
-    exchange_words(0, t_.words(), row_words_);
+    exchange_words(0, words(), row_words_);
     const int hs = step_.hs;
-    for (std::size_t k = 0; k < column_rows_.size(); ++k) {
-      const int i = column_rows_[k];
-      if (i != r) t_.set(i, s, -column_signs_[k] * hs);  // -T(i, s) / h
+    if (keeps_bit_sets()) {
+      for (std::size_t k = 0; k < column_rows_.size(); ++k) {
+        const int i = column_rows_[k];
+        if (i != r) t_.set(i, s, -column_signs_[k] * hs);  // -T(i, s) / h
+      }
+      if (hs < 0) t_.negate_row(r);
+      t_.set(r, s, hs);  // 1 / h
     }
-    if (hs < 0) t_.negate_row(r);
-    t_.set(r, s, hs);  // 1 / h
+    if (cut_rows_on_) {
+      if (hs < 0) cut_rows_[r - 1].lower_end_first = !cut_rows_[r - 1].lower_end_first;
+      set_column_ends(s);  // the leaving variable's
+    }
     // d(s) <- -d(s) / h.
     if (mode_ == Mode::kPhase1) {
       levels_.set(s, -hs * step_.level_ds);
@@ -877,10 +968,23 @@ class UnimodularSimplex {
     const int r = step_.r;
     const int s = step_.s;
     const int hs = step_.hs;
-    const Word* plus_r = t_.plus(r);
-    const Word* minus_r = t_.minus(r);
+    const Word* plus_r = nullptr;
+    const Word* minus_r = nullptr;
     // The pivot row is sparse: only its nonzero words take part.
-    find_row_words(r, lo, hi, words);
+    if (cut_rows_on_) {
+      cuts::expand(cut_rows_[r - 1], ends_, pivot_plus_.data(), pivot_minus_.data(), words);
+      plus_r = pivot_plus_.data();
+      minus_r = pivot_minus_.data();
+#ifndef NDEBUG
+      for (int w = lo; w < hi; ++w) {
+        assert(plus_r[w] == t_.plus(r)[w] && minus_r[w] == t_.minus(r)[w]);
+      }
+#endif
+    } else {
+      plus_r = t_.plus(r);
+      minus_r = t_.minus(r);
+      find_row_words(r, lo, hi, words);
+    }
     const int s_word = (s - 1) / kWordBits;
     const Word not_s = ~(Word{1} << ((s - 1) % kWordBits));
     if (mode_ == Mode::kPhase1) {
@@ -901,6 +1005,12 @@ class UnimodularSimplex {
                      step_.a_plus);
       }
     }  // the drive-out needs none: phase 2 forms its own
+    if (cut_rows_on_) {
+      for (std::size_t k = 0; k < column_rows_.size(); ++k) {
+        if (column_rows_[k] != r) cut_rows_[column_rows_[k] - 1].subtract(cut_rows_[r - 1]);
+      }
+    }
+    if (!keeps_bit_sets()) return;
     const bool dense = 4 * static_cast<int>(words.size()) > hi - lo;
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
@@ -918,6 +1028,18 @@ class UnimodularSimplex {
       }
     }
   }
+
+  // The bit sets are kept up to date until the rows turn into cuts (and
+  // afterwards too in a build with checks, to compare).
+  bool keeps_bit_sets() const {
+#ifdef NDEBUG
+    return !cut_rows_on_;
+#else
+    return true;
+#endif
+  }
+
+  int words() const { return cut_rows_on_ ? ends_.words() : t_.words(); }
 
   // Reduced cost of column s in the current phase.
   double reduced_cost(int s) const {
@@ -1057,6 +1179,13 @@ class UnimodularSimplex {
   LevelPricing levels_;
   BlockPricing blocks_;
   BasisForest forest_;
+  std::vector<int> colour_;      // colour_[i]: side of row i (0 or 1)
+  std::vector<int> side_index_;  // side_index_[i]: number of row i within its side, from 0
+  int first_colour_ = 0;         // the side with fewer rows
+  bool cut_rows_on_ = false;
+  std::vector<cuts::CutRow> cut_rows_;          // cut_rows_[i-1]: tableau row i
+  cuts::ColumnEnds ends_;                       // the rows each tableau column ends in
+  std::vector<Word> pivot_plus_, pivot_minus_;  // the pivot row, expanded
   std::vector<int> row_of_;  // row_of_[v]: tableau row of basic variable v, 0 when nonbasic
   std::vector<BasisForest::PathEdge> path_;          // path of the gathered column
   std::vector<std::pair<int, int>> column_entries_;  // its (row, entry), rows ascending
@@ -1074,9 +1203,7 @@ class UnimodularSimplex {
 
 bool is_small_integer(double v) { return std::fabs(v) <= kExactLimit && std::floor(v) == v; }
 
-// Two-colours the rows so that the two entries of every column lie in rows of
-// different colours.
-bool rows_are_bipartite(int m, const SparseMatrix& a) {
+bool colour_rows(int m, const SparseMatrix& a, std::vector<int>& colour) {
   std::vector<std::vector<int>> neighbours(m + 1);
   for (int j = 1; j <= a.cols; ++j) {
     int first = 0;
@@ -1093,7 +1220,7 @@ bool rows_are_bipartite(int m, const SparseMatrix& a) {
       neighbours[second].push_back(first);
     }
   }
-  std::vector<int> colour(m + 1, -1);
+  colour.assign(m + 1, -1);
   std::vector<int> queue;
   for (int start = 1; start <= m; ++start) {
     if (colour[start] != -1) continue;
@@ -1131,7 +1258,8 @@ bool fits_unimodular_path(int n, int m, const SparseMatrix& a, std::span<const d
       if (a.value[k] != 0.0 && a.value[k] != 1.0) return false;
     }
   }
-  return rows_are_bipartite(m, SparseMatrix{a.rows, n, a.col_start, a.row_index, a.value});
+  std::vector<int> colour;
+  return colour_rows(m, SparseMatrix{a.rows, n, a.col_start, a.row_index, a.value}, colour);
 }
 
 SolveResult solve_unimodular(int sense, int n, int& m, const SparseMatrix& a, std::span<double> b,

@@ -1,0 +1,114 @@
+#include "lp/cut_rows.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LP_HAVE_VBMI_KERNEL 1
+#endif
+
+namespace lp::cuts {
+
+void CutRow::subtract(const CutRow& pivot) {
+  Word outside = 0;  // rows of this set outside the pivot row's
+  for (int k = 0; k < kFirstWords; ++k) outside |= first[k] & ~pivot.first[k];
+  for (int k = 0; k < kSecondWords; ++k) outside |= second[k] & ~pivot.second[k];
+  for (int k = 0; k < kFirstWords; ++k) first[k] ^= pivot.first[k];
+  for (int k = 0; k < kSecondWords; ++k) second[k] ^= pivot.second[k];
+  if (outside == 0) lower_end_first = !lower_end_first;
+}
+
+void ColumnEnds::resize(int columns) {
+  words_ = (columns + 63) / 64;
+  const std::size_t size = static_cast<std::size_t>(words_) * 64;
+  first_.assign(size, kFirstSide - 1);
+  second_byte_.assign(size, (kSecondSide - 1) / 8);
+  second_bit_.assign(size, static_cast<std::uint8_t>(1u << ((kSecondSide - 1) % 8)));
+}
+
+void ColumnEnds::set(int position, int first, int second) {
+  first_[position] = static_cast<std::uint8_t>(first);
+  second_byte_[position] = static_cast<std::uint8_t>(second / 8);
+  second_bit_[position] = static_cast<std::uint8_t>(1u << (second % 8));
+}
+
+namespace {
+
+// Entries of one word from the two "end inside" masks.
+void store_word(const CutRow& row, Word first_inside, Word second_inside, Word* plus, Word* minus,
+                int w, std::vector<int>& nonzero) {
+  const Word by_first = first_inside & ~second_inside;
+  const Word by_second = second_inside & ~first_inside;
+  plus[w] = row.lower_end_first ? by_first : by_second;
+  minus[w] = row.lower_end_first ? by_second : by_first;
+  if ((by_first | by_second) != 0) nonzero.push_back(w);
+}
+
+}  // namespace
+
+void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                  std::vector<int>& nonzero) {
+  nonzero.clear();
+  for (int w = 0; w < ends.words(); ++w) {
+    Word first_inside = 0, second_inside = 0;
+    for (int k = 0; k < 64; ++k) {
+      const int position = w * 64 + k;
+      first_inside |= static_cast<Word>(row.contains_first(ends.first(position))) << k;
+      second_inside |= static_cast<Word>(row.contains_second(ends.second(position))) << k;
+    }
+    store_word(row, first_inside, second_inside, plus, minus, w, nonzero);
+  }
+}
+
+#if defined(LP_HAVE_VBMI_KERNEL)
+namespace {
+
+// Membership of 64 columns' ends per word: the first side through a table of
+// 128 membership bytes, the second through the byte of the bit set that
+// holds the row and the row's bit in it.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const CutRow& row,
+                                                                        const ColumnEnds& ends,
+                                                                        Word* plus, Word* minus,
+                                                                        std::vector<int>& nonzero) {
+  alignas(64) std::uint8_t first_table[kFirstSide];
+  for (int k = 0; k < kFirstSide; ++k) first_table[k] = row.contains_first(k) ? 0xff : 0;
+  const __m512i first_low = _mm512_load_si512(first_table);
+  const __m512i first_high = _mm512_load_si512(first_table + 64);
+  const __m512i second_bytes = _mm512_loadu_si512(row.second);
+  const std::uint8_t* first = ends.first_data();
+  const std::uint8_t* second_byte = ends.second_byte_data();
+  const std::uint8_t* second_bit = ends.second_bit_data();
+  nonzero.clear();
+  for (int w = 0; w < ends.words(); ++w) {
+    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    const __m512i first_rows = _mm512_loadu_si512(first + at);
+    const __m512i first_member = _mm512_permutex2var_epi8(first_low, first_rows, first_high);
+    const Word first_inside = _mm512_test_epi8_mask(first_member, first_member);
+    const __m512i second_member = _mm512_maskz_permutexvar_epi8(
+        ~__mmask64{0}, _mm512_loadu_si512(second_byte + at), second_bytes);
+    const Word second_inside =
+        _mm512_test_epi8_mask(second_member, _mm512_loadu_si512(second_bit + at));
+    store_word(row, first_inside, second_inside, plus, minus, w, nonzero);
+  }
+}
+
+bool has_vbmi() {
+  static const bool available = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
+
+}  // namespace
+#endif
+
+void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+            std::vector<int>& nonzero) {
+#if defined(LP_HAVE_VBMI_KERNEL)
+  if (has_vbmi()) {
+    expand_vbmi(row, ends, plus, minus, nonzero);
+    return;
+  }
+#endif
+  expand_plain(row, ends, plus, minus, nonzero);
+}
+
+}  // namespace lp::cuts

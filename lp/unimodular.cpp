@@ -823,27 +823,27 @@ class UnimodularSimplex {
   // The nonzero entries of column s, rows ascending, from the basis forest.
   void gather_column(int s) {
     forest_.path(nonbasic_[s - 1], path_);
-    column_entries_.clear();
-    for (const BasisForest::PathEdge& e : path_) {
-      column_entries_.push_back({row_of_[e.variable], e.sign});
-    }
-    std::sort(column_entries_.begin(), column_entries_.end());
     column_rows_.clear();
     column_signs_.clear();
-    for (const auto& [row, sign] : column_entries_) {
-      column_rows_.push_back(row);
-      column_signs_.push_back(sign);
+    for (const BasisForest::PathEdge& e : path_) {
+      column_rows_.push_back(row_of_[e.variable]);
+      column_signs_.push_back(e.sign);
     }
 #ifndef NDEBUG
     // The forest and the signs describe the same tableau.
+    std::vector<std::pair<int, int>> entries;
+    for (std::size_t k = 0; k < column_rows_.size(); ++k) {
+      entries.push_back({column_rows_[k], column_signs_[k]});
+    }
+    std::sort(entries.begin(), entries.end());
     std::size_t k = 0;
     for (int i = 1; i <= m_; ++i) {
       const int a = t_.entry(i, s);
       if (a == 0) continue;
-      assert(k < column_rows_.size() && column_rows_[k] == i && column_signs_[k] == a);
+      assert(k < entries.size() && entries[k].first == i && entries[k].second == a);
       ++k;
     }
-    assert(k == column_rows_.size());
+    assert(k == entries.size());
 #endif
   }
 
@@ -862,6 +862,12 @@ class UnimodularSimplex {
 
   // The ratio test of the dense method over the nonzero rows of column s;
   // rows whose entry is zero never limit the step.
+  // The rows come in any order: a scan in ascending order keeps the first
+  // row of the smallest ratio (increasing entering variable, and only a
+  // ratio below the bound range beats the bound flip) or the last one
+  // (decreasing, where a ratio equal to the bound range takes the row), so
+  // ties go to the lower or the higher row number. Every ratio is the same
+  // value whatever the order.
   RatioTest ratio_test(int s) const {
     const int v = nonbasic_[s - 1];
     RatioTest result{0, u_[v - 1] - l_[v - 1], false};
@@ -871,12 +877,10 @@ class UnimodularSimplex {
         const int i = column_rows_[k];
         const double a = column_signs_[k];
         const int w = basic_[i - 1];
-        if (a > tol_) {
-          const double ratio = (xb_[i - 1] - l_[w - 1]) / a;
-          if (ratio < result.theta) result = {i, ratio, false};
-        } else {
-          const double ratio = (xb_[i - 1] - u_[w - 1]) / a;
-          if (ratio < result.theta) result = {i, ratio, true};
+        const bool at_lower = a > tol_;
+        const double ratio = at_lower ? (xb_[i - 1] - l_[w - 1]) / a : (xb_[i - 1] - u_[w - 1]) / a;
+        if (ratio < result.theta || (ratio == result.theta && result.row != 0 && i < result.row)) {
+          result = {i, ratio, !at_lower};
         }
       }
     } else {
@@ -884,12 +888,10 @@ class UnimodularSimplex {
         const int i = column_rows_[k];
         const double a = column_signs_[k];
         const int w = basic_[i - 1];
-        if (a < -tol_) {
-          const double ratio = (l_[w - 1] - xb_[i - 1]) / a;
-          if (ratio <= result.theta) result = {i, ratio, false};
-        } else {
-          const double ratio = (u_[w - 1] - xb_[i - 1]) / a;
-          if (ratio <= result.theta) result = {i, ratio, true};
+        const bool at_lower = a < -tol_;
+        const double ratio = at_lower ? (l_[w - 1] - xb_[i - 1]) / a : (u_[w - 1] - xb_[i - 1]) / a;
+        if (ratio < result.theta || (ratio == result.theta && i > result.row)) {
+          result = {i, ratio, !at_lower};
         }
       }
     }
@@ -1187,11 +1189,11 @@ class UnimodularSimplex {
   cuts::ColumnEnds ends_;                       // the rows each tableau column ends in
   std::vector<Word> pivot_plus_, pivot_minus_;  // the pivot row, expanded
   std::vector<int> row_of_;  // row_of_[v]: tableau row of basic variable v, 0 when nonbasic
-  std::vector<BasisForest::PathEdge> path_;          // path of the gathered column
-  std::vector<std::pair<int, int>> column_entries_;  // its (row, entry), rows ascending
-  std::vector<int> column_rows_;                     // rows with a nonzero in the gathered column
-  std::vector<int> column_signs_;                    // their entries, +-1
-  std::vector<int> row_words_;                       // words where the pivot row has entries
+  std::vector<BasisForest::PathEdge> path_;  // path of the gathered column
+
+  std::vector<int> column_rows_;   // rows with a nonzero in the gathered column
+  std::vector<int> column_signs_;  // their entries, +-1
+  std::vector<int> row_words_;     // words where the pivot row has entries
   // The exchange step being carried out.
   struct ExchangeStep {
     int r = 0, s = 0, hs = 0;       // pivot row and column, pivot element

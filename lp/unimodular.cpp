@@ -365,22 +365,22 @@ class LevelPricing {
   // In word w the columns of `plus` change by delta, those of `minus` by
   // -delta (the two sets are disjoint).
   void shift(int w, Word plus, Word minus, int delta) {
-    const Word moved = plus | minus;
-    Levels& levels = levels_[w];
-    Levels next;
-    for (int k = 0; k < kLevels; ++k) {
-      Word bits = levels[k] & ~moved;
-      if (k - delta >= 0 && k - delta < kLevels) bits |= levels[k - delta] & plus;
-      if (k + delta >= 0 && k + delta < kLevels) bits |= levels[k + delta] & minus;
-      next[k] = bits;
+    // The step is a whole number, nearly always +-2: each value gets code of
+    // its own without a test per level.
+    switch (delta) {
+      case -2:
+        return shift_by<-2>(w, plus, minus);
+      case -1:
+        return shift_by<-1>(w, plus, minus);
+      case 0:
+        return;
+      case 1:
+        return shift_by<1>(w, plus, minus);
+      case 2:
+        return shift_by<2>(w, plus, minus);
+      default:
+        assert(false && "phase-1 reduced cost out of range");
     }
-#ifndef NDEBUG
-    Word kept = 0;
-    for (const Word bits : next) kept |= bits;
-    assert((kept & moved) == moved && "phase-1 reduced cost out of range");
-#endif
-    levels = next;
-    refresh_word(w);
   }
 
   // The bound flags or levels of word w may have changed.
@@ -418,6 +418,26 @@ class LevelPricing {
   static constexpr int kClasses = 4;  // -2 at lower, 2 at upper, -1 at lower, 1 at upper
 
   using Levels = std::array<Word, kLevels>;  // bit k of entry v+2: d of column 64 w + k + 1 is v
+
+  template <int kDelta>
+  void shift_by(int w, Word plus, Word minus) {
+    const Word moved = plus | minus;
+    Levels& levels = levels_[w];
+    Levels next;
+    for (int k = 0; k < kLevels; ++k) {
+      Word bits = levels[k] & ~moved;
+      if (k - kDelta >= 0 && k - kDelta < kLevels) bits |= levels[k - kDelta] & plus;
+      if (k + kDelta >= 0 && k + kDelta < kLevels) bits |= levels[k + kDelta] & minus;
+      next[k] = bits;
+    }
+#ifndef NDEBUG
+    Word kept = 0;
+    for (const Word bits : next) kept |= bits;
+    assert((kept & moved) == moved && "phase-1 reduced cost out of range");
+#endif
+    levels = next;
+    refresh_word(w);
+  }
 
   // Columns of word w in improving class c.
   Word candidates(int c, int w) const {

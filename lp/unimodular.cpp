@@ -745,7 +745,10 @@ class UnimodularSimplex {
     std::vector<double> sum(cols, 0.0);
     for (int i = 1; i <= m_; ++i) {
       const double cb = c[basic_[i - 1] - 1];
-      for_each_entry(i, [&](int j, int sign) { sum[j - 1] = sum[j - 1] + sign * cb; });
+      for_each_entry(i, [&](int j, int sign) {
+        const int k = compacted_[j - 1];
+        if (k != 0) sum[k - 1] = sum[k - 1] + sign * cb;
+      });
     }
     // Held as gains, padded to whole blocks with NaN, which never improves.
     gain_.assign((cols + kWordBits - 1) / kWordBits * kWordBits,
@@ -756,7 +759,12 @@ class UnimodularSimplex {
     for (int j = 1; j <= cols; ++j) z_ = z_ + c[nonbasic_[j - 1] - 1] * nonbasic_value(j);
     mode_ = Mode::kPhase2;
     blocks_.reset(gain_.data(), upper_bits_.data(), cols);
-    start_cut_rows();
+    if (!start_cut_rows() || keeps_bit_sets()) {
+      std::vector<char> keep(compacted_.size());
+      for (std::size_t j = 0; j < keep.size(); ++j) keep[j] = compacted_[j] != 0;
+      t_.compact_columns(keep);
+    }
+    if (!keeps_bit_sets()) t_.release();
     const PhaseOutcome outcome = iterate();
     for (int j = 1; j <= cols; ++j) c[j - 1] = reduced_cost(j);
     return outcome;
@@ -769,7 +777,7 @@ class UnimodularSimplex {
   // exclusive or of a few words instead of a pass over its bit sets, and the
   // pivot row is expanded from its cut. The bit sets are given back (a build
   // with checks keeps them up to date and compares).
-  void start_cut_rows() {
+  bool start_cut_rows() {
     const int rows = static_cast<int>(colour_.size()) - 1;
     int count[2] = {0, 0};
     side_index_.assign(rows + 1, 0);
@@ -777,7 +785,7 @@ class UnimodularSimplex {
     first_colour_ = count[0] <= count[1] ? 0 : 1;
     if (count[first_colour_] > cuts::kFirstSide - 1 ||
         count[1 - first_colour_] > cuts::kSecondSide - 1) {
-      return;  // too many rows on a side: the bit sets stay
+      return false;  // too many rows on a side: the bit sets stay
     }
     cut_rows_.assign(m_, {});
     forest_.for_each_row_below([&](int edge, int row, bool lower) {
@@ -796,9 +804,7 @@ class UnimodularSimplex {
     pivot_plus_.assign(ends_.words(), 0);
     pivot_minus_.assign(ends_.words(), 0);
     cut_rows_on_ = true;
-#ifdef NDEBUG
-    t_.release();
-#endif
+    return true;
   }
 
   // Column j now holds nonbasic_[j-1].
@@ -1161,21 +1167,20 @@ class UnimodularSimplex {
       xb_.erase(xb_.begin() + (i - 1));
       t_.remove_row(i);
     }
-    std::vector<char> keep(t_.cols());
+    // The lists are compacted now, the bit sets only when phase 2 needs
+    // them (until then a row's column j is compacted_[j-1], 0 if dropped).
+    compacted_.assign(t_.cols(), 0);
     int kept = 0;
     for (int j = 1; j <= t_.cols(); ++j) {
-      keep[j - 1] = nonbasic_[j - 1] <= ntot_;
-      if (keep[j - 1]) {
-        nonbasic_[kept] = nonbasic_[j - 1];
-        at_upper_[kept] = at_upper_[j - 1];
-        ++kept;
-      }
+      if (nonbasic_[j - 1] > ntot_) continue;
+      nonbasic_[kept] = nonbasic_[j - 1];
+      at_upper_[kept] = at_upper_[j - 1];
+      compacted_[j - 1] = ++kept;
     }
     nonbasic_.resize(kept);
     at_upper_.resize(kept);
     upper_bits_.assign((kept + kWordBits - 1) / kWordBits, 0);
     for (int j = 1; j <= kept; ++j) set_at_upper(j, at_upper_[j - 1] != 0);
-    t_.compact_columns(keep);
   }
 
   int ntot_;                 // structural variables (no slacks: every row is an equation)
@@ -1208,7 +1213,8 @@ class UnimodularSimplex {
   std::vector<cuts::CutRow> cut_rows_;          // cut_rows_[i-1]: tableau row i
   cuts::ColumnEnds ends_;                       // the rows each tableau column ends in
   std::vector<Word> pivot_plus_, pivot_minus_;  // the pivot row, expanded
-  std::vector<int> row_of_;  // row_of_[v]: tableau row of basic variable v, 0 when nonbasic
+  std::vector<int> compacted_;  // after the drive-out: new number of column j, 0 if dropped
+  std::vector<int> row_of_;     // row_of_[v]: tableau row of basic variable v, 0 when nonbasic
   std::vector<BasisForest::PathEdge> path_;  // path of the gathered column
 
   std::vector<int> column_rows_;   // rows with a nonzero in the gathered column

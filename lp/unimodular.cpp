@@ -140,6 +140,14 @@ class SignTableau {
     return 0;
   }
 
+  // Entry (i, j) of a fresh tableau (all zero so far) becomes +1.
+  void add_plus(int i, int j) {
+    const int w = (j - 1) / kWordBits;
+    plus(i)[w] |= Word{1} << ((j - 1) % kWordBits);
+    summary_[static_cast<std::size_t>(plus_slot_[i - 1] / 2) * summary_words_ + w / kWordBits] |=
+        Word{1} << (w % kWordBits);
+  }
+
   void set(int i, int j, int value) {
     const int w = (j - 1) / kWordBits;
     const Word bit = Word{1} << ((j - 1) % kWordBits);
@@ -678,7 +686,7 @@ class UnimodularSimplex {
     t_.reset(m_, ntot_);
     for (int j = 1; j <= ntot_; ++j) {
       for (int k = a.col_start[j - 1]; k < a.col_start[j]; ++k) {
-        if (a.value[k] != 0.0) t_.set(a.row_index[k], j, 1);
+        if (a.value[k] != 0.0) t_.add_plus(a.row_index[k], j);
       }
     }
   }
@@ -1232,7 +1240,11 @@ class UnimodularSimplex {
 bool is_small_integer(double v) { return std::fabs(v) <= kExactLimit && std::floor(v) == v; }
 
 bool colour_rows(int m, const SparseMatrix& a, std::vector<int>& colour) {
-  std::vector<std::vector<int>> neighbours(m + 1);
+  // The rows each row shares a column with, in one array (row i's from
+  // first_of[i] on).
+  std::vector<std::array<int, 2>> pairs;
+  pairs.reserve(a.cols);
+  std::vector<int> first_of(m + 2, 0);
   for (int j = 1; j <= a.cols; ++j) {
     int first = 0;
     int second = 0;
@@ -1244,9 +1256,17 @@ bool colour_rows(int m, const SparseMatrix& a, std::vector<int>& colour) {
     }
     if (count == 2) {
       if (first == second) return false;
-      neighbours[first].push_back(second);
-      neighbours[second].push_back(first);
+      pairs.push_back({first, second});
+      ++first_of[first + 1];
+      ++first_of[second + 1];
     }
+  }
+  for (int i = 1; i <= m + 1; ++i) first_of[i] += first_of[i - 1];
+  std::vector<int> neighbours(first_of[m + 1]);
+  std::vector<int> fill(first_of.begin(), first_of.end() - 1);
+  for (const auto& [first, second] : pairs) {
+    neighbours[fill[first]++] = second;
+    neighbours[fill[second]++] = first;
   }
   colour.assign(m + 1, -1);
   std::vector<int> queue;
@@ -1254,9 +1274,10 @@ bool colour_rows(int m, const SparseMatrix& a, std::vector<int>& colour) {
     if (colour[start] != -1) continue;
     colour[start] = 0;
     queue.assign(1, start);
-    for (std::size_t k = 0; k < queue.size(); ++k) {
-      const int i = queue[k];
-      for (int other : neighbours[i]) {
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      const int i = queue[q];
+      for (int k = first_of[i]; k < first_of[i + 1]; ++k) {
+        const int other = neighbours[k];
         if (colour[other] == -1) {
           colour[other] = 1 - colour[i];
           queue.push_back(other);

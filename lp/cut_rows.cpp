@@ -32,21 +32,38 @@ void ColumnEnds::set(int position, int first, int second) {
 
 namespace {
 
-// Entries of one word from the two "end inside" masks.
-void store_word(const CutRow& row, Word first_inside, Word second_inside, Word* plus, Word* minus,
-                int w, std::vector<int>& nonzero) {
-  const Word by_first = first_inside & ~second_inside;
-  const Word by_second = second_inside & ~first_inside;
-  plus[w] = row.lower_end_first ? by_first : by_second;
-  minus[w] = row.lower_end_first ? by_second : by_first;
-  if ((by_first | by_second) != 0) nonzero.push_back(w);
-}
+// Writes the entries word by word from the two "end inside" masks, without
+// a branch per word.
+class EntryWriter {
+ public:
+  EntryWriter(const CutRow& row, int words, Word* plus, Word* minus, std::vector<int>& nonzero)
+      : plus_(plus), minus_(minus), swap_(row.lower_end_first ? 0 : ~Word{0}), nonzero_(nonzero) {
+    nonzero_.resize(words);
+  }
+  void put(int w, Word first_inside, Word second_inside) {
+    const Word by_first = first_inside & ~second_inside;
+    const Word by_second = second_inside & ~first_inside;
+    const Word swapped = (by_first ^ by_second) & swap_;
+    plus_[w] = by_first ^ swapped;
+    minus_[w] = by_second ^ swapped;
+    nonzero_[count_] = w;
+    count_ += (by_first | by_second) != 0 ? 1 : 0;
+  }
+  void finish() { nonzero_.resize(count_); }
+
+ private:
+  Word* plus_;
+  Word* minus_;
+  Word swap_;  // all ones when the +1 entries are those with the end inside on the second side
+  std::vector<int>& nonzero_;
+  int count_ = 0;
+};
 
 }  // namespace
 
 void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
                   std::vector<int>& nonzero) {
-  nonzero.clear();
+  EntryWriter out(row, ends.words(), plus, minus, nonzero);
   for (int w = 0; w < ends.words(); ++w) {
     Word first_inside = 0, second_inside = 0;
     for (int k = 0; k < 64; ++k) {
@@ -54,8 +71,9 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
       first_inside |= static_cast<Word>(row.contains_first(ends.first(position))) << k;
       second_inside |= static_cast<Word>(row.contains_second(ends.second(position))) << k;
     }
-    store_word(row, first_inside, second_inside, plus, minus, w, nonzero);
+    out.put(w, first_inside, second_inside);
   }
+  out.finish();
 }
 
 #if defined(LP_HAVE_VBMI_KERNEL)
@@ -76,7 +94,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const Cu
   const std::uint8_t* first = ends.first_data();
   const std::uint8_t* second_byte = ends.second_byte_data();
   const std::uint8_t* second_bit = ends.second_bit_data();
-  nonzero.clear();
+  EntryWriter out(row, ends.words(), plus, minus, nonzero);
   for (int w = 0; w < ends.words(); ++w) {
     const std::size_t at = static_cast<std::size_t>(w) * 64;
     const __m512i first_rows = _mm512_loadu_si512(first + at);
@@ -86,8 +104,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const Cu
         ~__mmask64{0}, _mm512_loadu_si512(second_byte + at), second_bytes);
     const Word second_inside =
         _mm512_test_epi8_mask(second_member, _mm512_loadu_si512(second_bit + at));
-    store_word(row, first_inside, second_inside, plus, minus, w, nonzero);
+    out.put(w, first_inside, second_inside);
   }
+  out.finish();
 }
 
 bool has_vbmi() {

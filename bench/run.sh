@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of the planner beside two LP solvers from Debian's
-# packages, on fixed-seed data files. Prints one table; times are medians.
+# packages, on fixed-seed data files. Prints one table; times are medians of
+# runs taken in turn (planner, clp, glpsol, planner, ...).
 #
 # usage: bench/run.sh [RUNS]     (run from the project root; `make bench` does)
 set -euo pipefail
@@ -20,18 +21,31 @@ tools="$build/bench"
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-# whole run of a command: prints "median_seconds peak_kilobytes"
-measure() {
-  local times=() start end peak
+seconds() {  # whole run of one shell command line, in seconds
+  local start end
+  start=$(date +%s%N)
+  sh -c "$1" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo "($end - $start) / 1000000000" | bc -l
+}
+
+peak_kb() {  # peak memory of one shell command line, in kilobytes
+  /usr/bin/time -f '%M' -o "$data/.peak" sh -c "$1" >/dev/null 2>&1 || true
+  tail -n 1 "$data/.peak"
+}
+
+# Whole runs of the given command lines, taken in turn (a, b, c, a, b, c,
+# ...) so that a noisy moment of the machine hits them alike; prints the
+# median seconds of each, then the peak memory of each, on one line.
+measure_in_turn() {
+  local -a lists=()
+  local k r
   for ((r = 0; r < runs; r++)); do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    times+=("$(echo "($end - $start) / 1000000000" | bc -l)")
+    for ((k = 1; k <= $#; k++)); do lists[k]+="$(seconds "${!k}") "; done
   done
-  /usr/bin/time -f '%M' -o "$data/.peak" "$@" >/dev/null 2>&1 || true
-  peak=$(tail -n 1 "$data/.peak")
-  printf '%s %s\n' "$(printf '%s\n' "${times[@]}" | median)" "$peak"
+  for ((k = 1; k <= $#; k++)); do printf '%s ' "$(printf '%s\n' ${lists[k]} | median)"; done
+  for ((k = 1; k <= $#; k++)); do printf '%s ' "$(peak_kb "${!k}")"; done
+  echo
 }
 
 # Every command runs under the same small shell, so that start-up costs alike.
@@ -60,15 +74,16 @@ for size in 10x50 50x250 100x500; do
   for kind in continuous sixteenths family gazelle; do
     file=$(make_case "$kind" "$males" "$females")
     name=$(basename "$file")
-    read -r run_s peak_kb < <(measure sh -c "$(planner_command "$name")")
+        # glpsol replaces its output file, so it never gets /dev/null.
+    read -r run_s clp_s glp_s peak_kb clp_kb _ < <(measure_in_turn "$(planner_command "$name")" \
+      "clp '${file%.dat}.mps' -solve -quit" \
+      "glpsol --mps '${file%.dat}.mps' -o '$data/glpsol.out'")
     read -r ph1 ph2 solve_s _ < <("$tools/solve_stats" "$file")
     dense_s=-
     if [ "$males" -le 50 ]; then
       read -r _ _ dense_s _ < <("$tools/solve_stats" "$file" --dense)
     fi
-    read -r clp_s clp_kb < <(measure sh -c "clp '${file%.dat}.mps' -solve -quit")
-    # glpsol replaces its output file, so it never gets /dev/null.
-    read -r glp_s _ < <(measure sh -c "glpsol --mps '${file%.dat}.mps' -o '$data/glpsol.out'")
+    
     printf '%-8s %-11s %9.3f %9.3f %7d %7d %9.1f %9s %9.3f %9.3f %8.1f %8.2f %8.2f\n' \
       "$size" "$kind" "$run_s" "$solve_s" "$ph1" "$ph2" "$(echo "$peak_kb/1024" | bc -l)" \
       "$dense_s" "$clp_s" "$glp_s" "$(echo "$clp_kb/1024" | bc -l)" \

@@ -25,7 +25,10 @@
 // (a short walk instead of a look into every row); phase 1's reduced costs,
 // whole numbers from -2 to 2, are bit sets of columns per value; phase 2's
 // are kept as gains in blocks of 64 columns, each moved and searched for its
-// best column in one vector pass, so that pricing never scans every column.
+// best column in one vector pass, so that pricing never scans every column;
+// and in phase 2 a tableau row is the set of rows below its basic variable in
+// the forest (lp/cut_rows.h): an exchange step changes it by an exclusive or
+// of a few words, and only the pivot row is ever spelt out column by column.
 #pragma once
 
 #include <span>

@@ -195,6 +195,35 @@ TEST(UnimodularPath, RandomBipartiteProblemsAgreeOnEveryOutcome) {
   }
 }
 
+// More rows on each side than a tableau row held as a cut has room for: phase
+// 2 keeps the rows as bit sets, with the same results.
+TEST(UnimodularPath, ProblemsWithManyRowsOnBothSidesAgreeToo) {
+  std::mt19937_64 rng(5);
+  for (int trial = 0; trial < 3; ++trial) {
+    TestProblem p;
+    const int left = 130 + trial, right = 140;
+    p.m = left + right;
+    p.sense = trial == 1 ? 1 : -1;
+    // Right-hand sides from a point within the bounds: feasible, so that
+    // phase 2 runs.
+    p.b.assign(p.m, 0.0);
+    for (int k = 0; k < 900; ++k) {
+      const int a = 1 + static_cast<int>(rng() % left);
+      const int b = left + 1 + static_cast<int>(rng() % right);
+      const double upper = static_cast<double>(1 + rng() % 2);
+      const double x =
+          static_cast<double>(rng() % 3) <= upper ? static_cast<double>(rng() % 2) : 0.0;
+      p.b[a - 1] += x;
+      p.b[b - 1] += x;
+      p.add_column({a, b}, static_cast<double>(static_cast<int>(rng() % 9)) / 8.0, 0.0, upper);
+    }
+    const Solved dense = solve_with_dense_method(p);
+    ASSERT_EQ(dense.result.outcome, Outcome::kOptimal);
+    ASSERT_GT(dense.result.phase2_iterations, 0);
+    expect_identical(p, "trial " + std::to_string(trial));
+  }
+}
+
 TEST(UnimodularPath, OnlyBipartiteZeroOneEquationsWithIntegerDataQualify) {
   TestProblem p;
   p.m = 3;

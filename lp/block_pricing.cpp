@@ -40,7 +40,7 @@ move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, in
   for (int k = 0; k < kBlock; ++k) ties |= static_cast<Word>(g[k] == top) << k;
   const Word lower_ties = ties & ~upper;
   const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
-  return {gain_key(first + k, g[k], (upper >> k) & 1), first + k};
+  return {gain_key(first + k, g[k], (upper >> k) & 1)};
 }
 
 #if defined(LP_HAVE_AVX512_KERNEL)
@@ -81,7 +81,7 @@ __attribute__((target("avx512f"))) BlockBest move_and_rescan_avx512(double* g, W
   }
   const Word lower_ties = ties & ~upper;
   const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
-  return {gain_key(first + k, g[k], (upper >> k) & 1), first + k};
+  return {gain_key(first + k, g[k], (upper >> k) & 1)};
 }
 
 bool has_avx512() {
@@ -92,11 +92,15 @@ bool has_avx512() {
 }  // namespace
 #endif
 
-BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first) {
+Kernel move_and_rescan_kernel() {
 #if defined(LP_HAVE_AVX512_KERNEL)
-  if (has_avx512()) return move_and_rescan_avx512(g, upper, down, up, step, first);
+  if (has_avx512()) return move_and_rescan_avx512;
 #endif
-  return move_and_rescan_plain(g, upper, down, up, step, first);
+  return move_and_rescan_plain;
+}
+
+BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first) {
+  return move_and_rescan_kernel()(g, upper, down, up, step, first);
 }
 
 }  // namespace lp::blocks

@@ -39,9 +39,17 @@ inline Key gain_key(int j, double g, bool at_upper) {
   return (static_cast<Key>(bits) << 32) | tie;
 }
 
+// The best column of a block: its key, from which the column itself follows
+// (16 bytes, handed back in registers).
 struct BlockBest {
-  Key key = 0;     // key of the best column, 0 when no gain is 0 or more
-  int column = 0;  // that column, 1-based; 0 with key 0
+  Key key = 0;  // key of the best column, 0 when no gain is 0 or more
+
+  // That column, 1-based; 0 with key 0.
+  int column() const {
+    const auto tie = static_cast<std::uint32_t>(key);
+    if (key == 0) return 0;
+    return static_cast<int>((tie & 0x80000000u) != 0 ? tie & 0x7fffffffu : 0x7fffffffu - tie);
+  }
 };
 
 // One exchange step's change to a block, then its best column:
@@ -52,6 +60,11 @@ struct BlockBest {
 // with 512-bit vectors do the work eight columns at a time; the result is the
 // same bit for bit.
 BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first);
+
+// The version move_and_rescan takes on this machine, for callers that call it
+// many times.
+using Kernel = BlockBest (*)(double*, Word, Word, Word, double, int);
+Kernel move_and_rescan_kernel();
 
 // The same, one column at a time: the reference for the vector version.
 BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first);

@@ -482,7 +482,7 @@ class BlockPricing {
     upper_ = upper;
     const int blocks = (cols + blocks::kBlock - 1) / blocks::kBlock;
     block_key_.assign(blocks, 0);
-    block_best_.assign(blocks, 0);
+    kernel_ = blocks::move_and_rescan_kernel();
     const int groups = (blocks + kGroup - 1) / kGroup;
     group_key_.assign(groups, 0);
     group_best_.assign(groups, 0);
@@ -492,12 +492,10 @@ class BlockPricing {
 
   // Block b's gains in `down` lose `step`, those in `up` gain it.
   void move(int b, Word down, Word up, double step) {
-    const blocks::BlockBest best =
-        blocks::move_and_rescan(gain_ + static_cast<std::size_t>(b) * blocks::kBlock, upper_[b],
-                                down, up, step, b * blocks::kBlock + 1);
+    const blocks::BlockBest best = kernel_(gain_ + static_cast<std::size_t>(b) * blocks::kBlock,
+                                           upper_[b], down, up, step, b * blocks::kBlock + 1);
     const blocks::Key old_key = block_key_[b];
     block_key_[b] = best.key;
-    block_best_[b] = best.column;
     const int g = b / kGroup;
     if (best.key > group_key_[g]) {
       group_key_[g] = best.key;
@@ -522,7 +520,7 @@ class BlockPricing {
       }
     }
     if (best_group < 0) return {true, 0};  // no column can improve
-    const int column = block_best_[group_best_[best_group]];
+    const int column = blocks::BlockBest{block_key_[group_best_[best_group]]}.column();
     return {std::fabs(gain_[column - 1]) < tol, column};
   }
 
@@ -548,7 +546,7 @@ class BlockPricing {
   double* gain_ = nullptr;       // gains, padded with NaN to whole blocks
   const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
   std::vector<blocks::Key> block_key_;
-  std::vector<int> block_best_;  // best column of each block (1-based), 0: none improves
+  blocks::Kernel kernel_ = nullptr;
   std::vector<blocks::Key> group_key_;
   std::vector<int> group_best_;  // block with the highest key of each group
   std::vector<char> group_stale_;

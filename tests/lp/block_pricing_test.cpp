@@ -85,7 +85,7 @@ TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
     const BlockBest fast = move_and_rescan(vector_g.data(), upper, down, up, step, first);
     const BlockBest plain = move_and_rescan_plain(g.data(), upper, down, up, step, first);
     ASSERT_TRUE(same_bits(vector_g, g)) << "trial " << trial;
-    ASSERT_EQ(fast.column, plain.column) << "trial " << trial;
+    ASSERT_EQ(fast.column(), plain.column()) << "trial " << trial;
     ASSERT_TRUE(fast.key == plain.key) << "trial " << trial;
   }
 }
@@ -117,14 +117,14 @@ TEST(BlockPricing, BestColumnIsTheSequentialScansChoice) {
     std::vector<int> flags(kBlock);
     for (int k = 0; k < kBlock; ++k) flags[k] = static_cast<int>((upper >> k) & 1);
     const Pricing scan = chkopt(d, flags, 1.0e-8);
-    if (best.column == 0) {
+    if (best.column() == 0) {
       EXPECT_TRUE(scan.optimal) << "trial " << trial;
       continue;
     }
-    const bool optimal = std::fabs(g[best.column - 1]) < 1.0e-8;
+    const bool optimal = std::fabs(g[best.column() - 1]) < 1.0e-8;
     ASSERT_EQ(optimal, scan.optimal) << "trial " << trial;
     if (!optimal) {
-      ASSERT_EQ(best.column, scan.column) << "trial " << trial;
+      ASSERT_EQ(best.column(), scan.column) << "trial " << trial;
     }
   }
 }
@@ -150,8 +150,9 @@ TEST(BlockPricing, TieBreaksBetweenEqualMagnitudes) {
     d.fill(std::numeric_limits<double>::quiet_NaN());
     for (std::size_t k = 0; k < c.d.size(); ++k) d[k] = c.d[k];
     Block g = gains(d, c.upper);
-    EXPECT_EQ(move_and_rescan(g.data(), c.upper, 0, 0, 0.0, 1).column, c.expected) << c.what;
-    EXPECT_EQ(move_and_rescan_plain(g.data(), c.upper, 0, 0, 0.0, 1).column, c.expected) << c.what;
+    EXPECT_EQ(move_and_rescan(g.data(), c.upper, 0, 0, 0.0, 1).column(), c.expected) << c.what;
+    EXPECT_EQ(move_and_rescan_plain(g.data(), c.upper, 0, 0, 0.0, 1).column(), c.expected)
+        << c.what;
   }
 }
 

@@ -49,18 +49,22 @@ namespace {
 // Eight lanes per vector, the lane masks taken straight from the bit sets.
 // The largest gain comes first; the columns that reach it are then resolved
 // by the tie-break on their bits.
-__attribute__((target("avx512f"))) BlockBest move_and_rescan_avx512(double* g, Word upper,
-                                                                    Word down, Word up, double step,
-                                                                    int first) {
+__attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(double* g, Word upper,
+                                                                             Word down, Word up,
+                                                                             double step,
+                                                                             int first) {
   const __m512d steps = _mm512_set1_pd(step);
   __m512d gains[8];
   // Lanes start at -1 (no gain): a negative result means none qualifies.
   __m512d largest = _mm512_set1_pd(-1.0);
+  // The lane masks by shifting the 64-bit masks in mask registers.
+  const __mmask64 down_lanes = _cvtu64_mask64(down);
+  const __mmask64 up_lanes = _cvtu64_mask64(up);
   for (int v = 0; v < 8; ++v) {
     const int shift = 8 * v;
     __m512d x = _mm512_loadu_pd(g + shift);
-    x = _mm512_mask_sub_pd(x, static_cast<__mmask8>(down >> shift), x, steps);
-    x = _mm512_mask_add_pd(x, static_cast<__mmask8>(up >> shift), x, steps);
+    x = _mm512_mask_sub_pd(x, static_cast<__mmask8>(_kshiftri_mask64(down_lanes, shift)), x, steps);
+    x = _mm512_mask_add_pd(x, static_cast<__mmask8>(_kshiftri_mask64(up_lanes, shift)), x, steps);
     _mm512_storeu_pd(g + shift, x);
     gains[v] = x;
     // With a NaN lane the maximum takes its second operand: NaN never wins.
@@ -75,17 +79,23 @@ __attribute__((target("avx512f"))) BlockBest move_and_rescan_avx512(double* g, W
     top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
   }
   if (_mm512_cvtsd_f64(top) < 0.0) return {};
-  Word ties = 0;
-  for (int v = 0; v < 8; ++v) {
-    ties |= static_cast<Word>(_mm512_cmp_pd_mask(gains[v], top, _CMP_EQ_OQ)) << (8 * v);
-  }
+  __mmask8 equal[8];
+  for (int v = 0; v < 8; ++v) equal[v] = _mm512_cmp_pd_mask(gains[v], top, _CMP_EQ_OQ);
+  // Eight 8-bit masks into one 64-bit mask, pairwise.
+  const __mmask16 q0 = _mm512_kunpackb(equal[1], equal[0]);
+  const __mmask16 q1 = _mm512_kunpackb(equal[3], equal[2]);
+  const __mmask16 q2 = _mm512_kunpackb(equal[5], equal[4]);
+  const __mmask16 q3 = _mm512_kunpackb(equal[7], equal[6]);
+  const Word ties =
+      _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(q3, q2), _mm512_kunpackw(q1, q0)));
   const Word lower_ties = ties & ~upper;
   const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
   return {gain_key(first + k, g[k], (upper >> k) & 1)};
 }
 
 bool has_avx512() {
-  static const bool available = __builtin_cpu_supports("avx512f");
+  static const bool available =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return available;
 }
 

@@ -1,6 +1,7 @@
 #include "lp/block_pricing.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -46,6 +47,28 @@ move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, in
 #if defined(LP_HAVE_AVX512_KERNEL)
 namespace {
 
+// Vector v of a block: its eight gains moved (the lane masks shifted out of
+// the 64-bit masks in mask registers, by a constant as the instruction
+// wants), stored, kept in gains[v] and taken into the running maximum.
+template <int V>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void move_lanes(
+    double* g, __mmask64 down, __mmask64 up, __m512d steps, __m512d* gains, __m512d& largest) {
+  __m512d x = _mm512_loadu_pd(g + 8 * V);
+  x = _mm512_mask_sub_pd(x, static_cast<__mmask8>(_kshiftri_mask64(down, 8 * V)), x, steps);
+  x = _mm512_mask_add_pd(x, static_cast<__mmask8>(_kshiftri_mask64(up, 8 * V)), x, steps);
+  _mm512_storeu_pd(g + 8 * V, x);
+  gains[V] = x;
+  // With a NaN lane the maximum takes its second operand: NaN never wins.
+  largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
+}
+
+template <int... V>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void move_all_lanes(
+    std::integer_sequence<int, V...>, double* g, __mmask64 down, __mmask64 up, __m512d steps,
+    __m512d* gains, __m512d& largest) {
+  (move_lanes<V>(g, down, up, steps, gains, largest), ...);
+}
+
 // Eight lanes per vector, the lane masks taken straight from the bit sets.
 // The largest gain comes first; the columns that reach it are then resolved
 // by the tie-break on their bits.
@@ -53,23 +76,11 @@ __attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(dou
                                                                              Word down, Word up,
                                                                              double step,
                                                                              int first) {
-  const __m512d steps = _mm512_set1_pd(step);
   __m512d gains[8];
   // Lanes start at -1 (no gain): a negative result means none qualifies.
   __m512d largest = _mm512_set1_pd(-1.0);
-  // The lane masks by shifting the 64-bit masks in mask registers.
-  const __mmask64 down_lanes = _cvtu64_mask64(down);
-  const __mmask64 up_lanes = _cvtu64_mask64(up);
-  for (int v = 0; v < 8; ++v) {
-    const int shift = 8 * v;
-    __m512d x = _mm512_loadu_pd(g + shift);
-    x = _mm512_mask_sub_pd(x, static_cast<__mmask8>(_kshiftri_mask64(down_lanes, shift)), x, steps);
-    x = _mm512_mask_add_pd(x, static_cast<__mmask8>(_kshiftri_mask64(up_lanes, shift)), x, steps);
-    _mm512_storeu_pd(g + shift, x);
-    gains[v] = x;
-    // With a NaN lane the maximum takes its second operand: NaN never wins.
-    largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
-  }
+  move_all_lanes(std::make_integer_sequence<int, 8>{}, g, _cvtu64_mask64(down), _cvtu64_mask64(up),
+                 _mm512_set1_pd(step), gains, largest);
   // The largest lane in every lane, in three steps (no lane holds NaN).
   const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
                              _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),

@@ -66,10 +66,15 @@ void exchange_step(benchmark::State& state) {
 }
 // One block of 64 gains per call, about 14 of them moved (as in phase 2 of
 // a 100 x 500 plan), tied values included; 1024 blocks, as many as a tableau
-// row has words.
-template <lp::blocks::BlockBest (*Kernel)(double*, lp::blocks::Word, lp::blocks::Word,
-                                          lp::blocks::Word, double, int)>
+// row has words. Argument: the version, 0 the fastest this machine runs, the
+// last the plain one.
 void block_kernel(benchmark::State& state) {
+  const std::vector<lp::blocks::Kernel> kernels = lp::blocks::move_and_rescan_kernels();
+  if (state.range(0) >= static_cast<int>(kernels.size())) {
+    state.SkipWithError("this machine has fewer versions");
+    return;
+  }
+  const lp::blocks::Kernel kernel = kernels[state.range(0)];
   constexpr int kBlocks = 1024;
   std::mt19937_64 rng(11);
   std::vector<double> gains(static_cast<std::size_t>(kBlocks) * lp::blocks::kBlock);
@@ -85,15 +90,14 @@ void block_kernel(benchmark::State& state) {
   for (auto _ : state) {
     for (int b = 0; b < kBlocks; ++b) {
       benchmark::DoNotOptimize(
-          Kernel(gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, upper[b], down[b],
+          kernel(gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, upper[b], down[b],
                  up[b], step, b * lp::blocks::kBlock + 1));
     }
     step = -step;  // back and forth: the gains stay in range
   }
   state.SetItemsProcessed(state.iterations() * kBlocks);
 }
-BENCHMARK(block_kernel<lp::blocks::move_and_rescan>);
-BENCHMARK(block_kernel<lp::blocks::move_and_rescan_plain>);
+BENCHMARK(block_kernel)->DenseRange(0, 2);
 
 BENCHMARK(exchange_step<lp::pivot>)->Args({100, 5000})->Args({600, 50000});
 BENCHMARK(exchange_step<lp::pivot_reference>)->Args({100, 5000})->Args({600, 50000});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -10,12 +11,7 @@
 
 namespace lp::blocks {
 
-// Machines without 512-bit vectors still get 256-bit ones for the two scans.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-BlockBest
-move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first) {
+BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first) {
   for (Word bits = down; bits != 0; bits &= bits - 1) {
     const int k = std::countr_zero(bits);
     g[k] = g[k] - step;
@@ -104,21 +100,68 @@ __attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(dou
   return {gain_key(first + k, g[k], (upper >> k) & 1)};
 }
 
+// Four lanes per vector for machines without 512-bit vectors: the lane
+// masks are built from the bits, and the moved values blended in.
+__attribute__((target("avx2"))) BlockBest move_and_rescan_avx2(double* g, Word upper, Word down,
+                                                               Word up, double step, int first) {
+  const __m256d steps = _mm256_set1_pd(step);
+  const __m256i lane_bits = _mm256_set_epi64x(8, 4, 2, 1);
+  __m256d gains[16];
+  __m256d largest = _mm256_set1_pd(-1.0);
+  for (int v = 0; v < 16; ++v) {
+    const int shift = 4 * v;
+    const __m256d down_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
+        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(down >> shift)), lane_bits),
+        lane_bits));
+    const __m256d up_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
+        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(up >> shift)), lane_bits),
+        lane_bits));
+    __m256d x = _mm256_loadu_pd(g + shift);
+    x = _mm256_blendv_pd(x, _mm256_sub_pd(x, steps), down_lanes);
+    x = _mm256_blendv_pd(x, _mm256_add_pd(x, steps), up_lanes);
+    _mm256_storeu_pd(g + shift, x);
+    gains[v] = x;
+    // With a NaN lane the maximum takes its second operand: NaN never wins.
+    largest = _mm256_max_pd(x, largest);
+  }
+  __m256d top = _mm256_max_pd(largest, _mm256_permute2f128_pd(largest, largest, 1));
+  top = _mm256_max_pd(top, _mm256_permute_pd(top, 0b0101));
+  if (_mm256_cvtsd_f64(top) < 0.0) return {};
+  Word ties = 0;
+  for (int v = 0; v < 16; ++v) {
+    ties |= static_cast<Word>(_mm256_movemask_pd(_mm256_cmp_pd(gains[v], top, _CMP_EQ_OQ)))
+            << (4 * v);
+  }
+  const Word lower_ties = ties & ~upper;
+  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
+  return {gain_key(first + k, g[k], (upper >> k) & 1)};
+}
+
 bool has_avx512() {
   static const bool available =
       __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return available;
 }
 
+bool has_avx2() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
 }  // namespace
 #endif
 
-Kernel move_and_rescan_kernel() {
+std::vector<Kernel> move_and_rescan_kernels() {
+  std::vector<Kernel> kernels;
 #if defined(LP_HAVE_AVX512_KERNEL)
-  if (has_avx512()) return move_and_rescan_avx512;
+  if (has_avx512()) kernels.push_back(move_and_rescan_avx512);
+  if (has_avx2()) kernels.push_back(move_and_rescan_avx2);
 #endif
-  return move_and_rescan_plain;
+  kernels.push_back(move_and_rescan_plain);
+  return kernels;
 }
+
+Kernel move_and_rescan_kernel() { return move_and_rescan_kernels().front(); }
 
 BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first) {
   return move_and_rescan_kernel()(g, upper, down, up, step, first);

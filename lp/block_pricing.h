@@ -23,6 +23,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace lp::blocks {
 
@@ -57,14 +58,16 @@ struct BlockBest {
 // `up` is set (the two sets are disjoint), every other g[k] as it was; bit k
 // of `upper` says column first + k sits at its upper bound. g points at the
 // block's 64 gains; columns past the end of the tableau hold NaN. Machines
-// with 512-bit vectors do the work eight columns at a time; the result is the
-// same bit for bit.
+// with 512-bit vectors do the work eight columns at a time, those with
+// 256-bit ones four; the result is the same bit for bit.
 BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first);
 
 // The version move_and_rescan takes on this machine, for callers that call it
-// many times.
+// many times, and every version the machine can run, fastest first (the
+// plain one last).
 using Kernel = BlockBest (*)(double*, Word, Word, Word, double, int);
 Kernel move_and_rescan_kernel();
+std::vector<Kernel> move_and_rescan_kernels();
 
 // The same, one column at a time: the reference for the vector version.
 BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first);

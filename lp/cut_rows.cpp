@@ -119,6 +119,14 @@ bool has_vbmi() {
 }  // namespace
 #endif
 
+bool expand_is_vectorised() {
+#if defined(LP_HAVE_VBMI_KERNEL)
+  return has_vbmi();
+#else
+  return false;
+#endif
+}
+
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero) {
 #if defined(LP_HAVE_VBMI_KERNEL)

@@ -70,6 +70,10 @@ class ColumnEnds {
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero);
 
+// Whether expand runs the vector version on this machine (one column at a
+// time it costs more than keeping the rows as bit sets).
+bool expand_is_vectorised();
+
 // The same, one column at a time: the reference for the vector version.
 void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
                   std::vector<int>& nonzero);

@@ -779,9 +779,10 @@ class UnimodularSimplex {
   double objective() const { return z_; }
 
   // From here on the tableau rows are held as cuts (lp/cut_rows.h) when both
-  // sides of the rows fit: an exchange step then changes a row by an
-  // exclusive or of a few words instead of a pass over its bit sets, and the
-  // pivot row is expanded from its cut. The bit sets are given back (a build
+  // sides of the rows fit and the machine expands cuts with vector
+  // instructions: an exchange step then changes a row by an exclusive or of a
+  // few words instead of a pass over its bit sets, and the pivot row is
+  // expanded from its cut. The bit sets are given back (a build
   // with checks keeps them up to date and compares).
   bool start_cut_rows() {
     const int rows = static_cast<int>(colour_.size()) - 1;
@@ -790,8 +791,8 @@ class UnimodularSimplex {
     for (int i = 1; i <= rows; ++i) side_index_[i] = count[colour_[i]]++;
     first_colour_ = count[0] <= count[1] ? 0 : 1;
     if (count[first_colour_] > cuts::kFirstSide - 1 ||
-        count[1 - first_colour_] > cuts::kSecondSide - 1) {
-      return false;  // too many rows on a side: the bit sets stay
+        count[1 - first_colour_] > cuts::kSecondSide - 1 || !cuts::expand_is_vectorised()) {
+      return false;  // too many rows on a side, or slow expansion: the bit sets stay
     }
     cut_rows_.assign(m_, {});
     forest_.for_each_row_below([&](int edge, int row, bool lower) {

@@ -81,12 +81,15 @@ TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
     const Word up = moved & ~down;
     const double step = step_kind(rng) == 0 ? 0.0 : random_values(rng, 1)[0];
     const int first = first_block(rng) * kBlock + 1;
-    Block vector_g = g;
-    const BlockBest fast = move_and_rescan(vector_g.data(), upper, down, up, step, first);
-    const BlockBest plain = move_and_rescan_plain(g.data(), upper, down, up, step, first);
-    ASSERT_TRUE(same_bits(vector_g, g)) << "trial " << trial;
-    ASSERT_EQ(fast.column(), plain.column()) << "trial " << trial;
-    ASSERT_TRUE(fast.key == plain.key) << "trial " << trial;
+    Block plain_g = g;
+    const BlockBest plain = move_and_rescan_plain(plain_g.data(), upper, down, up, step, first);
+    for (const Kernel kernel : move_and_rescan_kernels()) {  // every version this machine runs
+      Block vector_g = g;
+      const BlockBest fast = kernel(vector_g.data(), upper, down, up, step, first);
+      ASSERT_TRUE(same_bits(vector_g, plain_g)) << "trial " << trial;
+      ASSERT_EQ(fast.column(), plain.column()) << "trial " << trial;
+      ASSERT_TRUE(fast.key == plain.key) << "trial " << trial;
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 #include <iostream>
 
 #include "driver/console.h"
+#include "driver/memory.h"
 #include "driver/planner.h"
 
 int main() {
+  planner::prefer_large_pages();
   const planner::RunEnvironment env{planner::console_is_interactive(), planner::local_time_now};
   return planner::run_planner(std::cin, std::cout, env);
 }

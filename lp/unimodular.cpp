@@ -342,7 +342,7 @@ class LevelPricing {
     words_ = (cols + kWordBits - 1) / kWordBits;
     levels_.assign(words_, {});
     const int summary_words = (words_ + kWordBits - 1) / kWordBits;
-    for (auto& summary : summary_) summary.assign(summary_words, 0);
+    summary_.assign(summary_words, Summary{});
     for (int j = 1; j <= cols; ++j) {
       const double v = d[j - 1];
       assert(v >= kLow && v <= kHigh && std::floor(v) == v);
@@ -370,22 +370,23 @@ class LevelPricing {
     refresh_word(w);
   }
 
-  // In word w the columns of `plus` change by delta, those of `minus` by
-  // -delta (the two sets are disjoint).
-  void shift(int w, Word plus, Word minus, int delta) {
+  // In each listed word w the columns of plus[w] change by delta, those of
+  // minus[w] by -delta (the two sets are disjoint); column `skip` (1-based)
+  // stays as it is.
+  void shift(std::span<const int> words, const Word* plus, const Word* minus, int skip, int delta) {
     // The step is a whole number, nearly always +-2: each value gets code of
     // its own without a test per level.
     switch (delta) {
       case -2:
-        return shift_by<-2>(w, plus, minus);
+        return shift_words<-2>(words, plus, minus, skip);
       case -1:
-        return shift_by<-1>(w, plus, minus);
+        return shift_words<-1>(words, plus, minus, skip);
       case 0:
         return;
       case 1:
-        return shift_by<1>(w, plus, minus);
+        return shift_words<1>(words, plus, minus, skip);
       case 2:
-        return shift_by<2>(w, plus, minus);
+        return shift_words<2>(words, plus, minus, skip);
       default:
         assert(false && "phase-1 reduced cost out of range");
     }
@@ -394,9 +395,13 @@ class LevelPricing {
   // The bound flags or levels of word w may have changed.
   void refresh_word(int w) {
     const Word bit = Word{1} << (w % kWordBits);
+    const Levels& levels = levels_[w];
+    const Word upper = upper_[w];
+    const Word in_class[kClasses] = {levels[-2 - kLow] & ~upper, levels[2 - kLow] & upper,
+                                     levels[-1 - kLow] & ~upper, levels[1 - kLow] & upper};
+    Summary& summary = summary_[w / kWordBits];
     for (int c = 0; c < kClasses; ++c) {
-      Word& index = summary_[c][w / kWordBits];
-      index = (index & ~bit) | (candidates(c, w) != 0 ? bit : 0);
+      summary[c] = (summary[c] & ~bit) | (in_class[c] != 0 ? bit : 0);
     }
   }
 
@@ -406,13 +411,13 @@ class LevelPricing {
   Pricing choose() const {
     for (int c = 0; c < kClasses; ++c) {
       const bool lower = c % 2 == 0;
-      const std::vector<Word>& summary = summary_[c];
-      const int count = static_cast<int>(summary.size());
+      const int count = static_cast<int>(summary_.size());
       for (int k = 0; k < count; ++k) {
         const int at = lower ? count - 1 - k : k;
-        if (summary[at] == 0) continue;
-        const int w = at * kWordBits + (lower ? kWordBits - 1 - std::countl_zero(summary[at])
-                                              : std::countr_zero(summary[at]));
+        const Word index = summary_[at][c];
+        if (index == 0) continue;
+        const int w = at * kWordBits +
+                      (lower ? kWordBits - 1 - std::countl_zero(index) : std::countr_zero(index));
         const Word bits = candidates(c, w);
         const int bit = lower ? kWordBits - 1 - std::countl_zero(bits) : std::countr_zero(bits);
         return {false, w * kWordBits + bit + 1};
@@ -426,6 +431,16 @@ class LevelPricing {
   static constexpr int kClasses = 4;  // -2 at lower, 2 at upper, -1 at lower, 1 at upper
 
   using Levels = std::array<Word, kLevels>;  // bit k of entry v+2: d of column 64 w + k + 1 is v
+
+  template <int kDelta>
+  void shift_words(std::span<const int> words, const Word* plus, const Word* minus, int skip) {
+    const int skip_word = (skip - 1) / kWordBits;
+    const Word not_skip = ~(Word{1} << ((skip - 1) % kWordBits));
+    for (const int w : words) {
+      const Word keep = w == skip_word ? not_skip : ~Word{0};
+      shift_by<kDelta>(w, plus[w] & keep, minus[w] & keep);
+    }
+  }
 
   template <int kDelta>
   void shift_by(int w, Word plus, Word minus) {
@@ -464,8 +479,10 @@ class LevelPricing {
 
   const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
   int words_ = 0;
-  std::vector<Levels> levels_;           // by word
-  std::vector<Word> summary_[kClasses];  // bit w: word w has a column of the class
+  std::vector<Levels> levels_;  // by word
+  using Summary = std::array<Word, kClasses>;
+  std::vector<Summary>
+      summary_;  // bit w % 64 of summary_[w / 64][c]: word w has a column of class c
 };
 
 // ---------------------------------------------------------------------------
@@ -1024,10 +1041,7 @@ class UnimodularSimplex {
     const Word not_s = ~(Word{1} << ((s - 1) % kWordBits));
     if (mode_ == Mode::kPhase1) {
       // Whole numbers: T(r, j) / h is +-1 and every difference is exact.
-      for (const int w : words) {
-        const Word keep = w == s_word ? not_s : ~Word{0};
-        levels_.shift(w, plus_r[w] & keep, minus_r[w] & keep, -hs * step_.level_ds);
-      }
+      levels_.shift(words, plus_r, minus_r, s, -hs * step_.level_ds);
     } else if (mode_ == Mode::kPhase2) {
       for (const int w : words) {
         const Word keep = w == s_word ? not_s : ~Word{0};

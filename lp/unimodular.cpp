@@ -870,7 +870,8 @@ class UnimodularSimplex {
     return at_upper_[j - 1] != 0 ? u_[v - 1] : l_[v - 1];
   }
 
-  // The nonzero entries of column s, rows ascending, from the basis forest.
+  // The nonzero entries of column s, from the basis forest (rows in the
+  // order of the walk, not ascending).
   void gather_column(int s) {
     forest_.path(nonbasic_[s - 1], path_);
     column_rows_.clear();
@@ -948,11 +949,10 @@ class UnimodularSimplex {
     return result;
   }
 
-  // words <- the words in [lo, hi) where row r has entries, ascending.
-  void find_row_words(int r, int lo, int hi, std::vector<int>& words) const {
+  // words <- the words where row r has entries, ascending.
+  void find_row_words(int r, std::vector<int>& words) const {
     words.clear();
     if (t_.summarised()) {
-      assert(lo == 0 && hi == t_.words());
       const Word* index = t_.summary(r);
       for (int k = 0; k < t_.summary_words(); ++k) {
         for (Word bits = index[k]; bits != 0; bits &= bits - 1) {
@@ -963,7 +963,7 @@ class UnimodularSimplex {
     }
     const Word* plus_r = t_.plus(r);
     const Word* minus_r = t_.minus(r);
-    for (int w = lo; w < hi; ++w) {
+    for (int w = 0; w < t_.words(); ++w) {
       if ((plus_r[w] | minus_r[w]) != 0) words.push_back(w);
     }
   }
@@ -989,7 +989,7 @@ class UnimodularSimplex {
       step_.ds = ds;
       step_.a_plus = (1.0 / static_cast<double>(step_.hs)) * ds;
     }
-    exchange_words(0, words(), row_words_);
+    exchange_words(row_words_);
     const int hs = step_.hs;
     if (keeps_bit_sets()) {
       for (std::size_t k = 0; k < column_rows_.size(); ++k) {
@@ -1012,11 +1012,12 @@ class UnimodularSimplex {
     }
   }
 
-  // The exchange step of step_ on the words [lo, hi): the reduced costs
+  // The exchange step of step_: the reduced costs
   // d(j) <- d(j) - (T(r, j) / h) d(s) at the pivot row's entries (column s
   // apart), then row_i <- row_i - (T(i, s) / h) row_r for the other rows
   // with an entry in column s. `words` is scratch space.
-  void exchange_words(int lo, int hi, std::vector<int>& words) {
+  void exchange_words(std::vector<int>& words) {
+    const int count = this->words();
     const int r = step_.r;
     const int s = step_.s;
     const int hs = step_.hs;
@@ -1028,14 +1029,14 @@ class UnimodularSimplex {
       plus_r = pivot_plus_.data();
       minus_r = pivot_minus_.data();
 #ifndef NDEBUG
-      for (int w = lo; w < hi; ++w) {
+      for (int w = 0; w < count; ++w) {
         assert(plus_r[w] == t_.plus(r)[w] && minus_r[w] == t_.minus(r)[w]);
       }
 #endif
     } else {
       plus_r = t_.plus(r);
       minus_r = t_.minus(r);
-      find_row_words(r, lo, hi, words);
+      find_row_words(r, words);
     }
     const int s_word = (s - 1) / kWordBits;
     const Word not_s = ~(Word{1} << ((s - 1) % kWordBits));
@@ -1060,7 +1061,7 @@ class UnimodularSimplex {
       }
     }
     if (!keeps_bit_sets()) return;
-    const bool dense = 4 * static_cast<int>(words.size()) > hi - lo;
+    const bool dense = 4 * static_cast<int>(words.size()) > count;
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
       if (i == r) continue;
@@ -1070,8 +1071,7 @@ class UnimodularSimplex {
       if (t_.summarised()) {
         subtract_row_on_words(t_.plus(i), t_.minus(i), take_plus, take_minus, words, t_.summary(i));
       } else if (dense) {
-        subtract_row_everywhere(t_.plus(i) + lo, t_.minus(i) + lo, take_plus + lo, take_minus + lo,
-                                hi - lo);
+        subtract_row_everywhere(t_.plus(i), t_.minus(i), take_plus, take_minus, count);
       } else {
         subtract_row_on_words(t_.plus(i), t_.minus(i), take_plus, take_minus, words, nullptr);
       }

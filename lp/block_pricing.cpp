@@ -11,6 +11,19 @@
 
 namespace lp::blocks {
 
+namespace {
+
+// The best of a block whose largest gain `ties` marks (bit k: column first + k
+// reaches it): the last such column at its lower bound, failing that the
+// first at its upper bound.
+BlockBest best_of_ties(const double* g, Word upper, Word ties, int first) {
+  const Word lower_ties = ties & ~upper;
+  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
+  return {gain_key(first + k, g[k], (upper >> k) & 1)};
+}
+
+}  // namespace
+
 BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first) {
   for (Word bits = down; bits != 0; bits &= bits - 1) {
     const int k = std::countr_zero(bits);
@@ -35,9 +48,7 @@ BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, doubl
   if (top < 0.0) return {};
   Word ties = 0;
   for (int k = 0; k < kBlock; ++k) ties |= static_cast<Word>(g[k] == top) << k;
-  const Word lower_ties = ties & ~upper;
-  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
-  return {gain_key(first + k, g[k], (upper >> k) & 1)};
+  return best_of_ties(g, upper, ties, first);
 }
 
 #if defined(LP_HAVE_AVX512_KERNEL)
@@ -95,9 +106,7 @@ __attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(dou
   const __mmask16 q3 = _mm512_kunpackb(equal[7], equal[6]);
   const Word ties =
       _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(q3, q2), _mm512_kunpackw(q1, q0)));
-  const Word lower_ties = ties & ~upper;
-  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
-  return {gain_key(first + k, g[k], (upper >> k) & 1)};
+  return best_of_ties(g, upper, ties, first);
 }
 
 // Four lanes per vector for machines without 512-bit vectors: the lane
@@ -132,9 +141,7 @@ __attribute__((target("avx2"))) BlockBest move_and_rescan_avx2(double* g, Word u
     ties |= static_cast<Word>(_mm256_movemask_pd(_mm256_cmp_pd(gains[v], top, _CMP_EQ_OQ)))
             << (4 * v);
   }
-  const Word lower_ties = ties & ~upper;
-  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
-  return {gain_key(first + k, g[k], (upper >> k) & 1)};
+  return best_of_ties(g, upper, ties, first);
 }
 
 bool has_avx512() {
@@ -161,7 +168,10 @@ std::vector<Kernel> move_and_rescan_kernels() {
   return kernels;
 }
 
-Kernel move_and_rescan_kernel() { return move_and_rescan_kernels().front(); }
+Kernel move_and_rescan_kernel() {
+  static const Kernel fastest = move_and_rescan_kernels().front();
+  return fastest;
+}
 
 BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first) {
   return move_and_rescan_kernel()(g, upper, down, up, step, first);

@@ -53,7 +53,6 @@ struct SolveResult {
 struct SolveOptions {
   // Each phase stops once its iteration count exceeds (its rows) x this.
   int iterations_per_row = kIterationsPerRow;
-
   // Called after the set-up of each phase and after every iteration; for
   // invariant checks in tests. Empty: not called.
   IterationObserver observer;

@@ -123,7 +123,6 @@ class SignTableau {
     }
   }
 
-  int rows() const { return rows_; }
   int cols() const { return cols_; }
   int words() const { return words_; }
   Word* plus(int i) { return slot(plus_slot_[i - 1]); }
@@ -395,10 +394,7 @@ class LevelPricing {
   // The bound flags or levels of word w may have changed.
   void refresh_word(int w) {
     const Word bit = Word{1} << (w % kWordBits);
-    const Levels& levels = levels_[w];
-    const Word upper = upper_[w];
-    const Word in_class[kClasses] = {levels[-2 - kLow] & ~upper, levels[2 - kLow] & upper,
-                                     levels[-1 - kLow] & ~upper, levels[1 - kLow] & upper};
+    const Classes in_class = classes(w);
     Summary& summary = summary_[w / kWordBits];
     for (int c = 0; c < kClasses; ++c) {
       summary[c] = (summary[c] & ~bit) | (in_class[c] != 0 ? bit : 0);
@@ -418,7 +414,7 @@ class LevelPricing {
         if (index == 0) continue;
         const int w = at * kWordBits +
                       (lower ? kWordBits - 1 - std::countl_zero(index) : std::countr_zero(index));
-        const Word bits = candidates(c, w);
+        const Word bits = classes(w)[c];
         const int bit = lower ? kWordBits - 1 - std::countl_zero(bits) : std::countr_zero(bits);
         return {false, w * kWordBits + bit + 1};
       }
@@ -462,19 +458,13 @@ class LevelPricing {
     refresh_word(w);
   }
 
-  // Columns of word w in improving class c.
-  Word candidates(int c, int w) const {
+  // Columns of word w in each improving class.
+  using Classes = std::array<Word, kClasses>;
+  Classes classes(int w) const {
     const Levels& levels = levels_[w];
-    switch (c) {
-      case 0:
-        return levels[-2 - kLow] & ~upper_[w];
-      case 1:
-        return levels[2 - kLow] & upper_[w];
-      case 2:
-        return levels[-1 - kLow] & ~upper_[w];
-      default:
-        return levels[1 - kLow] & upper_[w];
-    }
+    const Word upper = upper_[w];
+    return {levels[-2 - kLow] & ~upper, levels[2 - kLow] & upper, levels[-1 - kLow] & ~upper,
+            levels[1 - kLow] & upper};
   }
 
   const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound

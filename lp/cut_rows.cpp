@@ -1,5 +1,8 @@
 #include "lp/cut_rows.h"
 
+#include <algorithm>
+#include <bit>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define LP_HAVE_VBMI_KERNEL 1
@@ -59,17 +62,84 @@ class EntryWriter {
   int count_ = 0;
 };
 
+// The words to expand: every word, or those of a list.
+struct WordList {
+  const int* list;  // nullptr: 0, 1, ..., count - 1
+  int count;
+  int operator[](int k) const { return list != nullptr ? list[k] : k; }
+};
+
+WordList word_list(const ColumnEnds& ends, const std::vector<int>* words) {
+  if (words == nullptr) return {nullptr, ends.words()};
+  return {words->data(), static_cast<int>(words->size())};
+}
+
 }  // namespace
 
+void EndWords::reset(const ColumnEnds& ends) {
+  mask_words_ = (ends.words() + 63) / 64;
+  masks_.assign(static_cast<std::size_t>(kFirstSide + kSecondSide) * mask_words_, 0);
+  union_.assign(mask_words_, 0);
+  for (int p = 0; p < ends.words() * 64; ++p) {
+    add(ends.first(p), p / 64);
+    add(kFirstSide + ends.second(p), p / 64);
+  }
+}
+
+void EndWords::update(const ColumnEnds& ends, int position, int old_first, int old_second) {
+  const int w = position / 64;
+  const int first = ends.first(position);
+  const int second = ends.second(position);
+  add(first, w);
+  add(kFirstSide + second, w);
+  // An old end leaves the word unless another column of the word ends there.
+  bool first_stays = old_first == first, second_stays = old_second == second;
+  for (int p = w * 64; p < w * 64 + 64; ++p) {
+    first_stays |= ends.first(p) == old_first;
+    second_stays |= ends.second(p) == old_second;
+  }
+  if (!first_stays) remove(old_first, w);
+  if (!second_stays) remove(kFirstSide + old_second, w);
+}
+
+int EndWords::rows_in(const CutRow& row) {
+  int count = 0;
+  for (const Word w : row.first) count += std::popcount(w);
+  for (const Word w : row.second) count += std::popcount(w);
+  return count;
+}
+
+void EndWords::candidates(const CutRow& row, std::vector<int>& words) {
+  std::fill(union_.begin(), union_.end(), 0);
+  const auto merge = [&](const Word* set, int count, int slot_base) {
+    for (int k = 0; k < count; ++k) {
+      for (Word bits = set[k]; bits != 0; bits &= bits - 1) {
+        const Word* m = mask(slot_base + k * 64 + std::countr_zero(bits));
+        for (int i = 0; i < mask_words_; ++i) union_[i] |= m[i];
+      }
+    }
+  };
+  merge(row.first, kFirstWords, 0);
+  merge(row.second, kSecondWords, kFirstSide);
+  words.clear();
+  for (int i = 0; i < mask_words_; ++i) {
+    for (Word bits = union_[i]; bits != 0; bits &= bits - 1) {
+      words.push_back(i * 64 + std::countr_zero(bits));
+    }
+  }
+}
+
 void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
-                  std::vector<int>& nonzero) {
-  EntryWriter out(row, ends.words(), plus, minus, nonzero);
-  for (int w = 0; w < ends.words(); ++w) {
+                  std::vector<int>& nonzero, const std::vector<int>* words) {
+  const WordList list = word_list(ends, words);
+  EntryWriter out(row, list.count, plus, minus, nonzero);
+  for (int k = 0; k < list.count; ++k) {
+    const int w = list[k];
     Word first_inside = 0, second_inside = 0;
-    for (int k = 0; k < 64; ++k) {
-      const int position = w * 64 + k;
-      first_inside |= static_cast<Word>(row.contains_first(ends.first(position))) << k;
-      second_inside |= static_cast<Word>(row.contains_second(ends.second(position))) << k;
+    for (int b = 0; b < 64; ++b) {
+      const int position = w * 64 + b;
+      first_inside |= static_cast<Word>(row.contains_first(ends.first(position))) << b;
+      second_inside |= static_cast<Word>(row.contains_second(ends.second(position))) << b;
     }
     out.put(w, first_inside, second_inside);
   }
@@ -84,7 +154,8 @@ namespace {
 // holds the row and the row's bit in it.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const CutRow& row,
                                                                         const ColumnEnds& ends,
-                                                                        Word* plus, Word* minus,
+                                                                        WordList list, Word* plus,
+                                                                        Word* minus,
                                                                         std::vector<int>& nonzero) {
   alignas(64) std::uint8_t first_table[kFirstSide];
   for (int k = 0; k < kFirstSide; ++k) first_table[k] = row.contains_first(k) ? 0xff : 0;
@@ -94,8 +165,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const Cu
   const std::uint8_t* first = ends.first_data();
   const std::uint8_t* second_byte = ends.second_byte_data();
   const std::uint8_t* second_bit = ends.second_bit_data();
-  EntryWriter out(row, ends.words(), plus, minus, nonzero);
-  for (int w = 0; w < ends.words(); ++w) {
+  EntryWriter out(row, list.count, plus, minus, nonzero);
+  for (int k = 0; k < list.count; ++k) {
+    const int w = list[k];
     const std::size_t at = static_cast<std::size_t>(w) * 64;
     const __m512i first_rows = _mm512_loadu_si512(first + at);
     const __m512i first_member = _mm512_permutex2var_epi8(first_low, first_rows, first_high);
@@ -131,11 +203,22 @@ void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero) {
 #if defined(LP_HAVE_VBMI_KERNEL)
   if (has_vbmi()) {
-    expand_vbmi(row, ends, plus, minus, nonzero);
+    expand_vbmi(row, ends, word_list(ends, nullptr), plus, minus, nonzero);
     return;
   }
 #endif
   expand_plain(row, ends, plus, minus, nonzero);
+}
+
+void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
+                  Word* plus, Word* minus, std::vector<int>& nonzero) {
+#if defined(LP_HAVE_VBMI_KERNEL)
+  if (has_vbmi()) {
+    expand_vbmi(row, ends, word_list(ends, &words), plus, minus, nonzero);
+    return;
+  }
+#endif
+  expand_plain(row, ends, plus, minus, nonzero, &words);
 }
 
 }  // namespace lp::cuts

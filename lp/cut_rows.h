@@ -63,6 +63,30 @@ class ColumnEnds {
   std::vector<std::uint8_t> second_bit_;   // 1 << (second-side row % 8)
 };
 
+// For every row, the words of column positions (64 columns each) that hold a
+// column ending in it. A cut of a few rows has entries only in the words of
+// its rows: expanding just those costs a fraction of a pass over all columns.
+class EndWords {
+ public:
+  // Built from every position of `ends`.
+  void reset(const ColumnEnds& ends);
+  // Position p's ends were (old_first, old_second) and are now those `ends` holds.
+  void update(const ColumnEnds& ends, int position, int old_first, int old_second);
+  // The words where a column may end in one of `row`'s rows, ascending.
+  void candidates(const CutRow& row, std::vector<int>& words);
+  // The rows of `row`, both sides counted.
+  static int rows_in(const CutRow& row);
+
+ private:
+  Word* mask(int slot) { return masks_.data() + static_cast<std::size_t>(slot) * mask_words_; }
+  void add(int slot, int word) { mask(slot)[word / 64] |= Word{1} << (word % 64); }
+  void remove(int slot, int word) { mask(slot)[word / 64] &= ~(Word{1} << (word % 64)); }
+
+  int mask_words_ = 0;
+  std::vector<Word> masks_;  // per row (first side k: slot k, second: kFirstSide + k)
+  std::vector<Word> union_;  // scratch for candidates
+};
+
 // Writes the +1 and -1 entries of `row` over the columns into plus and minus
 // (ends.words() words each) and the numbers of the words that hold entries,
 // ascending, into `nonzero`. Machines with the byte permutes of AVX-512 do it
@@ -70,12 +94,18 @@ class ColumnEnds {
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero);
 
+// The same on the listed words only (ascending): every word with entries
+// must be listed; the other words of plus and minus are left as they are.
+void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
+                  Word* plus, Word* minus, std::vector<int>& nonzero);
+
 // Whether expand runs the vector version on this machine (one column at a
 // time it costs more than keeping the rows as bit sets).
 bool expand_is_vectorised();
 
-// The same, one column at a time: the reference for the vector version.
+// The same, one column at a time: the reference for the vector version
+// (words: the words to expand, nullptr for all).
 void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
-                  std::vector<int>& nonzero);
+                  std::vector<int>& nonzero, const std::vector<int>* words = nullptr);
 
 }  // namespace lp::cuts

@@ -684,10 +684,13 @@ class UnimodularSimplex {
                     int iterations_per_row)
       : ntot_(n), m_(m), l_(l), u_(u), tol_(tol), iterations_per_row_(iterations_per_row) {}
 
-  // The tableau starts as the constraint matrix itself.
+  // The tableau starts as the constraint matrix itself: its rows are cuts
+  // of single rows when both sides of the rows fit, bit sets otherwise.
   void load_matrix(const SparseMatrix& a) {
     forest_.reset(m_, ntot_, a);
     colour_rows(m_, a, colour_);
+    cut_rows_on_ = cut_sides_fit();
+    if (!keeps_bit_sets()) return;
     t_.reset(m_, ntot_);
     for (int j = 1; j <= ntot_; ++j) {
       for (int k = a.col_start[j - 1]; k < a.col_start[j]; ++k) {
@@ -716,26 +719,36 @@ class UnimodularSimplex {
     basic_.resize(m_);
     row_of_.assign(static_cast<std::size_t>(ntot_ + m_) + 1, 0);
     xb_.assign(b.begin(), b.begin() + m_);
+    // The tableau is the matrix, a 1 at each end of a column. Every product
+    // T(i, j) xN(j) is an integer: the residuals are exact in any order.
+    for (int j = 1; j <= cols; ++j) {
+      const double x = nonbasic_value(j);
+      for (const int i : forest_.ends(j)) {
+        if (i != 0) xb_[i - 1] = xb_[i - 1] - x;
+      }
+    }
     for (int i = 1; i <= m_; ++i) {
       basic_[i - 1] = ntot_ + i;
       row_of_[ntot_ + i] = i;
-      // Every product T(i, j) xN(j) is an integer: the residual is exact in
-      // any order.
-      double r = xb_[i - 1];
-      for_each_entry(i, [&](int j, int sign) { r = r - sign * nonbasic_value(j); });
-      xb_[i - 1] = r;
+      const double r = xb_[i - 1];
       const int artificial = ntot_ + i;
       if (r >= 0) {
         l_[artificial - 1] = 0.0;
         u_[artificial - 1] = 10.0 * std::max(1.0e7, r);
-        for_each_entry(i, [&](int j, int sign) { d_[j - 1] = d_[j - 1] - sign; });
       } else {
         l_[artificial - 1] = 10.0 * std::min(-1.0e5, r);
         u_[artificial - 1] = 0.0;
-        for_each_entry(i, [&](int j, int sign) { d_[j - 1] = d_[j - 1] + sign; });
       }
       z_ = z_ + std::fabs(r);
     }
+    // Row i's artificial costs +1 when its residual is nonnegative, -1
+    // otherwise: d(j) is minus the sum of those costs over column j's rows.
+    for (int j = 1; j <= cols; ++j) {
+      for (const int i : forest_.ends(j)) {
+        if (i != 0) d_[j - 1] = xb_[i - 1] >= 0 ? d_[j - 1] - 1 : d_[j - 1] + 1;
+      }
+    }
+    if (cut_rows_on_) build_cut_rows();
     mode_ = Mode::kPhase1;
     levels_.reset(d_, upper_bits_.data(), cols);
     const PhaseOutcome outcome = iterate();
@@ -772,12 +785,13 @@ class UnimodularSimplex {
     for (int j = 1; j <= cols; ++j) z_ = z_ + c[nonbasic_[j - 1] - 1] * nonbasic_value(j);
     mode_ = Mode::kPhase2;
     blocks_.reset(gain_.data(), upper_bits_.data(), cols);
-    if (!start_cut_rows() || keeps_bit_sets()) {
+    if (cut_rows_on_) build_cut_rows();  // the columns have new positions
+    if (keeps_bit_sets()) {
       std::vector<char> keep(compacted_.size());
       for (std::size_t j = 0; j < keep.size(); ++j) keep[j] = compacted_[j] != 0;
       t_.compact_columns(keep);
     }
-    if (!keeps_bit_sets()) t_.release();
+
     const PhaseOutcome outcome = iterate();
     for (int j = 1; j <= cols; ++j) c[j - 1] = reduced_cost(j);
     return outcome;
@@ -785,25 +799,27 @@ class UnimodularSimplex {
 
   double objective() const { return z_; }
 
-  // From here on the tableau rows are held as cuts (lp/cut_rows.h) when both
-  // sides of the rows fit and the machine expands cuts with vector
-  // instructions: an exchange step then changes a row by an exclusive or of a
-  // few words instead of a pass over its bit sets, and the pivot row is
-  // expanded from its cut. The bit sets are given back (a build
-  // with checks keeps them up to date and compares).
-  bool start_cut_rows() {
+  // The tableau rows are held as cuts (lp/cut_rows.h) when both sides of the
+  // rows fit and the machine expands cuts with vector instructions: an
+  // exchange step then changes a row by an exclusive or of a few words
+  // instead of a pass over its bit sets, and the pivot row is expanded from
+  // its cut, on the words where its rows have columns. Otherwise the rows
+  // are bit sets (a build with checks keeps both and compares).
+  bool cut_sides_fit() {
     const int rows = static_cast<int>(colour_.size()) - 1;
     int count[2] = {0, 0};
     side_index_.assign(rows + 1, 0);
     for (int i = 1; i <= rows; ++i) side_index_[i] = count[colour_[i]]++;
     first_colour_ = count[0] <= count[1] ? 0 : 1;
-    if (count[first_colour_] > cuts::kFirstSide - 1 ||
-        count[1 - first_colour_] > cuts::kSecondSide - 1 || !cuts::expand_is_vectorised()) {
-      return false;  // too many rows on a side, or slow expansion: the bit sets stay
-    }
-    cut_rows_.assign(m_, {});
+    return count[first_colour_] <= cuts::kFirstSide - 1 &&
+           count[1 - first_colour_] <= cuts::kSecondSide - 1 && cuts::expand_is_vectorised();
+  }
+
+  // The cuts of the current basis and the ends of the current columns.
+  void build_cut_rows() {
+    std::vector<cuts::CutRow> built(m_);
     forest_.for_each_row_below([&](int edge, int row, bool lower) {
-      cuts::CutRow& cut = cut_rows_[row_of_[edge] - 1];
+      cuts::CutRow& cut = built[row_of_[edge] - 1];
       const int k = side_index_[row];
       if (colour_[row] == first_colour_) {
         cut.first[k / 64] |= cuts::Word{1} << (k % 64);
@@ -812,24 +828,42 @@ class UnimodularSimplex {
       }
       if (lower) cut.lower_end_first = colour_[row] == first_colour_;
     });
+#ifndef NDEBUG
+    // Cuts kept up to date since an earlier build describe the same rows.
+    for (std::size_t i = 0; i < cut_rows_.size() && cut_rows_.size() == built.size(); ++i) {
+      assert(std::equal(std::begin(built[i].first), std::end(built[i].first),
+                        std::begin(cut_rows_[i].first)) &&
+             std::equal(std::begin(built[i].second), std::end(built[i].second),
+                        std::begin(cut_rows_[i].second)) &&
+             built[i].lower_end_first == cut_rows_[i].lower_end_first);
+    }
+#endif
+    cut_rows_ = std::move(built);
     const int cols = static_cast<int>(nonbasic_.size());
     ends_.resize(cols);
-    for (int j = 1; j <= cols; ++j) set_column_ends(j);
+    for (int j = 1; j <= cols; ++j) ends_.set(j - 1, first_end(j), second_end(j));
+    end_words_.reset(ends_);
     pivot_plus_.assign(ends_.words(), 0);
     pivot_minus_.assign(ends_.words(), 0);
-    cut_rows_on_ = true;
-    return true;
+  }
+
+  // Column j's row on the first side and on the second (a "none" mark where
+  // it has no end on that side).
+  int first_end(int j) const { return column_end(j, first_colour_, cuts::kFirstSide); }
+  int second_end(int j) const { return column_end(j, 1 - first_colour_, cuts::kSecondSide); }
+  int column_end(int j, int colour, int side_rows) const {
+    for (const int row : forest_.ends(nonbasic_[j - 1])) {
+      if (row != 0 && colour_[row] == colour) return side_index_[row];
+    }
+    return side_rows - 1;
   }
 
   // Column j now holds nonbasic_[j-1].
   void set_column_ends(int j) {
-    int first = cuts::kFirstSide - 1;
-    int second = cuts::kSecondSide - 1;
-    for (const int row : forest_.ends(nonbasic_[j - 1])) {
-      if (row == 0) continue;
-      (colour_[row] == first_colour_ ? first : second) = side_index_[row];
-    }
-    ends_.set(j - 1, first, second);
+    const int old_first = ends_.first(j - 1);
+    const int old_second = ends_.second(j - 1);
+    ends_.set(j - 1, first_end(j), second_end(j));
+    end_words_.update(ends_, j - 1, old_first, old_second);
   }
 
   // x(B(i)) = xB(i), x(N(k)) at its bound.
@@ -843,10 +877,19 @@ class UnimodularSimplex {
  private:
   // Calls f(j, sign) for the nonzero entries of row i in ascending column order.
   template <typename F>
-  void for_each_entry(int i, F&& f) const {
-    const Word* plus = t_.plus(i);
-    const Word* minus = t_.minus(i);
-    for (int w = 0; w < t_.words(); ++w) {
+  void for_each_entry(int i, F&& f) {
+    const Word* plus = nullptr;
+    const Word* minus = nullptr;
+    if (cut_rows_on_) {
+      cuts::expand(cut_rows_[i - 1], ends_, pivot_plus_.data(), pivot_minus_.data(), row_words_);
+      plus = pivot_plus_.data();
+      minus = pivot_minus_.data();
+    } else {
+      find_row_words(i, row_words_);
+      plus = t_.plus(i);
+      minus = t_.minus(i);
+    }
+    for (const int w : row_words_) {
       for (Word bits = plus[w] | minus[w]; bits != 0; bits &= bits - 1) {
         const int bit = std::countr_zero(bits);
         const int j = w * kWordBits + bit + 1;
@@ -1015,14 +1058,27 @@ class UnimodularSimplex {
     const Word* minus_r = nullptr;
     // The pivot row is sparse: only its nonzero words take part.
     if (cut_rows_on_) {
-      cuts::expand(cut_rows_[r - 1], ends_, pivot_plus_.data(), pivot_minus_.data(), words);
+      end_words_.candidates(cut_rows_[r - 1], candidate_words_);
+      cuts::expand_words(cut_rows_[r - 1], ends_, candidate_words_, pivot_plus_.data(),
+                         pivot_minus_.data(), words);
+#ifndef NDEBUG
+      std::vector<Word> all_plus(count), all_minus(count);
+      std::vector<int> all_words;
+      cuts::expand(cut_rows_[r - 1], ends_, all_plus.data(), all_minus.data(), all_words);
+      assert(all_words == words);
+      for (int w = 0; w < count; ++w) {
+        assert(all_plus[w] == t_.plus(r)[w] && all_minus[w] == t_.minus(r)[w]);
+      }
+      for (const int w : words) {
+        assert(pivot_plus_[w] == all_plus[w] && pivot_minus_[w] == all_minus[w]);
+      }
+      // The bit sets below are updated on every word where the pivot row is
+      // dense, so no word may be left from an earlier row.
+      pivot_plus_ = all_plus;
+      pivot_minus_ = all_minus;
+#endif
       plus_r = pivot_plus_.data();
       minus_r = pivot_minus_.data();
-#ifndef NDEBUG
-      for (int w = 0; w < count; ++w) {
-        assert(plus_r[w] == t_.plus(r)[w] && minus_r[w] == t_.minus(r)[w]);
-      }
-#endif
     } else {
       plus_r = t_.plus(r);
       minus_r = t_.minus(r);
@@ -1142,6 +1198,7 @@ class UnimodularSimplex {
       ++count;
       gather_column(price.column);
       update(price.column, ratio_test(price.column));
+
       if (count > limit) return {count, true};
     }
   }
@@ -1163,10 +1220,11 @@ class UnimodularSimplex {
       });
       if (column != 0) {
         gather_column(column);
-        pivot(i, column, 0.0);  // no reduced costs to move
         xb_[i - 1] = nonbasic_value(column);
         exchange_in_forest(i, column);
         std::swap(basic_[i - 1], nonbasic_[column - 1]);
+        pivot(i, column, 0.0);  // no reduced costs to move
+
         ++i;
         continue;
       }
@@ -1176,13 +1234,15 @@ class UnimodularSimplex {
       basic_.erase(basic_.begin() + (i - 1));
       for (int k = i; k <= m_; ++k) row_of_[basic_[k - 1]] = k;
       xb_.erase(xb_.begin() + (i - 1));
-      t_.remove_row(i);
+      if (keeps_bit_sets()) t_.remove_row(i);
+      if (cut_rows_on_) cut_rows_.erase(cut_rows_.begin() + (i - 1));
     }
     // The lists are compacted now, the bit sets only when phase 2 needs
     // them (until then a row's column j is compacted_[j-1], 0 if dropped).
-    compacted_.assign(t_.cols(), 0);
+    const int cols = static_cast<int>(nonbasic_.size());
+    compacted_.assign(cols, 0);
     int kept = 0;
-    for (int j = 1; j <= t_.cols(); ++j) {
+    for (int j = 1; j <= cols; ++j) {
       if (nonbasic_[j - 1] > ntot_) continue;
       nonbasic_[kept] = nonbasic_[j - 1];
       at_upper_[kept] = at_upper_[j - 1];
@@ -1223,6 +1283,8 @@ class UnimodularSimplex {
   bool cut_rows_on_ = false;
   std::vector<cuts::CutRow> cut_rows_;          // cut_rows_[i-1]: tableau row i
   cuts::ColumnEnds ends_;                       // the rows each tableau column ends in
+  cuts::EndWords end_words_;                    // the words where each row has column ends
+  std::vector<int> candidate_words_;            // the words a pivot row may have entries in
   std::vector<Word> pivot_plus_, pivot_minus_;  // the pivot row, expanded
   std::vector<int> compacted_;  // after the drive-out: new number of column j, 0 if dropped
   std::vector<int> row_of_;     // row_of_[v]: tableau row of basic variable v, 0 when nonbasic

@@ -11,8 +11,8 @@
 // exact in double precision. Row scaling changes nothing (every row's largest
 // entry is 1).
 //
-// This path keeps each tableau row as two bit sets (its +1 and its -1
-// entries) and carries out exactly the same iterations as the dense method:
+// This path keeps each tableau row in signs only and carries out exactly the
+// same iterations as the dense method:
 // the same pricing with its tie-breaks, the same ratio test, the same
 // exchange arithmetic on the reduced costs (d(j) - q d(s) with q = +-1, one
 // column at a time) and the same phase-2 starting sums, accumulated over the
@@ -26,9 +26,12 @@
 // whole numbers from -2 to 2, are bit sets of columns per value; phase 2's
 // are kept as gains in blocks of 64 columns, each moved and searched for its
 // best column in one vector pass, so that pricing never scans every column;
-// and in phase 2 a tableau row is the set of rows below its basic variable in
-// the forest (lp/cut_rows.h): an exchange step changes it by an exclusive or
-// of a few words, and only the pivot row is ever spelt out column by column.
+// and a tableau row is the set of rows below its basic variable in the
+// forest (lp/cut_rows.h): an exchange step changes it by an exclusive or of
+// a few words, and only the pivot row is ever spelt out column by column, on
+// the words where the columns of its rows lie. Where the rows do not fit
+// that form (too many on a side, or no vector byte permutes to spell them
+// out quickly), each row is two bit sets, its +1 and its -1 entries.
 #pragma once
 
 #include <span>

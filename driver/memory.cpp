@@ -27,7 +27,12 @@ void prefer_large_pages() {
   void* probe = std::malloc(kLargePage);
   if (probe == nullptr) return;
   const auto start = reinterpret_cast<std::uintptr_t>(probe);
-  const std::uintptr_t begin = (start + kLargePage - 1) / kLargePage * kLargePage;
+  // The allocator has written the header of the rest of the heap just past
+  // the probe: that small page is in use already, and a large page can only
+  // begin past it.
+  constexpr std::size_t kHeader = 64;
+  const std::uintptr_t begin =
+      (start + kLargePage + kHeader + kLargePage - 1) / kLargePage * kLargePage;
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
   std::free(probe);
   // Only when the block came from the top of the heap just grown (another
@@ -36,8 +41,9 @@ void prefer_large_pages() {
   madvise(reinterpret_cast<void*>(begin), (end - begin) / kLargePage * kLargePage, MADV_HUGEPAGE);
   // The stretch below the first large page is kept out of use (never
   // touched, so it costs no memory), so that the blocks that follow start on
-  // large pages.
-  [[maybe_unused]] static void* below_first_large_page = nullptr;
+  // large pages. The pointer is volatile: a block whose address nobody reads
+  // may otherwise be optimised away with its allocation.
+  [[maybe_unused]] static void* volatile below_first_large_page = nullptr;
   if (begin - start > 64) below_first_large_page = std::malloc(begin - start - 64);
 #endif
 }

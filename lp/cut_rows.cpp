@@ -92,14 +92,20 @@ void EndWords::update(const ColumnEnds& ends, int position, int old_first, int o
   const int second = ends.second(position);
   add(first, w);
   add(kFirstSide + second, w);
-  // An old end leaves the word unless another column of the word ends there.
-  bool first_stays = old_first == first, second_stays = old_second == second;
-  for (int p = w * 64; p < w * 64 + 64; ++p) {
-    first_stays |= ends.first(p) == old_first;
-    second_stays |= ends.second(p) == old_second;
+  // An old end leaves the word unless another column of the word ends there
+  // (byte compares over the word's 64 columns, which vectorise).
+  const std::uint8_t* firsts = ends.first_data() + w * 64;
+  const std::uint8_t* second_bytes = ends.second_byte_data() + w * 64;
+  const std::uint8_t* second_bits = ends.second_bit_data() + w * 64;
+  const auto old_byte = static_cast<std::uint8_t>(old_second / 8);
+  const auto old_bit = static_cast<std::uint8_t>(1u << (old_second % 8));
+  int first_count = 0, second_count = 0;
+  for (int k = 0; k < 64; ++k) {
+    first_count += firsts[k] == old_first ? 1 : 0;
+    second_count += (second_bytes[k] == old_byte) & (second_bits[k] == old_bit) ? 1 : 0;
   }
-  if (!first_stays) remove(old_first, w);
-  if (!second_stays) remove(kFirstSide + old_second, w);
+  if (first_count == 0) remove(old_first, w);
+  if (second_count == 0) remove(kFirstSide + old_second, w);
 }
 
 int EndWords::rows_in(const CutRow& row) {
@@ -157,10 +163,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const Cu
                                                                         WordList list, Word* plus,
                                                                         Word* minus,
                                                                         std::vector<int>& nonzero) {
-  alignas(64) std::uint8_t first_table[kFirstSide];
-  for (int k = 0; k < kFirstSide; ++k) first_table[k] = row.contains_first(k) ? 0xff : 0;
-  const __m512i first_low = _mm512_load_si512(first_table);
-  const __m512i first_high = _mm512_load_si512(first_table + 64);
+  static_assert(kFirstWords == 2, "the first side's table is two vectors of bytes");
+  const __m512i first_low = _mm512_movm_epi8(_cvtu64_mask64(row.first[0]));
+  const __m512i first_high = _mm512_movm_epi8(_cvtu64_mask64(row.first[1]));
   const __m512i second_bytes = _mm512_loadu_si512(row.second);
   const std::uint8_t* first = ends.first_data();
   const std::uint8_t* second_byte = ends.second_byte_data();

@@ -426,18 +426,42 @@ class LevelPricing {
   static constexpr int kLevels = kHigh - kLow + 1;
   static constexpr int kClasses = 4;  // -2 at lower, 2 at upper, -1 at lower, 1 at upper
 
-  using Levels = std::array<Word, kLevels>;  // bit k of entry v+2: d of column 64 w + k + 1 is v
+  using Levels = std::array<Word, kLevels>;    // bit k of entry v+2: d of column 64 w + k + 1 is v
+  using Summary = std::array<Word, kClasses>;  // by class: which words hold columns of it
 
+  // The words come in ascending order: the summary bits of words that share
+  // a summary word are gathered in registers and written once, instead of a
+  // chain of loads and stores through the same summary words.
   template <int kDelta>
   void shift_words(std::span<const int> words, const Word* plus, const Word* minus, int skip) {
     const int skip_word = (skip - 1) / kWordBits;
     const Word not_skip = ~(Word{1} << ((skip - 1) % kWordBits));
+    int current = -1;
+    Word touched = 0;
+    Summary filled{};
     for (const int w : words) {
       const Word keep = w == skip_word ? not_skip : ~Word{0};
       shift_by<kDelta>(w, plus[w] & keep, minus[w] & keep);
+      if (w / kWordBits != current) {
+        if (current >= 0) merge_summary(current, touched, filled);
+        current = w / kWordBits;
+        touched = 0;
+        filled = Summary{};
+      }
+      const Word bit = Word{1} << (w % kWordBits);
+      touched |= bit;
+      const Classes in_class = classes(w);
+      for (int c = 0; c < kClasses; ++c) filled[c] |= in_class[c] != 0 ? bit : 0;
     }
+    if (current >= 0) merge_summary(current, touched, filled);
   }
 
+  // Summary word k: the bits of `touched` words become those of `filled`.
+  void merge_summary(int k, Word touched, const Summary& filled) {
+    for (int c = 0; c < kClasses; ++c) summary_[k][c] = (summary_[k][c] & ~touched) | filled[c];
+  }
+
+  // Word w's levels after the move; its summary bits are left to the caller.
   template <int kDelta>
   void shift_by(int w, Word plus, Word minus) {
     const Word moved = plus | minus;
@@ -455,7 +479,6 @@ class LevelPricing {
     assert((kept & moved) == moved && "phase-1 reduced cost out of range");
 #endif
     levels = next;
-    refresh_word(w);
   }
 
   // Columns of word w in each improving class.
@@ -470,7 +493,6 @@ class LevelPricing {
   const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
   int words_ = 0;
   std::vector<Levels> levels_;  // by word
-  using Summary = std::array<Word, kClasses>;
   std::vector<Summary>
       summary_;  // bit w % 64 of summary_[w / 64][c]: word w has a column of class c
 };

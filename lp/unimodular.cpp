@@ -192,15 +192,6 @@ class SignTableau {
     --rows_;
   }
 
-  // Gives the storage back; only cols() is left.
-  void release() {
-    pool_ = WordPool{};
-    plus_slot_.clear();
-    minus_slot_.clear();
-    summary_.clear();
-    summary_on_ = false;
-  }
-
   // Keeps the columns j with keep[j-1] in their order and drops the others.
   void compact_columns(const std::vector<char>& keep) {
     std::vector<int> new_index(cols_, 0);
@@ -813,7 +804,6 @@ class UnimodularSimplex {
       for (std::size_t j = 0; j < keep.size(); ++j) keep[j] = compacted_[j] != 0;
       t_.compact_columns(keep);
     }
-
     const PhaseOutcome outcome = iterate();
     for (int j = 1; j <= cols; ++j) c[j - 1] = reduced_cost(j);
     return outcome;
@@ -1220,7 +1210,6 @@ class UnimodularSimplex {
       ++count;
       gather_column(price.column);
       update(price.column, ratio_test(price.column));
-
       if (count > limit) return {count, true};
     }
   }
@@ -1246,7 +1235,6 @@ class UnimodularSimplex {
         exchange_in_forest(i, column);
         std::swap(basic_[i - 1], nonbasic_[column - 1]);
         pivot(i, column, 0.0);  // no reduced costs to move
-
         ++i;
         continue;
       }

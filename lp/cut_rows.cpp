@@ -102,7 +102,7 @@ void EndWords::update(const ColumnEnds& ends, int position, int old_first, int o
   int first_count = 0, second_count = 0;
   for (int k = 0; k < 64; ++k) {
     first_count += firsts[k] == old_first ? 1 : 0;
-    second_count += (second_bytes[k] == old_byte) & (second_bits[k] == old_bit) ? 1 : 0;
+    second_count += ((second_bytes[k] == old_byte) & (second_bits[k] == old_bit)) ? 1 : 0;
   }
   if (first_count == 0) remove(old_first, w);
   if (second_count == 0) remove(kFirstSide + old_second, w);

@@ -64,6 +64,7 @@ void exchange_step(benchmark::State& state) {
     benchmark::DoNotOptimize(tab.t.data());
   }
 }
+
 // One block of 64 gains per call, about 14 of them moved (as in phase 2 of
 // a 100 x 500 plan), tied values included; 1024 blocks, as many as a tableau
 // row has words. Argument: the version, 0 the fastest this machine runs, the

@@ -44,7 +44,7 @@ void prefer_large_pages() {
   // large pages. The pointer is volatile: a block whose address nobody reads
   // may otherwise be optimised away with its allocation.
   [[maybe_unused]] static void* volatile below_first_large_page = nullptr;
-  if (begin - start > 64) below_first_large_page = std::malloc(begin - start - 64);
+  below_first_large_page = std::malloc(begin - start - kHeader);
 #endif
 }
 

@@ -721,9 +721,7 @@ class UnimodularSimplex {
   PhaseOutcome phase1(std::span<const double> b) {
     const int cols = ntot_;
     nonbasic_.resize(cols);
-    at_upper_.assign(cols, 0);
     upper_bits_.assign((cols + kWordBits - 1) / kWordBits, 0);
-    d_.assign(cols, 0.0);
     for (int j = 1; j <= cols; ++j) {
       nonbasic_[j - 1] = j;
       set_at_upper(j, std::fabs(u_[j - 1]) < std::fabs(l_[j - 1]));
@@ -756,14 +754,15 @@ class UnimodularSimplex {
     }
     // Row i's artificial costs +1 when its residual is nonnegative, -1
     // otherwise: d(j) is minus the sum of those costs over column j's rows.
+    std::vector<double> d(cols, 0.0);
     for (int j = 1; j <= cols; ++j) {
       for (const int i : forest_.ends(j)) {
-        if (i != 0) d_[j - 1] = xb_[i - 1] >= 0 ? d_[j - 1] - 1 : d_[j - 1] + 1;
+        if (i != 0) d[j - 1] = xb_[i - 1] >= 0 ? d[j - 1] - 1 : d[j - 1] + 1;
       }
     }
     if (cut_rows_on_) build_cut_rows();
     mode_ = Mode::kPhase1;
-    levels_.reset(d_, upper_bits_.data(), cols);
+    levels_.reset(d, upper_bits_.data(), cols);
     const PhaseOutcome outcome = iterate();
     if (outcome.limit_reached) return outcome;
     feasible_ = !(z_ > tol_);
@@ -912,7 +911,7 @@ class UnimodularSimplex {
 
   double nonbasic_value(int j) const {
     const int v = nonbasic_[j - 1];
-    return at_upper_[j - 1] != 0 ? u_[v - 1] : l_[v - 1];
+    return at_upper(j) ? u_[v - 1] : l_[v - 1];
   }
 
   // The nonzero entries of column s, from the basis forest (rows in the
@@ -968,7 +967,7 @@ class UnimodularSimplex {
     const int v = nonbasic_[s - 1];
     RatioTest result{0, u_[v - 1] - l_[v - 1], false};
     const std::size_t count = column_rows_.size();
-    if (at_upper_[s - 1] == 0) {
+    if (!at_upper(s)) {
       for (std::size_t k = 0; k < count; ++k) {
         const int i = column_rows_[k];
         const double a = column_signs_[k];
@@ -1151,14 +1150,18 @@ class UnimodularSimplex {
   // Reduced cost of column s in the current phase.
   double reduced_cost(int s) const {
     if (mode_ == Mode::kPhase1) return levels_.value(s);
-    return at_upper_[s - 1] != 0 ? gain_[s - 1] : -gain_[s - 1];
+    return at_upper(s) ? gain_[s - 1] : -gain_[s - 1];
   }
 
   // Phase 2: column s's reduced cost becomes ds (its flag is up to date).
-  void set_reduced_cost(int s, double ds) { gain_[s - 1] = at_upper_[s - 1] != 0 ? ds : -ds; }
+  void set_reduced_cost(int s, double ds) { gain_[s - 1] = at_upper(s) ? ds : -ds; }
+
+  // F(j): column j sits at its upper bound.
+  bool at_upper(int j) const {
+    return (upper_bits_[(j - 1) / kWordBits] >> ((j - 1) % kWordBits)) & 1;
+  }
 
   void set_at_upper(int j, bool upper) {
-    at_upper_[j - 1] = upper ? 1 : 0;
     const Word bit = Word{1} << ((j - 1) % kWordBits);
     Word& word = upper_bits_[(j - 1) / kWordBits];
     word = upper ? word | bit : word & ~bit;
@@ -1179,7 +1182,7 @@ class UnimodularSimplex {
     const int v = nonbasic_[s - 1];
     const double theta = step.theta;
     const double ds = reduced_cost(s);
-    const bool decreasing = at_upper_[s - 1] != 0;
+    const bool decreasing = at_upper(s);
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
       if (i == step.row) continue;
@@ -1251,17 +1254,17 @@ class UnimodularSimplex {
     // them (until then a row's column j is compacted_[j-1], 0 if dropped).
     const int cols = static_cast<int>(nonbasic_.size());
     compacted_.assign(cols, 0);
+    const std::vector<Word> old_upper_bits = upper_bits_;
+    upper_bits_.assign(upper_bits_.size(), 0);
     int kept = 0;
     for (int j = 1; j <= cols; ++j) {
       if (nonbasic_[j - 1] > ntot_) continue;
       nonbasic_[kept] = nonbasic_[j - 1];
-      at_upper_[kept] = at_upper_[j - 1];
       compacted_[j - 1] = ++kept;
+      set_at_upper(kept, (old_upper_bits[(j - 1) / kWordBits] >> ((j - 1) % kWordBits)) & 1);
     }
     nonbasic_.resize(kept);
-    at_upper_.resize(kept);
-    upper_bits_.assign((kept + kWordBits - 1) / kWordBits, 0);
-    for (int j = 1; j <= kept; ++j) set_at_upper(j, at_upper_[j - 1] != 0);
+    upper_bits_.resize((kept + kWordBits - 1) / kWordBits);
   }
 
   int ntot_;                 // structural variables (no slacks: every row is an equation)
@@ -1270,16 +1273,14 @@ class UnimodularSimplex {
   double tol_;
   int iterations_per_row_;
 
-  SignTableau t_;                       // T(i, j), rows = m_, cols = nonbasic count
-  std::vector<int> basic_;              // basic_[i-1] = B(i)
-  std::vector<int> nonbasic_;           // nonbasic_[j-1] = N(j)
-  std::vector<std::uint8_t> at_upper_;  // at_upper_[j-1] = F(j)
-  std::vector<Word> upper_bits_;        // the same flags as bits, for pricing
-  // Phase 1 holds its reduced costs as levels, phase 2 in d_; the drive-out
-  // needs none (phase 2 forms its own).
+  SignTableau t_;                 // T(i, j), rows = m_, cols = nonbasic count
+  std::vector<int> basic_;        // basic_[i-1] = B(i)
+  std::vector<int> nonbasic_;     // nonbasic_[j-1] = N(j)
+  std::vector<Word> upper_bits_;  // bit j-1: F(j), column j sits at its upper bound
+  // Phase 1 holds its reduced costs as levels, phase 2 as gains; the
+  // drive-out needs none (phase 2 forms its own).
   enum class Mode { kPhase1, kDriveOut, kPhase2 };
   Mode mode_ = Mode::kPhase1;
-  std::vector<double> d_;     // d_[j-1] = d(j) at phase 1's start
   std::vector<double> gain_;  // phase 2: gain_[j-1] = d(j) at upper, -d(j) at lower
   std::vector<double> xb_;    // xb_[i-1] = xB(i)
   double z_ = 0.0;

@@ -7,21 +7,32 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds of fuzzing per target in `make fuzz`.
 FUZZ_TIME ?= 60
 
-.PHONY: deps build run test install check-sanitize fuzz bench clean
+.PHONY: deps configure build run test install check-sanitize fuzz bench clean
 
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages that building the programs needs, when any is
+# missing; the rules that need more ask for their own groups.
 deps:
-	@tools/install_deps.sh
+	@tools/install_deps.sh build
 
-build: deps
+# Configures the release build; the tests stay as the build folder has them
+# (off on a fresh clone, so that building the programs needs no test packages).
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the planner in examples/, where data files wait to be typed in.
-run: build
+# Builds every program.
+build: configure
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+# Starts the planner in examples/, where data files wait to be typed in; builds
+# the planner alone first.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target mating-planner
 	cd examples && ../$(BUILD)/mating-planner
 
-test: build
+test: deps
+	@tools/install_deps.sh test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPLANNER_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 install: build
@@ -29,13 +40,15 @@ install: build
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 check-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLANNER_SANITIZE=ON
+	@tools/install_deps.sh test
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLANNER_SANITIZE=ON -DPLANNER_TESTS=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang, with both sanitizers): replays the seed corpus,
 # then fuzzes each target for FUZZ_TIME seconds; fails on the first crash.
 fuzz: deps
+	@tools/install_deps.sh fuzz
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPLANNER_FUZZ=ON -DPLANNER_SANITIZE=ON -DPLANNER_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
@@ -49,6 +62,7 @@ clean:
 # bench/run.sh (the planner beside clp and glpsol on the same problems) and
 # the kernel micro-benchmarks (each fast kernel beside its plain baseline).
 bench: deps
+	@tools/install_deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLANNER_BENCH=ON -DPLANNER_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh

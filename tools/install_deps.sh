@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and fuzzing need, when
-# any is missing: the compiler and CMake, GoogleTest and Google Benchmark, GLPK
-# (a test-only cross-check of the solver) and clang with libFuzzer.
+# Installs the Debian packages a task needs, when any is missing.
+#
+# usage: tools/install_deps.sh GROUP...
+#   build  the compiler and CMake: all that building the programs needs
+#   test   GoogleTest and GLPK (a test-only cross-check of the solver)
+#   fuzz   clang with libFuzzer
+#   bench  Google Benchmark and the peer solvers the benchmark runs beside
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libglpk-dev
-          clang libclang-rt-14-dev)
+
+packages_of() {
+  case "$1" in
+    build) echo cmake g++ make ;;
+    test) echo libgtest-dev libgmock-dev libglpk-dev ;;
+    fuzz) echo clang libclang-rt-14-dev ;;
+    bench) echo libbenchmark-dev coinor-clp glpk-utils time bc python3 ;;
+    *) echo "tools/install_deps.sh: unknown group '$1' (build, test, fuzz, bench)" >&2; exit 2 ;;
+  esac
+}
+
+[ $# -gt 0 ] || set -- build
+packages=()
+for group in "$@"; do
+  packages+=($(packages_of "$group"))
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

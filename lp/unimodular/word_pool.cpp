@@ -11,6 +11,13 @@
 
 namespace lp {
 
+AddressRange whole_pages_within(std::uintptr_t begin, std::size_t length, std::size_t page) {
+  const std::uintptr_t first = (begin + page - 1) / page * page;
+  const std::uintptr_t end = (begin + length) / page * page;
+  if (first < begin || end <= first) return {};  // none fits (or the rounding wrapped)
+  return {first, static_cast<std::size_t>(end - first)};
+}
+
 void WordPool::reset(std::size_t words) {
   release();
   const std::size_t bytes = std::max<std::size_t>(words, 1) * sizeof(Word);
@@ -24,8 +31,13 @@ void WordPool::reset(std::size_t words) {
     const std::uintptr_t start =
         (reinterpret_cast<std::uintptr_t>(map) + kHugePage - 1) / kHugePage * kHugePage;
 #if defined(MADV_HUGEPAGE)
-    madvise(reinterpret_cast<void*>(start), (bytes + kHugePage - 1) / kHugePage * kHugePage,
-            MADV_HUGEPAGE);
+    // Only whole huge pages of this mapping: a rounded-up length from the
+    // aligned start could reach into a neighbouring mapping.
+    const AddressRange pages =
+        whole_pages_within(reinterpret_cast<std::uintptr_t>(map), length, kHugePage);
+    if (pages.length != 0) {
+      madvise(reinterpret_cast<void*>(pages.begin), pages.length, MADV_HUGEPAGE);
+    }
 #endif
     map_ = map;
     map_length_ = length;

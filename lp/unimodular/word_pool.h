@@ -2,11 +2,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "lp/unimodular/words.h"
 
 namespace lp {
+
+// The whole huge pages of `page` bytes inside the address range [begin, begin
+// + length): the start rounded up, the end rounded down; length 0 when no
+// whole page fits. Advice on more than that would reach past the mapping.
+struct AddressRange {
+  std::uintptr_t begin = 0;
+  std::size_t length = 0;
+};
+AddressRange whole_pages_within(std::uintptr_t begin, std::size_t length, std::size_t page);
 
 // Zeroed storage for the bit sets, on huge pages where the system offers them
 // for the asking: an exchange step touches rows all over the tableau, and

@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "lp/kernels.h"
+
+#if defined(LP_AVX2_KERNELS)
 #include <immintrin.h>
-#define LP_HAVE_AVX512_KERNEL 1
 #endif
 
 namespace lp::blocks {
@@ -51,7 +52,7 @@ BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, doubl
   return best_of_ties(g, upper, ties, first);
 }
 
-#if defined(LP_HAVE_AVX512_KERNEL)
+#if defined(LP_AVX512_KERNELS)
 namespace {
 
 // Vector v of a block: its eight gains moved (the lane masks shifted out of
@@ -109,6 +110,18 @@ __attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(dou
   return best_of_ties(g, upper, ties, first);
 }
 
+bool has_avx512() {
+  static const bool available =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return available;
+}
+
+}  // namespace
+#endif
+
+#if defined(LP_AVX2_KERNELS)
+namespace {
+
 // Four lanes per vector for machines without 512-bit vectors: the lane
 // masks are built from the bits, and the moved values blended in.
 __attribute__((target("avx2"))) BlockBest move_and_rescan_avx2(double* g, Word upper, Word down,
@@ -144,12 +157,6 @@ __attribute__((target("avx2"))) BlockBest move_and_rescan_avx2(double* g, Word u
   return best_of_ties(g, upper, ties, first);
 }
 
-bool has_avx512() {
-  static const bool available =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return available;
-}
-
 bool has_avx2() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available;
@@ -160,8 +167,10 @@ bool has_avx2() {
 
 std::vector<Kernel> move_and_rescan_kernels() {
   std::vector<Kernel> kernels;
-#if defined(LP_HAVE_AVX512_KERNEL)
+#if defined(LP_AVX512_KERNELS)
   if (has_avx512()) kernels.push_back(move_and_rescan_avx512);
+#endif
+#if defined(LP_AVX2_KERNELS)
   if (has_avx2()) kernels.push_back(move_and_rescan_avx2);
 #endif
   kernels.push_back(move_and_rescan_plain);

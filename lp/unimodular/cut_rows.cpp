@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <bit>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "lp/kernels.h"
+
+#if defined(LP_AVX512_KERNELS)
 #include <immintrin.h>
-#define LP_HAVE_VBMI_KERNEL 1
 #endif
 
 namespace lp::cuts {
@@ -152,7 +153,7 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
   out.finish();
 }
 
-#if defined(LP_HAVE_VBMI_KERNEL)
+#if defined(LP_AVX512_KERNELS)
 namespace {
 
 // Membership of 64 columns' ends per word: the first side through a table of
@@ -197,7 +198,7 @@ bool has_vbmi() {
 #endif
 
 bool expand_is_vectorised() {
-#if defined(LP_HAVE_VBMI_KERNEL)
+#if defined(LP_AVX512_KERNELS)
   return has_vbmi();
 #else
   return false;
@@ -206,7 +207,7 @@ bool expand_is_vectorised() {
 
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero) {
-#if defined(LP_HAVE_VBMI_KERNEL)
+#if defined(LP_AVX512_KERNELS)
   if (has_vbmi()) {
     expand_vbmi(row, ends, word_list(ends, nullptr), plus, minus, nonzero);
     return;
@@ -217,7 +218,7 @@ void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
 
 void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
                   Word* plus, Word* minus, std::vector<int>& nonzero) {
-#if defined(LP_HAVE_VBMI_KERNEL)
+#if defined(LP_AVX512_KERNELS)
   if (has_vbmi()) {
     expand_vbmi(row, ends, word_list(ends, &words), plus, minus, nonzero);
     return;

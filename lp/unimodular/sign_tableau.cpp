@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "lp/kernels.h"
+
 namespace lp {
 
 void SignTableau::compact_columns(const std::vector<char>& keep) {
@@ -66,7 +68,7 @@ void subtract_row_on_words(Word* __restrict plus_i, Word* __restrict minus_i,
   if (current >= 0) index[current] = (index[current] & ~touched) | filled;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(LP_AVX2_KERNELS) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void subtract_row_everywhere(Word* __restrict plus_i, Word* __restrict minus_i,

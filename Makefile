@@ -77,3 +77,11 @@ bench: deps
 	  --target make_data to_mps lemon_solve kernels_bench
 	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/kernels_bench
+
+# Cross-builds the planner for 64-bit ARM at the portable kernel level and runs
+# the examples under the user-mode emulator, comparing reports byte for byte.
+AARCH64_BUILD ?= build-aarch64
+.PHONY: check-aarch64
+check-aarch64: deps
+	@tools/install_deps.sh aarch64
+	tools/check_aarch64.sh $(AARCH64_BUILD)

@@ -61,12 +61,30 @@ fuzz: deps
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
 
-# Builds a release binary and the benchmark tools, then prints the table of
-# bench/run.sh (the planner beside clp and glpsol on the same problems) and
-# the kernel micro-benchmarks (each fast kernel beside its plain baseline).
+# Builds a release binary at each kernel level (each in build-bench-LEVEL) and
+# the benchmark tools, then prints the table of bench/run.sh (every level
+# beside clp, glpsol and a network simplex on the same problems) and the
+# kernel micro-benchmarks (each fast kernel beside its plain baseline). The
+# variables of bench/run.sh choose a subset, e.g. a quick look:
+#   make bench BENCH_SIZES=100x500 BENCH_KINDS="continuous cattle" BENCH_PEERS="clp lemon" RUNS=3 BENCH_MICRO=0
+BENCH_LEVELS ?= native avx2 portable
+BENCH_MICRO ?= 1
 bench: deps
 	@tools/install_deps.sh bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLANNER_BENCH=ON -DPLANNER_TESTS=OFF
-	cmake --build build-bench -j $(JOBS)
-	bench/run.sh
-	build-bench/bench/kernels_bench
+	@for level in $(BENCH_LEVELS); do \
+	  cmake -S . -B build-bench-$$level -DCMAKE_BUILD_TYPE=Release -DPLANNER_BENCH=ON \
+	    -DPLANNER_TESTS=OFF -DLP_KERNELS=$$level && \
+	  cmake --build build-bench-$$level -j $(JOBS) --target mating-planner solve_stats || exit 1; \
+	done
+	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
+	  --target make_data to_mps lemon_solve kernels_bench
+	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
+	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/kernels_bench
+
+# Cross-builds the planner for 64-bit ARM at the portable kernel level and runs
+# the examples under the user-mode emulator, comparing reports byte for byte.
+AARCH64_BUILD ?= build-aarch64
+.PHONY: check-aarch64
+check-aarch64: deps
+	@tools/install_deps.sh aarch64
+	tools/check_aarch64.sh $(AARCH64_BUILD)

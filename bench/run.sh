@@ -1,23 +1,66 @@
 #!/usr/bin/env bash
-# Whole-run benchmark of the planner beside two LP solvers from Debian's
-# packages, on fixed-seed data files. Prints one table; times are medians of
-# runs taken in turn (planner, clp, glpsol, planner, ...).
+# Whole-run benchmark of the planner at each kernel level beside two LP
+# solvers from Debian's packages and a network simplex, on fixed-seed and
+# real-pedigree data files. Prints one table, a row per program; times are
+# medians of runs taken in turn (native, avx2, portable, clp, glpsol, lemon,
+# native, ...) so that a noisy moment of the machine hits them alike. Checks
+# that every level writes the same report, byte for byte, and that the plan
+# mean is the network simplex's; exits 1 when either fails.
 #
-# usage: bench/run.sh [RUNS]     (run from the project root; `make bench` does)
+# usage: bench/run.sh [RUNS]     (from the project root; `make bench` builds
+#                                 each level first, then runs this)
+# Each variable is a blank-separated list; the defaults run everything:
+#   RUNS          whole runs of each program, median shown (5)
+#   BENCH_SIZES   males x females (10x50 50x250 100x500)
+#   BENCH_KINDS   continuous sixteenths family: generated; gazelle, cattle:
+#                 kinship of the youngest animals of a real pedigree
+#   BENCH_LEVELS  kernel levels, level L built in build-bench-L (native avx2 portable)
+#   BENCH_PEERS   clp glpsol lemon
+#   BENCH_DENSE   1: also time the dense method where males <= 50 (1)
+# A quick look, under a minute once built:
+#   make bench BENCH_SIZES=100x500 BENCH_KINDS="continuous cattle" BENCH_PEERS="clp lemon" RUNS=3
 set -euo pipefail
-runs=${1:-5}
-for tool in clp glpsol /usr/bin/time bc python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "bench/run.sh needs $tool: apt-get install coinor-clp glpk-utils time bc python3" >&2
+export LC_ALL=C  # the report's bytes are Shift_JIS; numbers with a point
+runs=${1:-${RUNS:-5}}
+read -ra sizes <<< "${BENCH_SIZES:-10x50 50x250 100x500}"
+read -ra kinds <<< "${BENCH_KINDS:-continuous sixteenths family gazelle cattle}"
+read -ra levels <<< "${BENCH_LEVELS:-native avx2 portable}"
+read -ra peers <<< "${BENCH_PEERS:-clp glpsol lemon}"
+dense=${BENCH_DENSE:-1}
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+data="$top/bench/data"
+pedigrees="$top/../shared/data/pedigrees"
+mkdir -p "$data"
+# The data tools do not depend on the kernel level: the first level's serve.
+tools="$top/build-bench-${levels[0]}/bench"
+
+needs() {  # command... -> fails with the packages to install when one is missing
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "bench/run.sh needs $tool: tools/install_deps.sh bench" >&2
+      exit 1
+    fi
+  done
+}
+needs /usr/bin/time bc python3 cmp
+for peer in "${peers[@]}"; do
+  case $peer in
+    clp) needs clp ;;
+    glpsol) needs glpsol ;;
+    lemon) ;;
+    *) echo "bench/run.sh: unknown peer '$peer' (clp glpsol lemon)" >&2; exit 2 ;;
+  esac
+done
+for program in "$tools/make_data" "$tools/to_mps" "$tools/lemon_solve" \
+  $(for level in "${levels[@]}"; do
+      echo "$top/build-bench-$level/mating-planner" "$top/build-bench-$level/bench/solve_stats"
+    done); do
+  if [ ! -x "$program" ]; then
+    echo "bench/run.sh: $program is missing; make bench builds it" >&2
     exit 1
   fi
 done
-top=$(cd "$(dirname "$0")/.." && pwd)
-build="$top/build-bench"
-data="$top/bench/data"
-mkdir -p "$data"
-exe="$build/mating-planner"
-tools="$build/bench"
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
@@ -35,8 +78,8 @@ peak_kb() {  # peak memory of one shell command line, in kilobytes
 }
 
 # Whole runs of the given command lines, taken in turn (a, b, c, a, b, c,
-# ...) so that a noisy moment of the machine hits them alike; prints the
-# median seconds of each, then the peak memory of each, on one line.
+# ...); prints the median seconds of each, then the peak memory of each, on
+# one line.
 measure_in_turn() {
   local -a lists=()
   local k r
@@ -48,45 +91,124 @@ measure_in_turn() {
   echo
 }
 
+report_name() { echo "result-$1-$2.txt"; }  # level, data file name
+
 # Every command runs under the same small shell, so that start-up costs alike.
-planner_command() {  # data file name -> command line feeding the planner its answers
-  printf '%s\nresult-%s.txt\ny\n' "$1" "$1" > "$data/answers-$1.txt"
-  echo "cd '$data' && '$exe' < 'answers-$1.txt'"
+planner_command() {  # level, data file name -> command line feeding the planner its answers
+  local answers="answers-$1-$2.txt"
+  printf '%s\n%s\ny\n' "$2" "$(report_name "$1" "$2")" > "$data/$answers"
+  echo "cd '$data' && '$top/build-bench-$1/mating-planner' < '$answers'"
+}
+
+peer_command() {  # peer, data file -> command line solving the same problem
+  case $1 in
+    clp) echo "clp '${2%.dat}.mps' -solve -quit" ;;
+    # glpsol replaces its output file, so it never gets /dev/null.
+    glpsol) echo "glpsol --mps '${2%.dat}.mps' -o '$data/glpsol.out'" ;;
+    lemon) echo "'$tools/lemon_solve' '$2'" ;;
+  esac
+}
+
+# The pedigree's IDs in order of appearance replaced by 1, 2, ...: real ear
+# tags can be wider than the 32-bit IDs of a data file.
+renumber_ids() {
+  awk 'NR == 1 { print; next }
+       NR == 2 { for (j = 1; j <= NF; ++j) printf "%s%d", (j > 1 ? " " : ""), j; print ""; next }
+       { $1 = NR - 2; print }'
 }
 
 make_case() {  # kind males females -> file name
   local kind=$1 males=$2 females=$3 file="$data/$1-$2x$3.dat"
-  if [ ! -f "$file" ]; then
+  if [ ! -s "$file" ]; then
     case $kind in
       gazelle) python3 "$top/tools/pedigree_kinship.py" \
-                 "$top/../shared/data/pedigrees/dama_gazelle_pedigree.csv" "$males" "$females" > "$file" ;;
-      *) "$tools/make_data" "$kind" "$males" "$females" 20261213 > "$file" ;;
+                 "$pedigrees/dama_gazelle_pedigree.csv" "$males" "$females" > "$file.part" ;;
+      cattle) python3 "$top/tools/pedigree_kinship.py" "$pedigrees/hinterwald_pedigree.csv" \
+                "$males" "$females" --columns Indiv,Sire,Dam,Sex | renumber_ids > "$file.part" ;;
+      *) "$tools/make_data" "$kind" "$males" "$females" 20261213 > "$file.part" ;;
     esac
+    mv "$file.part" "$file"
   fi
-  [ -f "${file%.dat}.mps" ] || "$tools/to_mps" "$file" > "${file%.dat}.mps"
+  [ -s "${file%.dat}.mps" ] || "$tools/to_mps" "$file" > "${file%.dat}.mps"
   echo "$file"
 }
 
-printf '%-8s %-11s %9s %9s %7s %7s %9s %9s %9s %9s %9s %8s %8s\n' \
-  size kind run_s solve_s ph1 ph2 peak_MB dense_s clp_s glpsol_s clp_MB run/clp run/glp
-for size in 10x50 50x250 100x500; do
+ratio() { [ "$2" = - ] && echo - || printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
+megabytes() { printf '%.1f' "$(echo "$1 / 1024" | bc -l)"; }
+
+row() {  # size kind program run_s peak_kb solve_s ph1 ph2 dense_s clp_s lemon_s
+  printf '%-8s %-11s %-9s %8.3f %8s %8s %7s %7s %8s %6s %7s\n' "$1" "$2" "$3" "$4" \
+    "$(megabytes "$5")" "$6" "$7" "$8" "$9" "$(ratio "$4" "${10}")" "$(ratio "$4" "${11}")"
+}
+
+cpu=$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+flags=$(grep -m 1 '^flags' /proc/cpuinfo)
+has() { [[ " $flags " == *" $1 "* ]] && echo yes || echo no; }
+echo "cpu: $cpu (avx2 $(has avx2), avx512bw $(has avx512bw), avx512vbmi $(has avx512vbmi))"
+echo "levels: ${levels[*]}; peers: ${peers[*]}; medians of $runs whole runs taken in turn"
+printf '%-8s %-11s %-9s %8s %8s %8s %7s %7s %8s %6s %7s\n' \
+  size kind program run_s peak_MB solve_s ph1 ph2 dense_s x_clp x_lemon
+
+faults=0
+for size in "${sizes[@]}"; do
   males=${size%x*}; females=${size#*x}
-  for kind in continuous sixteenths family gazelle; do
+  for kind in "${kinds[@]}"; do
     file=$(make_case "$kind" "$males" "$females")
     name=$(basename "$file")
-        # glpsol replaces its output file, so it never gets /dev/null.
-    read -r run_s clp_s glp_s peak_kb clp_kb _ < <(measure_in_turn "$(planner_command "$name")" \
-      "clp '${file%.dat}.mps' -solve -quit" \
-      "glpsol --mps '${file%.dat}.mps' -o '$data/glpsol.out'")
-    read -r ph1 ph2 solve_s _ < <("$tools/solve_stats" "$file")
-    dense_s=-
-    if [ "$males" -le 50 ]; then
-      read -r _ _ dense_s _ < <("$tools/solve_stats" "$file" --dense)
+    commands=()
+    for level in "${levels[@]}"; do
+      rm -f "$data/$(report_name "$level" "$name")"
+      commands+=("$(planner_command "$level" "$name")")
+    done
+    for peer in "${peers[@]}"; do commands+=("$(peer_command "$peer" "$file")"); done
+    read -ra measured < <(measure_in_turn "${commands[@]}")
+    count=${#commands[@]}
+    clp_s=- lemon_s=-
+    for ((k = 0; k < ${#peers[@]}; k++)); do
+      case ${peers[k]} in
+        clp) clp_s=${measured[${#levels[@]} + k]} ;;
+        lemon) lemon_s=${measured[${#levels[@]} + k]} ;;
+      esac
+    done
+    for ((k = 0; k < ${#levels[@]}; k++)); do
+      stats="$top/build-bench-${levels[k]}/bench/solve_stats"
+      read -r ph1 ph2 solve_s _ < <("$stats" "$file")
+      dense_s=-
+      if [ "$dense" = 1 ] && [ "$males" -le 50 ]; then
+        read -r _ _ dense_s _ < <("$stats" "$file" --dense)
+        dense_s=$(printf '%.3f' "$dense_s")
+      fi
+      row "$size" "$kind" "${levels[k]}" "${measured[k]}" "${measured[count + k]}" \
+        "$(printf '%.3f' "$solve_s")" "$ph1" "$ph2" "$dense_s" "$clp_s" "$lemon_s"
+    done
+    for ((k = 0; k < ${#peers[@]}; k++)); do
+      at=$((${#levels[@]} + k))
+      row "$size" "$kind" "${peers[k]}" "${measured[at]}" "${measured[count + at]}" \
+        - - - - "$clp_s" "$lemon_s"
+    done
+
+    # Every level's report must be the first level's, byte for byte.
+    first="$data/$(report_name "${levels[0]}" "$name")"
+    same=yes
+    for level in "${levels[@]}"; do
+      cmp -s "$first" "$data/$(report_name "$level" "$name")" || same=no
+    done
+    if [ "$same" = yes ]; then
+      note="reports byte-identical at ${levels[*]}"
+    else
+      note="REPORTS DIFFER between levels (or one is missing): $data/result-*-$name.txt"
+      faults=1
     fi
-    
-    printf '%-8s %-11s %9.3f %9.3f %7d %7d %9.1f %9s %9.3f %9.3f %8.1f %8.2f %8.2f\n' \
-      "$size" "$kind" "$run_s" "$solve_s" "$ph1" "$ph2" "$(echo "$peak_kb/1024" | bc -l)" \
-      "$dense_s" "$clp_s" "$glp_s" "$(echo "$clp_kb/1024" | bc -l)" \
-      "$(echo "$run_s/$clp_s" | bc -l)" "$(echo "$run_s/$glp_s" | bc -l)"
+    # The plan mean (first report line, after its label) against the network simplex's.
+    plan_mean=$(head -n 1 "$first" 2>/dev/null | awk '{print $NF}')
+    lemon_mean=$("$tools/lemon_solve" "$file" | awk '$1 == "mean" {print $2}')
+    if [ "$plan_mean" = "$lemon_mean" ]; then
+      note+="; plan mean $plan_mean = network simplex's"
+    else
+      note+="; PLAN MEAN ${plan_mean:-missing} IS NOT the network simplex's $lemon_mean"
+      faults=1
+    fi
+    echo "  $note"
   done
 done
+exit "$faults"

@@ -6,6 +6,7 @@
 #   test   GoogleTest and GLPK (a test-only cross-check of the solver)
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peer solvers the benchmark runs beside
+#   aarch64  the ARM64 cross compiler and the user-mode emulator that runs its programs
 set -euo pipefail
 
 packages_of() {
@@ -13,8 +14,9 @@ packages_of() {
     build) echo cmake g++ make ;;
     test) echo libgtest-dev libgmock-dev libglpk-dev ;;
     fuzz) echo clang libclang-rt-14-dev ;;
-    bench) echo libbenchmark-dev coinor-clp glpk-utils time bc python3 ;;
-    *) echo "tools/install_deps.sh: unknown group '$1' (build, test, fuzz, bench)" >&2; exit 2 ;;
+    bench) echo libbenchmark-dev coinor-clp glpk-utils time bc python3 liblemon-dev ;;
+    aarch64) echo cmake make g++-aarch64-linux-gnu qemu-user ;;
+    *) echo "tools/install_deps.sh: unknown group '$1' (build, test, fuzz, bench, aarch64)" >&2; exit 2 ;;
   esac
 }
 

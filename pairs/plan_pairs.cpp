@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "driver/console.h"
 #include "driver/data_file.h"
@@ -14,6 +15,7 @@
 #include "pairs/output_file.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
+#include "texts/texts.h"
 
 namespace pairs {
 namespace {
@@ -87,20 +89,76 @@ Options parse_options(const std::vector<std::string>& args) {
   return options;
 }
 
-// The planner's own reader, with its rules and its messages: those on the
-// header (written as the planner writes them, in Shift_JIS) are passed on.
-KinshipData read_data(const std::string& path, std::ostream& err) {
+std::string shown(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    out += (u >= 0x20 && u < 0x7f) ? c : '?';
+  }
+  return "\"" + out + "\"";
+}
+
+std::string expected_value(planner::ExpectedValue expected) {
+  switch (expected) {
+    case planner::ExpectedValue::kInteger:
+      return "a whole number (a count or an ID) is expected";
+    case planner::ExpectedValue::kReal:
+      return "a number (a kinship coefficient) is expected";
+    case planner::ExpectedValue::kRepeat:
+      return "a repeat factor is a whole number of at least 1";
+  }
+  return {};
+}
+
+std::string describe(const planner::DataFileError& error) {
+  const std::string where = error.file_name + " line " + std::to_string(error.line) + ": ";
+  switch (error.fault) {
+    case planner::DataFileFault::kUnreadableValue:
+      return where + "cannot read " + shown(error.text) + ": " + expected_value(error.expected);
+    case planner::DataFileFault::kUnexpectedEnd:
+      return where + "the file ends before all values are read";
+    case planner::DataFileFault::kCannotOpen:
+      return error.file_name + ": cannot be opened: " +
+             (error.reason == texts::kNotRegularFile ? "not a regular file" : error.reason);
+    case planner::DataFileFault::kReadFailed:
+      return where + "reading failed: " + error.reason;
+  }
+  return where;
+}
+
+// The planner's stop on the header, in words of this program: the planner
+// writes its messages in Shift_JIS.
+std::string header_fault(const std::string& planner_messages) {
+  struct Known {
+    std::string_view text;
+    const char* words;
+  };
+  const Known known[] = {
+      {texts::kTooManyMales, "more males than the planner's limit of 100"},
+      {texts::kTooManyFemales, "more females than the planner's limit of 500"},
+      {texts::kCountsNotPositive, "the male and female counts must both be at least 1"},
+      {texts::kFemalesNotMultiple, "the female count is not a multiple of the male count"},
+      {texts::kLineCountMismatch,
+       "its line count fits neither layout (after the header: females + 2 x males lines for "
+       "the list, males + 1 for the table)"},
+  };
+  std::string words;
+  for (const Known& k : known) {
+    if (planner_messages.find(k.text) == std::string::npos) continue;
+    words += (words.empty() ? "" : "; ") + std::string(k.words);
+  }
+  return words.empty() ? "not a data file the planner accepts" : words;
+}
+
+// The planner's own reader, with its rules.
+KinshipData read_data(const std::string& path) {
   std::ostringstream planner_messages;
   try {
     return planner::read_data_file(path, planner_messages);
   } catch (const planner::RunStopped&) {
-    err << planner_messages.str();
-    throw Failure{path + ": not a data file the planner accepts (see above)"};
+    throw Failure{path + ": " + header_fault(planner_messages.str())};
   } catch (const planner::DataFileError& error) {
-    std::ostringstream message;
-    planner::write_data_file_error(message, error);
-    err << message.str();
-    throw Failure{path + ": not a data file the planner accepts (see above)"};
+    throw Failure{describe(error)};
   }
 }
 
@@ -189,7 +247,7 @@ void write_summary(std::ostream& err, const KinshipData& data, const ReportedPla
 }
 
 int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
-  const KinshipData data = read_data(options.data_file, err);
+  const KinshipData data = read_data(options.data_file);
   const ReportedPlan report = read_result_file(options.result_file);
   const CheckedPlan plan = check_plan(report, data, options.result_file, options.data_file);
   std::optional<IdMap> map;

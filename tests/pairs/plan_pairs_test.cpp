@@ -211,6 +211,48 @@ TEST_F(PlanPairs, WarnsWhenTheReportedMeanIsNotThePlans) {
       << r.err;
 }
 
+// A plan edited by hand: 203 and 204 swapped between the males. The costs
+// of changes are measured from that plan; some lower the mean.
+TEST_F(PlanPairs, PlanThatIsNotOptimal) {
+  std::vector<std::string> lines = report_lines();
+  std::swap(lines[6], lines[9]);
+  write_report(lines);
+  fs::current_path(dir_);
+  const Outcome r = run({"D", "r.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "male,female,kinship,backup_male,backup_kinship,increase\n"
+            "101,201,0,102,0.25,-0.0625\n"
+            "101,204,0.5,102,0.125,-0.1875\n"
+            "102,202,0,101,0.25,-0.0625\n"
+            "102,203,0.5,101,0.125,-0.1875\n");
+  EXPECT_EQ(r.err,
+            "mean kinship of the plan: 0.25 (the report shows 0.06250)\n"
+            "warning: r.txt line 1 gives the mean as 0.06250, but its plan on D has 0.25000: was "
+            "the report made from another data file?\n"
+            "largest pair kinship: 0.5 (male 101, female 204)\n"
+            "the plan is not optimal: the least mean kinship of D is 0.0625; an increase below 0 "
+            "is a change that lowers the mean\n"
+            "females that could go to another male at no cost or a gain: 4 of 4\n");
+}
+
+TEST_F(PlanPairs, OneMaleHasNoBackup) {
+  write_bytes(dir_ / "one.dat", "1 2\n21 22\n11 0.1 0.2\n");
+  const std::string indent(texts::kFirstFemaleLabel.size(), ' ');
+  write_report({std::string(texts::kMinKinshipMean) + "   0.15000",
+                std::string(texts::kRandomMatingMean) + "   0.15000",
+                std::string(texts::kAssignmentCount) + "         1", " ",
+                std::string(texts::kMaleLabel) + "        11",
+                std::string(texts::kFirstFemaleLabel) + "        21", indent + "        22"});
+  const Outcome r = run({path("one.dat"), path("r.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.out,
+      "male,female,kinship,backup_male,backup_kinship,increase\n11,21,0.1,,,\n11,22,0.2,,,\n");
+  EXPECT_NE(r.err.find("one male: every female goes to him, there is no other plan\n"),
+            std::string::npos);
+}
+
 TEST_F(PlanPairs, StudbookIdsFromTheIdMap) {
   write_bytes(
       dir_ / "ids.csv",

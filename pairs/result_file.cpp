@@ -150,10 +150,9 @@ ReportedPlan read_result_stream(std::istream& in, const std::string& file_name) 
     if (bytes.size() > kMaxReportBytes) reader.fail(0, "too large to be a planner report");
   }
   if (in.bad()) reader.fail(0, "cannot be read");
-  if (bytes.empty()) reader.fail(0, "the file is empty");
-
   std::string_view text(bytes);
   if (starts_with(text, "\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte order mark
+  if (text.empty()) reader.fail(0, "the file is empty");
   std::vector<std::string_view> lines = split_lines(text, reader);
   const ReportLabels& labels = labels_of(lines.front());
 

@@ -196,6 +196,11 @@ TEST_F(PlanPairs, RefusesAReportCutInTheMiddleOfALine) {
                        "\"" +
                        std::string(20, ' ') + "\" (is it cut short?)\n");
   EXPECT_FALSE(fs::exists(dir_ / "p.csv"));
+
+  // A byte order mark and nothing else (found by the fuzzer).
+  write_bytes(dir_ / "r.txt", "\xEF\xBB\xBF");
+  EXPECT_EQ(run({path("d.dat"), path("r.txt")}).err,
+            "plan-pairs: " + path("r.txt") + ": the file is empty\n");
 }
 
 TEST_F(PlanPairs, WarnsWhenTheReportedMeanIsNotThePlans) {

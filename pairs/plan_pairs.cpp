@@ -1,6 +1,7 @@
 #include "pairs/plan_pairs.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -246,7 +247,22 @@ void write_summary(std::ostream& err, const KinshipData& data, const ReportedPla
                                             : "the plan is the only optimal plan\n");
 }
 
+// An output file that is one of the inputs would replace it.
+void check_output_is_no_input(const Options& options) {
+  if (!options.out_file) return;
+  std::vector<std::pair<std::string, const char*>> inputs = {
+      {options.data_file, "the data file"}, {options.result_file, "the result file"}};
+  if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
+  for (const auto& [input, what] : inputs) {
+    std::error_code error;
+    if (std::filesystem::equivalent(*options.out_file, input, error) && !error) {
+      throw Failure{"--out " + *options.out_file + " is " + what + ", which is not replaced"};
+    }
+  }
+}
+
 int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
+  check_output_is_no_input(options);
   const KinshipData data = read_data(options.data_file);
   const ReportedPlan report = read_result_file(options.result_file);
   const CheckedPlan plan = check_plan(report, data, options.result_file, options.data_file);

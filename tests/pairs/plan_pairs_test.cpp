@@ -330,6 +330,14 @@ TEST_F(PlanPairs, OutputThatCannotBeWrittenIsAnError) {
                        ": cannot be written: No such file or directory\n");
 }
 
+TEST_F(PlanPairs, OutputFileIsNeverAnInput) {
+  fs::current_path(dir_);
+  const Outcome r = run({"d.dat", "r.txt", "--out", "./r.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "plan-pairs: --out ./r.txt is the result file, which is not replaced\n");
+  EXPECT_EQ(read_bytes(dir_ / "r.txt"), report_);
+}
+
 TEST_F(PlanPairs, DataFileFaultsInWords) {
   write_bytes(dir_ / "three.dat", "3 4\n21 22 23 24\n");
   write_bytes(dir_ / "bad.dat", "2 4\n21 22 23 24\n11 0 0.5 x 0\n12 0 0 0 0\n");

@@ -33,10 +33,11 @@ std::unordered_map<std::int32_t, int> female_index(const Checker& checker) {
   for (int j = 0; j < data.females; ++j) {
     const auto [at, added] = index.emplace(data.female_ids[static_cast<std::size_t>(j)], j);
     if (!added) {
-      checker.fail(0, "cannot be matched to " + checker.data_name() + ": females " +
-                          std::to_string(at->second + 1) + " and " + std::to_string(j + 1) +
-                          " there share the ID " +
-                          id_text(data.female_ids[static_cast<std::size_t>(j)]));
+      throw ResultFileError{checker.data_name(), 0,
+                            "females " + std::to_string(at->second + 1) + " and " +
+                                std::to_string(j + 1) + " share the ID " +
+                                id_text(data.female_ids[static_cast<std::size_t>(j)]) +
+                                ", so a plan by IDs cannot tell them apart"};
     }
   }
   return index;

@@ -347,6 +347,10 @@ TEST_F(PlanPairs, DataFileFaultsInWords) {
   EXPECT_EQ(run({"bad.dat", "r.txt"}).err,
             "plan-pairs: bad.dat line 3: cannot read \"x\": a number (a kinship coefficient) is "
             "expected\n");
+  write_bytes(dir_ / "twins.dat", "2 4\n201 202 201 204\n101 0 0.25 0.125 0.5\n102 0 0 0 0\n");
+  EXPECT_EQ(run({"twins.dat", "r.txt"}).err,
+            "plan-pairs: twins.dat: females 1 and 3 share the ID 201, so a plan by IDs cannot "
+            "tell them apart\n");
   EXPECT_EQ(run({"none.dat", "r.txt"}).err,
             "plan-pairs: none.dat: cannot be opened: No such file or directory\n");
 }

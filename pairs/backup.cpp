@@ -77,17 +77,40 @@ MaleGraph<Number> male_graph(const ExactTable<Number>& k, const std::vector<int>
   return graph;
 }
 
-// A cycle of negative cost in the male graph as its males in arc order
-// (each male's predecessor before it), or an empty list when there is none.
-// Bellman-Ford from a virtual source joined to every male at cost 0.
+// A cycle among the predecessors, as its males each followed by its
+// predecessor, or an empty list.
+std::vector<int> predecessor_cycle(const std::vector<int>& before) {
+  const int n = static_cast<int>(before.size());
+  std::vector<int> walk_of(before.size(), -1);  // the walk that first reached each male
+  for (int start = 0; start < n; ++start) {
+    int m = start;
+    while (m >= 0 && walk_of[static_cast<std::size_t>(m)] < 0) {
+      walk_of[static_cast<std::size_t>(m)] = start;
+      m = before[static_cast<std::size_t>(m)];
+    }
+    if (m < 0 || walk_of[static_cast<std::size_t>(m)] != start) continue;
+    std::vector<int> cycle{m};
+    for (int c = before[static_cast<std::size_t>(m)]; c != m;
+         c = before[static_cast<std::size_t>(c)]) {
+      cycle.push_back(c);
+    }
+    return cycle;
+  }
+  return {};
+}
+
+// A cycle of negative cost in the male graph as its males each followed by
+// its predecessor, or an empty list when there is none. Bellman-Ford from a
+// virtual source joined to every male at cost 0; every cycle among the
+// predecessors it sets is a negative one, so one is looked for after each
+// round rather than only after the last.
 template <typename Number>
 std::vector<int> negative_cycle(const MaleGraph<Number>& graph) {
   const int n = graph.males;
   std::vector<Number> distance(static_cast<std::size_t>(n));
   std::vector<int> before(static_cast<std::size_t>(n), -1);
-  int changed = -1;
   for (int round = 0; round < n; ++round) {
-    changed = -1;
+    bool changed = false;
     for (int i = 0; i < n; ++i) {
       for (int k = 0; k < n; ++k) {
         if (i == k) continue;
@@ -95,21 +118,17 @@ std::vector<int> negative_cycle(const MaleGraph<Number>& graph) {
         if (candidate < distance[static_cast<std::size_t>(k)]) {
           distance[static_cast<std::size_t>(k)] = candidate;
           before[static_cast<std::size_t>(k)] = i;
-          changed = k;
+          changed = true;
         }
       }
     }
-    if (changed < 0) return {};
+    if (!changed) return {};
+    std::vector<int> cycle = predecessor_cycle(before);
+    if (!cycle.empty()) return cycle;
   }
-  // Still improving after n rounds: walking back n steps lands on the cycle.
-  int on_cycle = changed;
-  for (int step = 0; step < n; ++step) on_cycle = before[static_cast<std::size_t>(on_cycle)];
-  std::vector<int> cycle{on_cycle};
-  for (int m = before[static_cast<std::size_t>(on_cycle)]; m != on_cycle;
-       m = before[static_cast<std::size_t>(m)]) {
-    cycle.push_back(m);
-  }
-  return cycle;
+  // Still improving after n rounds: there is a negative cycle, and by then
+  // the predecessors hold one.
+  return predecessor_cycle(before);
 }
 
 // Moves females round negative cycles until the plan is optimal.

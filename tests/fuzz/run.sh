@@ -17,11 +17,12 @@ seed_dirs() {
     fuzz_data_file | fuzz_plan) echo "$seeds/data_file $root/tests/malformed/data" ;;
     fuzz_console_value) echo "$seeds/console" ;;
     fuzz_dialogue) echo "$seeds/dialogue $seeds/console" ;;
+    fuzz_result_file) echo "$seeds/result_file" ;;
   esac
 }
 
 mkdir -p "$build/findings"
-for target in fuzz_data_file fuzz_plan fuzz_console_value fuzz_dialogue; do
+for target in fuzz_data_file fuzz_plan fuzz_console_value fuzz_dialogue fuzz_result_file; do
   exe=$build/tests/fuzz/$target
   read -r -a dirs <<<"$(seed_dirs "$target")"
   files=()

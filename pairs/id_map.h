@@ -1,0 +1,29 @@
+// The ID map that goes with a data file made from a pedigree: a CSV file
+// (UTF-8, a header row, fields in double quotes where they hold a comma or a
+// quote) whose columns planner_id and pedigree_id, found by their header
+// names, give each planner ID its studbook ID. Other columns are ignored.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <unordered_map>
+
+namespace pairs {
+
+using IdMap = std::unordered_map<std::int32_t, std::string>;  // planner ID -> studbook ID
+
+struct IdMapError {
+  std::string file_name;
+  long long line = 0;  // 0 for the file as a whole
+  std::string message;
+};
+
+// Throws IdMapError. Rows without a planner ID are skipped; a planner ID
+// given twice must name the same studbook ID both times.
+IdMap read_id_map_file(const std::string& path);
+IdMap read_id_map_stream(std::istream& in, const std::string& file_name);
+
+std::string describe(const IdMapError& error);
+
+}  // namespace pairs

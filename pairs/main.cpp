@@ -1,0 +1,12 @@
+// plan-pairs: the planner's plan as a table of pairs with each female's backup
+// male and the cost of a forced change. See plan-pairs(1).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "pairs/plan_pairs.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return pairs::run_plan_pairs(args, std::cout, std::cerr);
+}

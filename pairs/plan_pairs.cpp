@@ -1,0 +1,320 @@
+#include "pairs/plan_pairs.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "driver/console.h"
+#include "driver/data_file.h"
+#include "driver/report.h"
+#include "pairs/backup.h"
+#include "pairs/csv_writer.h"
+#include "pairs/id_map.h"
+#include "pairs/output_file.h"
+#include "pairs/plan_check.h"
+#include "pairs/result_file.h"
+#include "texts/texts.h"
+
+namespace pairs {
+namespace {
+
+using planner::KinshipData;
+
+constexpr const char* kVersion = "plan-pairs 1.0";
+constexpr const char* kUsage =
+    "usage: plan-pairs DATAFILE RESULTFILE [--ids MAPFILE] [--out FILE]\n"
+    "Writes the plan in RESULTFILE (the planner's report on DATAFILE) as CSV, one row per\n"
+    "pair: male,female,kinship,backup_male,backup_kinship,increase. The backup male is the\n"
+    "female's male in the best plan without the pair; increase is how much that plan's mean\n"
+    "kinship exceeds the plan's. A summary goes to standard error.\n"
+    "  --ids MAPFILE  show studbook IDs from MAPFILE (columns planner_id, pedigree_id)\n"
+    "  --out FILE     write the CSV to FILE (whole or not at all), not to standard output\n"
+    "  --help, --version\n";
+
+struct Options {
+  std::string data_file, result_file;
+  std::optional<std::string> id_map_file, out_file;
+  bool help = false, version = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+// A failure that has been described: the run ends with status 1.
+struct Failure {
+  std::string message;
+};
+
+Options parse_options(const std::vector<std::string>& args) {
+  Options options;
+  std::vector<std::string> files;
+  bool only_files = false;
+  for (std::size_t a = 0; a < args.size(); ++a) {
+    const std::string& arg = args[a];
+    auto value = [&](const std::string& name) {
+      if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+        return arg.substr(name.size() + 1);
+      }
+      if (a + 1 >= args.size()) throw UsageError{name + " needs a file name"};
+      return args[++a];
+    };
+    if (only_files || arg.empty() || arg[0] != '-' || arg == "-") {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      only_files = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg.starts_with("--ids")) {
+      if (arg != "--ids" && !arg.starts_with("--ids=")) throw UsageError{"unknown option " + arg};
+      options.id_map_file = value("--ids");
+    } else if (arg.starts_with("--out")) {
+      if (arg != "--out" && !arg.starts_with("--out=")) throw UsageError{"unknown option " + arg};
+      options.out_file = value("--out");
+    } else {
+      throw UsageError{"unknown option " + arg};
+    }
+  }
+  if (options.help || options.version) return options;
+  if (files.size() != 2) {
+    throw UsageError{files.size() < 2 ? "DATAFILE and RESULTFILE are needed"
+                                      : "one DATAFILE and one RESULTFILE, no more"};
+  }
+  options.data_file = files[0];
+  options.result_file = files[1];
+  return options;
+}
+
+std::string shown(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    out += (u >= 0x20 && u < 0x7f) ? c : '?';
+  }
+  return "\"" + out + "\"";
+}
+
+std::string expected_value(planner::ExpectedValue expected) {
+  switch (expected) {
+    case planner::ExpectedValue::kInteger:
+      return "a whole number (a count or an ID) is expected";
+    case planner::ExpectedValue::kReal:
+      return "a number (a kinship coefficient) is expected";
+    case planner::ExpectedValue::kRepeat:
+      return "a repeat factor is a whole number of at least 1";
+  }
+  return {};
+}
+
+std::string describe(const planner::DataFileError& error) {
+  const std::string where = error.file_name + " line " + std::to_string(error.line) + ": ";
+  switch (error.fault) {
+    case planner::DataFileFault::kUnreadableValue:
+      return where + "cannot read " + shown(error.text) + ": " + expected_value(error.expected);
+    case planner::DataFileFault::kUnexpectedEnd:
+      return where + "the file ends before all values are read";
+    case planner::DataFileFault::kCannotOpen:
+      return error.file_name + ": cannot be opened: " +
+             (error.reason == texts::kNotRegularFile ? "not a regular file" : error.reason);
+    case planner::DataFileFault::kReadFailed:
+      return where + "reading failed: " + error.reason;
+  }
+  return where;
+}
+
+// The planner's stop on the header, in words of this program: the planner
+// writes its messages in Shift_JIS.
+std::string header_fault(const std::string& planner_messages) {
+  struct Known {
+    std::string_view text;
+    const char* words;
+  };
+  const Known known[] = {
+      {texts::kTooManyMales, "more males than the planner's limit of 100"},
+      {texts::kTooManyFemales, "more females than the planner's limit of 500"},
+      {texts::kCountsNotPositive, "the male and female counts must both be at least 1"},
+      {texts::kFemalesNotMultiple, "the female count is not a multiple of the male count"},
+      {texts::kLineCountMismatch,
+       "its line count fits neither layout (after the header: females + 2 x males lines for "
+       "the list, males + 1 for the table)"},
+  };
+  std::string words;
+  for (const Known& k : known) {
+    if (planner_messages.find(k.text) == std::string::npos) continue;
+    words += (words.empty() ? "" : "; ") + std::string(k.words);
+  }
+  return words.empty() ? "not a data file the planner accepts" : words;
+}
+
+// The planner's own reader, with its rules.
+KinshipData read_data(const std::string& path) {
+  std::ostringstream planner_messages;
+  try {
+    return planner::read_data_file(path, planner_messages);
+  } catch (const planner::RunStopped&) {
+    throw Failure{path + ": " + header_fault(planner_messages.str())};
+  } catch (const planner::DataFileError& error) {
+    throw Failure{describe(error)};
+  }
+}
+
+// Every ID of the data file must have its studbook ID.
+void check_id_map(const IdMap& map, const KinshipData& data, const std::string& map_name,
+                  const std::string& data_name) {
+  auto check = [&](const std::vector<std::int32_t>& ids, const char* kind) {
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+      if (!map.contains(ids[n])) {
+        throw Failure{map_name + ": no planner_id " + std::to_string(ids[n]) + " (" + kind + " " +
+                      std::to_string(n + 1) + " of " + data_name + ")"};
+      }
+    }
+  };
+  check(data.male_ids, "male");
+  check(data.female_ids, "female");
+}
+
+std::vector<PairRow> pair_rows(const KinshipData& data, const CheckedPlan& plan,
+                               const PlanAnalysis& analysis, const std::optional<IdMap>& map) {
+  auto shown = [&](std::int32_t id) { return map ? map->at(id) : std::to_string(id); };
+  std::vector<PairRow> rows;
+  rows.reserve(plan.pairs.size());
+  for (const Pair& pair : plan.pairs) {
+    PairRow row;
+    row.male = shown(data.male_ids[static_cast<std::size_t>(pair.male)]);
+    row.female = shown(data.female_ids[static_cast<std::size_t>(pair.female)]);
+    row.kinship = data.k(pair.male + 1, pair.female + 1);
+    const FemaleBackup& backup = analysis.backups[static_cast<std::size_t>(pair.female)];
+    if (backup.male >= 0) {
+      row.backup_male = shown(data.male_ids[static_cast<std::size_t>(backup.male)]);
+      row.backup_kinship = data.k(backup.male + 1, pair.female + 1);
+      row.increase = backup.increase;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The plan's mean as the planner's report computes and shows it: a running
+// sum male by male, females in file order.
+std::string reported_mean(const KinshipData& data, const std::vector<int>& male_of_female) {
+  double sum = 0.0;
+  for (int i = 0; i < data.males; ++i) {
+    for (int j = 0; j < data.females; ++j) {
+      if (male_of_female[static_cast<std::size_t>(j)] == i) sum += data.k(i + 1, j + 1);
+    }
+  }
+  const std::string field = planner::format_fixed(sum / data.females);
+  return field.substr(field.find_first_not_of(' '));
+}
+
+void write_summary(std::ostream& err, const KinshipData& data, const ReportedPlan& report,
+                   const CheckedPlan& plan, const PlanAnalysis& analysis,
+                   const std::vector<PairRow>& rows, const Options& options) {
+  const std::string mean_shown = reported_mean(data, plan.male_of_female);
+  err << "mean kinship of the plan: " << shortest_decimal(analysis.plan_mean)
+      << " (the report shows " << report.mean_field << ")\n";
+  if (report.mean_field != mean_shown) {
+    err << "warning: " << options.result_file << " line 1 gives the mean as " << report.mean_field
+        << ", but its plan on " << options.data_file << " has " << mean_shown
+        << ": was the report made from another data file?\n";
+  }
+  std::size_t largest = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (rows[largest].kinship < rows[r].kinship) largest = r;
+  }
+  err << "largest pair kinship: " << shortest_decimal(rows[largest].kinship) << " (male "
+      << rows[largest].male << ", female " << rows[largest].female << ")\n";
+  if (data.males == 1) {
+    err << "one male: every female goes to him, there is no other plan\n";
+    return;
+  }
+  if (!analysis.plan_is_optimal) {
+    err << "the plan is not optimal: the least mean kinship of " << options.data_file << " is "
+        << shortest_decimal(analysis.best_mean)
+        << "; an increase below 0 is a change that lowers the mean\n";
+    err << "females that could go to another male at no cost or a gain: "
+        << analysis.females_free_to_move << " of " << data.females << "\n";
+    return;
+  }
+  err << "females that could go to another male at no cost: " << analysis.females_free_to_move
+      << " of " << data.females << "\n";
+  err << (analysis.females_free_to_move > 0 ? "the plan is one of several optimal plans\n"
+                                            : "the plan is the only optimal plan\n");
+}
+
+// An output file that is one of the inputs would replace it.
+void check_output_is_no_input(const Options& options) {
+  if (!options.out_file) return;
+  std::vector<std::pair<std::string, const char*>> inputs = {
+      {options.data_file, "the data file"}, {options.result_file, "the result file"}};
+  if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
+  for (const auto& [input, what] : inputs) {
+    std::error_code error;
+    if (std::filesystem::equivalent(*options.out_file, input, error) && !error) {
+      throw Failure{"--out " + *options.out_file + " is " + what + ", which is not replaced"};
+    }
+  }
+}
+
+int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
+  check_output_is_no_input(options);
+  const KinshipData data = read_data(options.data_file);
+  const ReportedPlan report = read_result_file(options.result_file);
+  const CheckedPlan plan = check_plan(report, data, options.result_file, options.data_file);
+  std::optional<IdMap> map;
+  if (options.id_map_file) {
+    map = read_id_map_file(*options.id_map_file);
+    check_id_map(*map, data, *options.id_map_file, options.data_file);
+  }
+  const PlanAnalysis analysis = analyse_plan(data, plan.male_of_female);
+  const std::vector<PairRow> rows = pair_rows(data, plan, analysis, map);
+
+  std::ostringstream csv;
+  write_pairs_csv(csv, rows);
+  if (options.out_file) {
+    const std::string failure = write_whole_file(*options.out_file, csv.str());
+    if (!failure.empty()) throw Failure{*options.out_file + ": cannot be written: " + failure};
+  } else {
+    out << csv.str();
+    out.flush();
+    if (!out) throw Failure{"standard output cannot be written"};
+  }
+  write_summary(err, data, report, plan, analysis, rows, options);
+  return 0;
+}
+
+}  // namespace
+
+int run_plan_pairs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    const Options options = parse_options(args);
+    if (options.help) {
+      out << kUsage;
+      return 0;
+    }
+    if (options.version) {
+      out << kVersion << '\n';
+      return 0;
+    }
+    return plan_pairs(options, out, err);
+  } catch (const UsageError& error) {
+    err << "plan-pairs: " << error.message << "\n" << kUsage;
+    return 2;
+  } catch (const Failure& failure) {
+    err << "plan-pairs: " << failure.message << '\n';
+  } catch (const ResultFileError& error) {
+    err << "plan-pairs: " << describe(error) << '\n';
+  } catch (const IdMapError& error) {
+    err << "plan-pairs: " << describe(error) << '\n';
+  } catch (const std::bad_alloc&) {
+    err << "plan-pairs: out of memory\n";
+  }
+  return 1;
+}
+
+}  // namespace pairs

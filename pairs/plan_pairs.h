@@ -1,0 +1,17 @@
+// plan-pairs: the planner's plan as a table of pairs, each female with her
+// backup male and what the change to him costs.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pairs {
+
+// Runs the command with its arguments (without the program name). The CSV
+// goes to `out` unless --out names a file; the summary and every message go
+// to `err`. Returns the exit status: 0 done, 1 an input that does not fit or
+// an output that cannot be written (nothing written), 2 a wrong command line.
+int run_plan_pairs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace pairs

@@ -1,0 +1,371 @@
+// The command as a whole, run in-process on files in a scratch folder: the
+// CSV, the summary, and every refusal with its exact message and nothing
+// written.
+#include "pairs/plan_pairs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "texts/texts.h"
+
+namespace pairs {
+namespace {
+
+namespace fs = std::filesystem;
+using planner::testing::read_bytes;
+using planner::testing::write_bytes;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+// The example of the report: males 101 and 102, females 201 to 204.
+const std::string kExampleCsv =
+    "male,female,kinship,backup_male,backup_kinship,increase\n"
+    "101,201,0,102,0.25,0.125\n"
+    "101,203,0.125,102,0.5,0.15625\n"
+    "102,202,0,101,0.25,0.125\n"
+    "102,204,0.125,101,0.5,0.15625\n";
+
+class PlanPairs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("plan-pairs-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(EXAMPLES_DIR "/report-example.dat", dir_ / "d.dat");
+    fs::copy_file(EXAMPLES_DIR "/report-example.dat", dir_ / "D");  // short in messages
+    report_ = read_bytes(EXAMPLES_DIR "/report-example.expected.txt");
+    write_bytes(dir_ / "r.txt", report_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  Outcome run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = run_plan_pairs(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  // The report's lines, to be edited by a test and written back.
+  std::vector<std::string> report_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(report_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  void write_report(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + '\n';
+    write_bytes(dir_ / "r.txt", bytes);
+  }
+
+  fs::path dir_;
+  std::string report_;
+};
+
+TEST_F(PlanPairs, WritesEveryPairWithItsBackupAndASummary) {
+  const Outcome r = run({path("d.dat"), path("r.txt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kExampleCsv);
+  EXPECT_EQ(r.err,
+            "mean kinship of the plan: 0.0625 (the report shows 0.06250)\n"
+            "largest pair kinship: 0.125 (male 101, female 203)\n"
+            "females that could go to another male at no cost: 0 of 4\n"
+            "the plan is the only optimal plan\n");
+}
+
+// Line ends from another system, a byte order mark and the texts converted to
+// UTF-8, blank lines at the end: the same plan.
+TEST_F(PlanPairs, ReadsTheReportAsEditorsLeaveIt) {
+  std::string crlf;
+  for (const std::string& line : report_lines()) crlf += line + "\r\n";
+  const std::string sjis_to_utf8[][2] = {
+      {std::string(texts::kMinKinshipMean), "最小血縁交配法による平均 = "},
+      {std::string(texts::kRandomMatingMean), "無作為交配による期待平均 = "},
+      {std::string(texts::kAssignmentCount), "組み合わせ総数           = "},
+      {std::string(texts::kMaleLabel), "♂番号     =   "},
+      {std::string(texts::kFirstFemaleLabel), "交配♀番号 =   "}};
+  std::string utf8 = "\xEF\xBB\xBF" + report_;
+  for (const auto& [from, to] : sjis_to_utf8) {
+    for (std::size_t at = utf8.find(from); at != std::string::npos; at = utf8.find(from, at)) {
+      utf8.replace(at, from.size(), to);
+    }
+  }
+  for (const std::string& bytes : {crlf, utf8, report_ + " \n\n"}) {
+    write_bytes(dir_ / "r.txt", bytes);
+    const Outcome r = run({path("d.dat"), path("r.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kExampleCsv);
+  }
+}
+
+struct Refusal {
+  const char* what;
+  std::function<void(std::vector<std::string>&)> edit;  // on the report's lines
+  const char* message;                                  // after "plan-pairs: <result file>"
+};
+
+// Each refusal exits 1 with its message, writes no CSV, and leaves an
+// existing output file as it was.
+TEST_F(PlanPairs, RefusesAReportThatIsNotAPlanOfTheDataFile) {
+  using Lines = std::vector<std::string>;
+  const std::string label(texts::kFirstFemaleLabel);
+  const Refusal refusals[] = {
+      {"a female twice", [](Lines& l) { l[9].replace(l[9].size() - 3, 3, "203"); },
+       " line 10: female 203 is listed twice (first on line 7)"},
+      {"a foreign female", [](Lines& l) { l[6].replace(l[6].size() - 3, 3, "299"); },
+       " line 7: 299 is not a female of D"},
+      {"a male ID as a female", [](Lines& l) { l[6].replace(l[6].size() - 3, 3, "101"); },
+       " line 7: 101 is not a female of D"},
+      {"a foreign male", [](Lines& l) { l[7].replace(l[7].size() - 3, 3, "105"); },
+       " line 8: 105 is not a male of D"},
+      {"the second male's line gone", [](Lines& l) { l.erase(l.begin() + 7); },
+       ": male 102 of D is missing"},
+      {"the second male and his females gone", [](Lines& l) { l.resize(7); },
+       ": male 102 of D is missing"},
+      {"the first male's line gone", [](Lines& l) { l.erase(l.begin() + 4); },
+       " line 5: a female line before the first male line"},
+      {"the males swapped", [](Lines& l) { std::swap(l[4], l[7]); },
+       " line 5: male 101 of D is missing: male 102 stands where he should"},
+      {"a male twice", [](Lines& l) { l.push_back(l[4]); },
+       " line 11: male 101 is one male more than the 2 of D"},
+      {"a female gone", [](Lines& l) { l.erase(l.begin() + 9); }, ": female 204 of D is missing"},
+      {"a female moved to the other male",
+       [](Lines& l) {
+         l.push_back(l[6]);
+         l.erase(l.begin() + 6);
+       },
+       " line 5: male 101 has 1 female; the quota of D is 2"},
+      {"cut after the last male's line", [](Lines& l) { l.resize(8); },
+       ": female 202 of D is missing"},
+      {"an ID that did not fit", [](Lines& l) { l[5] = l[5].substr(0, 15) + "**********"; },
+       " line 6: the ID is shown as asterisks (it did not fit its column), so the animal cannot "
+       "be told"},
+      {"an ID that is no number", [](Lines& l) { l[6].back() = 'x'; },
+       " line 7: the ID \"20x\" is not a whole number"},
+      {"an ID beyond 32 bits", [](Lines& l) { l[6] = std::string(15, ' ') + "9999999999"; },
+       " line 7: the ID \"9999999999\" is beyond the range of IDs"},
+      {"a stray line", [](Lines& l) { l.insert(l.begin() + 7, "x"); },
+       " line 8: \"x\" is neither a male line nor a female line"},
+      {"not a report",
+       [](Lines& l) {
+         l = {"2 4", "101 102"};
+       },
+       " line 1: \"2 4\" is not the first line of a planner report (the plan's mean kinship)"},
+      {"the screen's copy, a blank line in front", [](Lines& l) { l.insert(l.begin(), " "); },
+       " line 1: \" \" is not the first line of a planner report (the plan's mean kinship)"},
+      {"no blank line after the figures", [](Lines& l) { l.erase(l.begin() + 3); },
+       " line 4: \"??????     =          101\" is not the blank line that follows the figures"},
+      {"only the figures", [](Lines& l) { l.resize(4); },
+       " line 5: the report lists no male (is it cut short?)"},
+      {"empty", [](Lines& l) { l.clear(); }, ": the file is empty"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    std::vector<std::string> lines = report_lines();
+    refusal.edit(lines);
+    write_report(lines);
+    write_bytes(dir_ / "old.csv", "kept\n");
+    fs::current_path(dir_);
+    const Outcome r = run({"D", "r.txt", "--out", "old.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-pairs: r.txt" + std::string(refusal.message) + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_bytes(dir_ / "old.csv"), "kept\n");
+  }
+}
+
+TEST_F(PlanPairs, RefusesAReportCutInTheMiddleOfALine) {
+  write_bytes(dir_ / "r.txt", report_.substr(0, report_.size() - 6));
+  const Outcome r = run({path("d.dat"), path("r.txt"), "--out", path("p.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "plan-pairs: " + path("r.txt") +
+                       " line 10: the file ends in the middle of this line, after "
+                       "\"" +
+                       std::string(20, ' ') + "\" (is it cut short?)\n");
+  EXPECT_FALSE(fs::exists(dir_ / "p.csv"));
+
+  // A byte order mark and nothing else (found by the fuzzer).
+  write_bytes(dir_ / "r.txt", "\xEF\xBB\xBF");
+  EXPECT_EQ(run({path("d.dat"), path("r.txt")}).err,
+            "plan-pairs: " + path("r.txt") + ": the file is empty\n");
+}
+
+TEST_F(PlanPairs, WarnsWhenTheReportedMeanIsNotThePlans) {
+  std::vector<std::string> lines = report_lines();
+  lines[0].replace(lines[0].size() - 7, 7, "0.06251");
+  write_report(lines);
+  const Outcome r = run({path("d.dat"), path("r.txt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("warning: " + path("r.txt") +
+                       " line 1 gives the mean as 0.06251, but its plan on " + path("d.dat") +
+                       " has 0.06250: was the report made from another data file?\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// A plan edited by hand: 203 and 204 swapped between the males. The costs
+// of changes are measured from that plan; some lower the mean.
+TEST_F(PlanPairs, PlanThatIsNotOptimal) {
+  std::vector<std::string> lines = report_lines();
+  std::swap(lines[6], lines[9]);
+  write_report(lines);
+  fs::current_path(dir_);
+  const Outcome r = run({"D", "r.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "male,female,kinship,backup_male,backup_kinship,increase\n"
+            "101,201,0,102,0.25,-0.0625\n"
+            "101,204,0.5,102,0.125,-0.1875\n"
+            "102,202,0,101,0.25,-0.0625\n"
+            "102,203,0.5,101,0.125,-0.1875\n");
+  EXPECT_EQ(r.err,
+            "mean kinship of the plan: 0.25 (the report shows 0.06250)\n"
+            "warning: r.txt line 1 gives the mean as 0.06250, but its plan on D has 0.25000: was "
+            "the report made from another data file?\n"
+            "largest pair kinship: 0.5 (male 101, female 204)\n"
+            "the plan is not optimal: the least mean kinship of D is 0.0625; an increase below 0 "
+            "is a change that lowers the mean\n"
+            "females that could go to another male at no cost or a gain: 4 of 4\n");
+}
+
+TEST_F(PlanPairs, OneMaleHasNoBackup) {
+  write_bytes(dir_ / "one.dat", "1 2\n21 22\n11 0.1 0.2\n");
+  const std::string indent(texts::kFirstFemaleLabel.size(), ' ');
+  write_report({std::string(texts::kMinKinshipMean) + "   0.15000",
+                std::string(texts::kRandomMatingMean) + "   0.15000",
+                std::string(texts::kAssignmentCount) + "         1", " ",
+                std::string(texts::kMaleLabel) + "        11",
+                std::string(texts::kFirstFemaleLabel) + "        21", indent + "        22"});
+  const Outcome r = run({path("one.dat"), path("r.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.out,
+      "male,female,kinship,backup_male,backup_kinship,increase\n11,21,0.1,,,\n11,22,0.2,,,\n");
+  EXPECT_NE(r.err.find("one male: every female goes to him, there is no other plan\n"),
+            std::string::npos);
+}
+
+TEST_F(PlanPairs, StudbookIdsFromTheIdMap) {
+  write_bytes(
+      dir_ / "ids.csv",
+      "\xEF\xBB\xBFplanner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\r\n"
+      "101,SB-1,male,M,2015,0,3.5\r\n"
+      "102,\"SB 2, \"\"Kibo\"\"\",male,M,2016,0,3\r\n"
+      ",ancestor,founder,F,,,\r\n"
+      "201,F201,female,F,2017,0.125,4\r\n"
+      "202,F202,female,F,2017,0,4\r\n"
+      "203,F203,female,F,2018,0,4\r\n"
+      "204,F204,female,F,2018,0,4\r\n");
+  const Outcome r = run({path("d.dat"), path("r.txt"), "--ids=" + path("ids.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "male,female,kinship,backup_male,backup_kinship,increase\n"
+            "SB-1,F201,0,\"SB 2, \"\"Kibo\"\"\",0.25,0.125\n"
+            "SB-1,F203,0.125,\"SB 2, \"\"Kibo\"\"\",0.5,0.15625\n"
+            "\"SB 2, \"\"Kibo\"\"\",F202,0,SB-1,0.25,0.125\n"
+            "\"SB 2, \"\"Kibo\"\"\",F204,0.125,SB-1,0.5,0.15625\n");
+}
+
+struct MapRefusal {
+  const char* what;
+  const char* map;
+  const char* message;  // after "plan-pairs: <map file>"
+};
+
+TEST_F(PlanPairs, RefusesAnIdMapThatDoesNotFit) {
+  const MapRefusal refusals[] = {
+      {"an animal missing", "planner_id,pedigree_id\n101,a\n102,b\n201,c\n202,d\n203,e\n",
+       ": no planner_id 204 (female 4 of D)"},
+      {"no pedigree_id column", "planner_id,studbook\n101,a\n",
+       " line 1: the header has no column pedigree_id"},
+      {"one ID, two animals", "planner_id,pedigree_id\n101,a\n101,b\n",
+       " line 3: the planner_id 101 stands for \"b\" here and for \"a\" on line 2"},
+      {"a field too many", "planner_id,pedigree_id\n101,a,x\n",
+       " line 2: 3 fields where the header has 2"},
+      {"an ID that is no number", "planner_id,pedigree_id\n1o1,a\n",
+       " line 2: the planner_id \"1o1\" is not a 32-bit whole number"},
+      {"an open quote", "planner_id,pedigree_id\n101,\"a\n",
+       " line 2: a quoted field is not closed on its line"},
+      {"empty", "", ": the file is empty"},
+  };
+  fs::current_path(dir_);
+  for (const MapRefusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    write_bytes(dir_ / "ids.csv", refusal.map);
+    const Outcome r = run({"D", "r.txt", "--ids", "ids.csv", "--out", "p.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-pairs: ids.csv" + std::string(refusal.message) + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "p.csv"));
+  }
+}
+
+TEST_F(PlanPairs, OutputFileIsReplacedWhole) {
+  write_bytes(dir_ / "p.csv", std::string(10000, 'x'));
+  const Outcome r = run({"--out", path("p.csv"), path("d.dat"), path("r.txt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_bytes(dir_ / "p.csv"), kExampleCsv);
+  // Nothing of the temporary file is left beside it: the data file twice,
+  // the report and the CSV.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+TEST_F(PlanPairs, OutputThatCannotBeWrittenIsAnError) {
+  const Outcome r = run({path("d.dat"), path("r.txt"), "--out", path("no/such/dir/p.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "plan-pairs: " + path("no/such/dir/p.csv") +
+                       ": cannot be written: No such file or directory\n");
+}
+
+TEST_F(PlanPairs, OutputFileIsNeverAnInput) {
+  fs::current_path(dir_);
+  const Outcome r = run({"d.dat", "r.txt", "--out", "./r.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "plan-pairs: --out ./r.txt is the result file, which is not replaced\n");
+  EXPECT_EQ(read_bytes(dir_ / "r.txt"), report_);
+}
+
+TEST_F(PlanPairs, DataFileFaultsInWords) {
+  write_bytes(dir_ / "three.dat", "3 4\n21 22 23 24\n");
+  write_bytes(dir_ / "bad.dat", "2 4\n21 22 23 24\n11 0 0.5 x 0\n12 0 0 0 0\n");
+  fs::current_path(dir_);
+  EXPECT_EQ(run({"three.dat", "r.txt"}).err,
+            "plan-pairs: three.dat: the female count is not a multiple of the male count\n");
+  EXPECT_EQ(run({"bad.dat", "r.txt"}).err,
+            "plan-pairs: bad.dat line 3: cannot read \"x\": a number (a kinship coefficient) is "
+            "expected\n");
+  write_bytes(dir_ / "twins.dat", "2 4\n201 202 201 204\n101 0 0.25 0.125 0.5\n102 0 0 0 0\n");
+  EXPECT_EQ(run({"twins.dat", "r.txt"}).err,
+            "plan-pairs: twins.dat: females 1 and 3 share the ID 201, so a plan by IDs cannot "
+            "tell them apart\n");
+  EXPECT_EQ(run({"none.dat", "r.txt"}).err,
+            "plan-pairs: none.dat: cannot be opened: No such file or directory\n");
+}
+
+TEST_F(PlanPairs, CommandLine) {
+  EXPECT_EQ(run({"--help"}).status, 0);
+  EXPECT_EQ(run({"--version"}).out, "plan-pairs 1.0\n");
+  const Outcome none = run({});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err.substr(0, none.err.find('\n')),
+            "plan-pairs: DATAFILE and RESULTFILE are needed");
+  EXPECT_EQ(run({"a", "b", "c"}).status, 2);
+  EXPECT_EQ(run({"a", "b", "--idss", "x"}).status, 2);
+  EXPECT_EQ(run({"a", "b", "--out"}).err.substr(0, 36), "plan-pairs: --out needs a file name\n");
+}
+
+}  // namespace
+}  // namespace pairs

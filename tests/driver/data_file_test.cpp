@@ -328,7 +328,7 @@ std::string short_read_line(const std::string& path, const ShortReadCase& c) {
 TEST_F(DataFileTest, ValuesRunningOutNameTheLineThatRanShort) {
   const std::string kMale = str(texts::kShortLineOfMale);
   const auto male = [&](int id, std::string_view tail) {
-    return std::vector<std::string>{kMale, " " + std::to_string(id) + " ", str(tail)};
+    return std::vector<std::string>{kMale, join({" ", std::to_string(id), " "}), str(tail)};
   };
   const ShortReadCase cases[] = {
       {"table: a male one value short", "2 4\n21 22 23 24\n11 0.25 0.5 0\n12 0 0.25 0.5 0.5\n", 3,

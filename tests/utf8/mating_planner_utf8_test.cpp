@@ -175,8 +175,11 @@ class Terminal {
   }
 
  private:
+  // A UTF-8 locale, and the plain shell for the window's command whatever
+  // the user's own shell; outside any tmux the test itself may run in.
   std::string prefix() const {
-    return "LC_ALL=C.UTF-8 tmux -u -S " + shell_quoted(socket_.string()) + " ";
+    return "env -u TMUX LC_ALL=C.UTF-8 SHELL=/bin/sh tmux -u -S " + shell_quoted(socket_.string()) +
+           " ";
   }
   void tmux(const std::string& arguments) const {
     const int status = std::system((prefix() + arguments + " > /dev/null 2>&1").c_str());

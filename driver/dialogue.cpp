@@ -29,12 +29,11 @@ std::string ask(std::istream& in, std::ostream& out, std::string_view question,
 }
 
 // Asks until the name fits the system's path limit. Blanks at the end of a
-// name are never part of it (names were once stored blank-filled, so such
-// blanks could not be told from the fill). One byte beyond the limit is read
-// so that a longer name is seen, and refused, rather than cut.
+// name are never part of it: on the screen they cannot be told from none. The
+// whole value is read, so that a longer name is seen and refused, never cut.
 std::string ask_file_name(std::istream& in, std::ostream& out, std::string_view question) {
   for (;;) {
-    std::string name = ask(in, out, question, kMaxFileNameBytes + 1, ConsoleValueKind::kPathName);
+    std::string name = ask(in, out, question, std::string::npos, ConsoleValueKind::kPathName);
     name.erase(name.find_last_not_of(' ') + 1);
     if (name.size() <= kMaxFileNameBytes) return name;
     write_plain_line(out, PlainLine()

@@ -11,6 +11,7 @@ KERNELS_FLAG = $(if $(LP_KERNELS),-DLP_KERNELS=$(LP_KERNELS))
 FUZZ_TIME ?= 60
 
 .PHONY: deps configure build run test install check-sanitize fuzz bench clean
+.PHONY: run-utf8
 
 # Installs the Debian packages that building the programs needs, when any is
 # missing; the rules that need more ask for their own groups.
@@ -31,6 +32,11 @@ build: configure
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target mating-planner
 	cd examples && ../$(BUILD)/mating-planner
+
+# The same for a UTF-8 terminal: the planner through mating-planner-utf8.
+run-utf8: configure
+	cmake --build $(BUILD) -j $(JOBS) --target mating-planner-utf8
+	cd examples && ../$(BUILD)/mating-planner-utf8
 
 test: deps
 	@tools/install_deps.sh test

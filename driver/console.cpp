@@ -30,7 +30,9 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-bool ends_unquoted_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+bool ends_unquoted_value(char c, ConsoleValueKind kind) {
+  return is_blank(c) || c == ',' || (c == '/' && kind == ConsoleValueKind::kWord);
+}
 
 // The value of a line whose first non-blank, at `start`, is a quote: up to the
 // matching quote, a doubled quote standing for one. An unclosed quote runs to
@@ -51,9 +53,9 @@ std::string quoted_value(std::string_view line, std::size_t start) {
   return value;
 }
 
-std::string unquoted_value(std::string_view line, std::size_t start) {
+std::string unquoted_value(std::string_view line, std::size_t start, ConsoleValueKind kind) {
   std::size_t end = start;
-  while (end < line.size() && !ends_unquoted_value(line[end])) ++end;
+  while (end < line.size() && !ends_unquoted_value(line[end], kind)) ++end;
   return std::string(line.substr(start, end - start));
 }
 
@@ -65,7 +67,7 @@ void drop_carriage_return(std::string& line) {
 
 }  // namespace
 
-std::string read_console_value(std::istream& in, std::size_t capacity) {
+std::string read_console_value(std::istream& in, std::size_t capacity, ConsoleValueKind kind) {
   std::string line;
   for (;;) {
     if (!std::getline(in, line)) throw ConsoleInputEnded{};
@@ -74,8 +76,8 @@ std::string read_console_value(std::istream& in, std::size_t capacity) {
     while (start < line.size() && is_blank(line[start])) ++start;
     if (start == line.size()) continue;  // nothing typed yet: keep waiting
     const char first = line[start];
-    std::string value =
-        (first == '\'' || first == '"') ? quoted_value(line, start) : unquoted_value(line, start);
+    std::string value = (first == '\'' || first == '"') ? quoted_value(line, start)
+                                                        : unquoted_value(line, start, kind);
     if (value.size() > capacity) value.resize(capacity);
     return value;
   }

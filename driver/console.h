@@ -43,14 +43,22 @@ struct RunStopped {
   int exit_status;
 };
 
+// What ends an unquoted console value besides a blank, a tab or a comma.
+enum class ConsoleValueKind {
+  kWord,      // a slash too: answers such as the overwrite answer
+  kPathName,  // never a slash, the path separator: file names with folders
+};
+
 // Reads one console value. Blanks, tabs and empty lines in front are skipped
 // (it keeps reading lines until a value appears). The value ends at a blank,
-// tab, comma or slash or at the end of the line; the rest of that line is
-// discarded. 'quoted' or "quoted" values may hold those separators, and a
-// doubled quote inside stands for one. A line whose first non-blank is a comma
-// or slash gives "". The value is cut to `capacity` bytes (leftmost kept) and
-// is not blank-filled. Throws ConsoleInputEnded at the end of input.
-std::string read_console_value(std::istream& in, std::size_t capacity = 100);
+// tab or comma, at a slash unless it is a path name, or at the end of the
+// line; the rest of that line is discarded. 'quoted' or "quoted" values may
+// hold those separators, and a doubled quote inside stands for one. A line
+// whose first non-blank ends a value gives "". The value is cut to `capacity`
+// bytes (leftmost kept) and is not blank-filled. Throws ConsoleInputEnded at
+// the end of input.
+std::string read_console_value(std::istream& in, std::size_t capacity = 100,
+                               ConsoleValueKind kind = ConsoleValueKind::kWord);
 
 // Both standard input and standard output are terminals.
 bool console_is_interactive();

@@ -185,8 +185,9 @@ class FreeFormReader {
 
   // One read into `integers` and then `reals`, starting on a new line; the
   // rest of the line where it stops is dropped. A read of no value skips one
-  // line.
-  void read(std::span<std::int32_t> integers, std::span<double> reals);
+  // line. `subject` and `male_id` name the read should it run short.
+  void read(std::span<std::int32_t> integers, std::span<double> reals, ReadSubject subject,
+            std::optional<std::int32_t> male_id = std::nullopt);
 
   // Skips one line; false when the file has no more lines.
   bool skip_line() { return next_line(); }
@@ -203,6 +204,9 @@ class FreeFormReader {
   void give(std::string_view text, std::string_view token, std::uint64_t count,
             ReadTargets& targets);
   void take_token(std::string_view token, ReadTargets& targets);
+  // Keeps the first read that goes on past the line it began on.
+  void note_short_read(ReadSubject subject, std::optional<std::int32_t> male_id,
+                       long long first_line, const ReadTargets& targets);
 
   [[noreturn]] void fail_unreadable(std::string_view token, ExpectedValue expected) const {
     throw DataFileError{.fault = DataFileFault::kUnreadableValue,
@@ -210,7 +214,8 @@ class FreeFormReader {
                         .line = line_no_,
                         .text = std::string(token.substr(0, kShownTextBytes)),
                         .expected = expected,
-                        .reason = {}};
+                        .reason = {},
+                        .short_read = std::nullopt};
   }
   [[noreturn]] void fail_read(int error_number) const {
     throw DataFileError{.fault = DataFileFault::kReadFailed,
@@ -218,7 +223,8 @@ class FreeFormReader {
                         .line = line_no_ + 1,
                         .text = {},
                         .expected = ExpectedValue::kInteger,
-                        .reason = std::strerror(error_number)};
+                        .reason = std::strerror(error_number),
+                        .short_read = std::nullopt};
   }
   [[noreturn]] void fail_end(ExpectedValue expected) const {
     throw DataFileError{.fault = DataFileFault::kUnexpectedEnd,
@@ -226,7 +232,8 @@ class FreeFormReader {
                         .line = line_no_ + 1,
                         .text = {},
                         .expected = expected,
-                        .reason = {}};
+                        .reason = {},
+                        .short_read = first_short_read_};
   }
 
   std::istream& in_;
@@ -234,6 +241,7 @@ class FreeFormReader {
   std::string line_;       // the current line without its line end
   long long line_no_ = 0;  // physical lines taken so far
   std::string real_scratch_;
+  std::optional<ShortRead> first_short_read_;
 };
 
 bool FreeFormReader::next_line() {
@@ -289,13 +297,27 @@ void FreeFormReader::take_token(std::string_view token, ReadTargets& targets) {
   }
 }
 
-void FreeFormReader::read(std::span<std::int32_t> integers, std::span<double> reals) {
+void FreeFormReader::note_short_read(ReadSubject subject, std::optional<std::int32_t> male_id,
+                                     long long first_line, const ReadTargets& targets) {
+  if (first_short_read_ || line_no_ != first_line) return;
+  // A male's line of the table layout names him by its first value.
+  if (subject == ReadSubject::kTableMale && targets.taken > 0) male_id = targets.integers[0];
+  first_short_read_ = ShortRead{.subject = subject,
+                                .line = first_line,
+                                .on_line = targets.taken,
+                                .needed = targets.integers.size() + targets.reals.size(),
+                                .male_id = male_id};
+}
+
+void FreeFormReader::read(std::span<std::int32_t> integers, std::span<double> reals,
+                          ReadSubject subject, std::optional<std::int32_t> male_id) {
   ReadTargets targets{integers, reals};
   if (targets.remaining() == 0) {
     skip_line();
     return;
   }
   if (!next_line()) fail_end(targets.next_kind());
+  const long long first_line = line_no_;
   // A comma with only blanks (or the start of the read) before it since the
   // last separating comma stands for a null value.
   bool comma_makes_null = true;
@@ -303,6 +325,7 @@ void FreeFormReader::read(std::span<std::int32_t> integers, std::span<double> re
   while (targets.remaining() > 0) {
     while (pos < line_.size() && is_blank(line_[pos])) ++pos;
     if (pos == line_.size()) {
+      note_short_read(subject, male_id, first_line, targets);
       if (!next_line()) fail_end(targets.next_kind());
       pos = 0;
       continue;
@@ -329,7 +352,8 @@ DataFileError cannot_open(const std::string& path, std::string reason) {
                        .line = 0,
                        .text = {},
                        .expected = ExpectedValue::kInteger,
-                       .reason = std::move(reason)};
+                       .reason = std::move(reason),
+                       .short_read = std::nullopt};
 }
 
 DataFileError cannot_open(const std::string& path, int error_number) {
@@ -393,7 +417,11 @@ Layout choose_layout(long long line_count, int males, int females, std::ostream&
 void read_kinship_row(FreeFormReader& reader, std::span<std::int32_t> ids, int i,
                       std::vector<double>& row, KinshipData& data) {
   row.assign(static_cast<std::size_t>(data.females), 0.0);
-  reader.read(ids, row);
+  if (ids.empty()) {
+    reader.read({}, row, ReadSubject::kKinshipRow, data.male_ids[static_cast<std::size_t>(i - 1)]);
+  } else {
+    reader.read(ids, row, ReadSubject::kTableMale);
+  }
   for (int j = 1; j <= data.females; ++j) {
     data.kinship[static_cast<std::size_t>(i - 1) +
                  static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(data.males)] =
@@ -404,14 +432,18 @@ void read_kinship_row(FreeFormReader& reader, std::span<std::int32_t> ids, int i
 void read_list_layout(FreeFormReader& reader, KinshipData& data) {
   std::span<std::int32_t> male_ids(data.male_ids);
   std::span<std::int32_t> female_ids(data.female_ids);
-  for (std::size_t i = 0; i < male_ids.size(); ++i) reader.read(male_ids.subspan(i, 1), {});
-  for (std::size_t j = 0; j < female_ids.size(); ++j) reader.read(female_ids.subspan(j, 1), {});
+  for (std::size_t i = 0; i < male_ids.size(); ++i) {
+    reader.read(male_ids.subspan(i, 1), {}, ReadSubject::kMaleId);
+  }
+  for (std::size_t j = 0; j < female_ids.size(); ++j) {
+    reader.read(female_ids.subspan(j, 1), {}, ReadSubject::kFemaleIds);
+  }
   std::vector<double> row;
   for (int i = 1; i <= data.males; ++i) read_kinship_row(reader, {}, i, row, data);
 }
 
 void read_table_layout(FreeFormReader& reader, KinshipData& data) {
-  reader.read(data.female_ids, {});
+  reader.read(data.female_ids, {}, ReadSubject::kFemaleIds);
   std::span<std::int32_t> male_ids(data.male_ids);
   std::vector<double> row;
   for (int i = 1; i <= data.males; ++i) {
@@ -429,6 +461,39 @@ std::string_view expected_text(ExpectedValue expected) {
       return texts::kExpectRepeat;
   }
   return {};
+}
+
+// Names the read that ran short, as in "雄 11 の行".
+void name_short_read(PlainLine& line, const ShortRead& read) {
+  switch (read.subject) {
+    case ReadSubject::kCounts:
+      line.text(texts::kShortLineOfCounts);
+      return;
+    case ReadSubject::kMaleId:
+      line.text(texts::kShortLineOfMaleId);
+      return;
+    case ReadSubject::kFemaleIds:
+      line.text(texts::kShortLineOfFemaleIds);
+      return;
+    case ReadSubject::kTableMale:
+    case ReadSubject::kKinshipRow:
+      if (!read.male_id) {
+        line.text(texts::kShortLineOfUnnamedMale);
+        return;
+      }
+      line.text(texts::kShortLineOfMale).integer(*read.male_id);
+      line.text(read.subject == ReadSubject::kTableMale ? texts::kShortLineOfMaleTail
+                                                        : texts::kShortLineOfKinshipTail);
+      return;
+  }
+}
+
+void write_short_read(PlainLine& line, const ShortRead& read) {
+  line.text(texts::kLineNo).integer(read.line).text(texts::kLineNoTail);
+  name_short_read(line, read);
+  line.text(texts::kValuesOnLine).integer(static_cast<long long>(read.on_line));
+  line.text(texts::kValuesNeeded).integer(static_cast<long long>(read.needed));
+  line.text(texts::kValuesRanOut);
 }
 
 std::string in_quotes(std::string_view text) {
@@ -449,7 +514,7 @@ KinshipData read_data_stream(std::istream& in, const std::string& file_name, std
   FreeFormReader reader(in, file_name);
 
   std::int32_t counts[2] = {0, 0};
-  reader.read(counts, {});
+  reader.read(counts, {}, ReadSubject::kCounts);
   KinshipData data;
   data.males = counts[0];
   data.females = counts[1];
@@ -486,6 +551,10 @@ void write_data_file_error(std::ostream& screen, const DataFileError& error) {
       line.text(expected_text(error.expected));
       break;
     case DataFileFault::kUnexpectedEnd:
+      if (error.short_read) {
+        write_short_read(line, *error.short_read);
+        break;
+      }
       line.text(texts::kLineNo).integer(error.line).text(texts::kLineNoTail);
       line.text(texts::kUnexpectedEnd).text(expected_text(error.expected));
       break;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,6 +51,23 @@ enum class ExpectedValue {
   kRepeat,   // a repeat factor: a whole number of at least 1 before '*'
 };
 
+// What a read takes: the header's counts, a male ID (list layout), the female
+// IDs (one in the list layout, all in the table layout), a male's line of the
+// table layout (his ID and his kinship row) or a kinship row of the list
+// layout.
+enum class ReadSubject { kCounts, kMaleId, kFemaleIds, kTableMale, kKinshipRow };
+
+// A read that needed more values than the line it began on held, and so went
+// on into the next lines, as reading does. When the file then ends before the
+// last read has its values, the first such read is where a value is missing.
+struct ShortRead {
+  ReadSubject subject = ReadSubject::kCounts;
+  long long line = 0;                   // the line the read began on
+  std::size_t on_line = 0;              // values that line gave
+  std::size_t needed = 0;               // values the read needed
+  std::optional<std::int32_t> male_id;  // kTableMale, kKinshipRow: his ID when known
+};
+
 struct DataFileError {
   DataFileFault fault;
   std::string file_name;
@@ -58,7 +76,9 @@ struct DataFileError {
                        // the line being read for kReadFailed
   std::string text;    // kUnreadableValue: the first bytes of the value
   ExpectedValue expected = ExpectedValue::kInteger;
-  std::string reason;  // kCannotOpen, kReadFailed: the system's reason
+  std::string reason;                   // kCannotOpen, kReadFailed: the system's reason
+  std::optional<ShortRead> short_read;  // kUnexpectedEnd: the first read that
+                                        // went on past its line, if any
 };
 
 // Opens, counts, checks and reads the data file at `path`. When the header
@@ -76,7 +96,9 @@ KinshipData read_data_file(const std::string& path, std::ostream& screen);
 KinshipData read_data_stream(std::istream& in, const std::string& file_name, std::ostream& screen);
 
 // Writes the error as one plain line. The offending text is shown as at most
-// 40 bytes, control bytes replaced by '?'.
+// 40 bytes, control bytes replaced by '?'. A file that ended early is reported
+// at its first short read, when there is one: the line it began on, what it
+// read, and how many values that line held and the read needed.
 void write_data_file_error(std::ostream& screen, const DataFileError& error);
 
 }  // namespace planner

@@ -12,7 +12,8 @@
 namespace planner {
 namespace {
 
-constexpr std::size_t kFileNameCapacity = 100;
+// Only the first byte of the overwrite answer counts.
+constexpr std::size_t kAnswerCapacity = 1;
 
 void write_text_line(std::ostream& out, std::string_view text) {
   write_plain_line(out, PlainLine().text(text));
@@ -20,18 +21,26 @@ void write_text_line(std::ostream& out, std::string_view text) {
 
 // Shows the question and returns the answer; the question must reach the
 // screen before the program waits.
-std::string ask(std::istream& in, std::ostream& out, std::string_view question) {
+std::string ask(std::istream& in, std::ostream& out, std::string_view question,
+                std::size_t capacity, ConsoleValueKind kind) {
   write_text_line(out, question);
   out.flush();
-  return read_console_value(in, kFileNameCapacity);
+  return read_console_value(in, capacity, kind);
 }
 
-// A name is stored blank-filled to its capacity, so blanks at its end cannot
-// be told from the fill and are never part of the name.
+// Asks until the name fits the system's path limit. Blanks at the end of a
+// name are never part of it: on the screen they cannot be told from none. The
+// whole value is read, so that a longer name is seen and refused, never cut.
 std::string ask_file_name(std::istream& in, std::ostream& out, std::string_view question) {
-  std::string name = ask(in, out, question);
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
+  for (;;) {
+    std::string name = ask(in, out, question, std::string::npos, ConsoleValueKind::kPathName);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.size() <= kMaxFileNameBytes) return name;
+    write_plain_line(out, PlainLine()
+                              .text(texts::kNameTooLong)
+                              .integer(static_cast<long long>(kMaxFileNameBytes))
+                              .text(texts::kNameTooLongTail));
+  }
 }
 
 std::string ask_data_file(std::istream& in, std::ostream& out, const DialogueEnvironment& env) {
@@ -54,7 +63,9 @@ std::string ask_result_file(std::istream& in, std::ostream& out, const DialogueE
     std::string name = ask_file_name(in, out, texts::kAskResultFile);
     if (name.empty()) continue;
     if (!env.exists(name)) return name;
-    if (!declines_overwrite(ask(in, out, texts::kAskOverwrite))) return name;
+    const std::string answer =
+        ask(in, out, texts::kAskOverwrite, kAnswerCapacity, ConsoleValueKind::kWord);
+    if (!declines_overwrite(answer)) return name;
   }
 }
 

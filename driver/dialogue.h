@@ -2,6 +2,8 @@
 // and the start-time and end-time lines of the screen.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -15,6 +17,11 @@ struct FileNames {
   std::string result_file;  // new, or existing and accepted for replacement
 };
 
+// The longest file name the system takes: its path limit counts the NUL that
+// ends a name. A longer name is refused rather than cut, since a cut name
+// would name another file.
+inline constexpr std::size_t kMaxFileNameBytes = PATH_MAX - 1;
+
 struct DialogueEnvironment {
   std::function<bool(const std::string&)> exists;  // existence test of a file name
   bool interactive;                                // decides whether the pause waits
@@ -23,9 +30,10 @@ struct DialogueEnvironment {
 // Asks for the data file name until one exists (a missing one is reported and
 // followed by the pause), then for the result file name, asking again after
 // "N" or "n" to the overwrite question, and writes the closing empty plain
-// line. Each name is one console value of at most 100 bytes; trailing blanks
-// are not part of a name, and an empty name names no file. Throws
-// ConsoleInputEnded when the input ends at any question.
+// line. Each name is one console value in which a slash separates folders; a
+// name longer than kMaxFileNameBytes is refused with a message and asked for
+// again. Trailing blanks are not part of a name, and an empty name names no
+// file. Throws ConsoleInputEnded when the input ends at any question.
 FileNames run_dialogue(std::istream& in, std::ostream& out, const DialogueEnvironment& env);
 
 // Whether a file, directory or other entry of that name exists; false on any

@@ -1,13 +1,28 @@
 // mating-planner: plans which females each male is mated with so that the mean
 // kinship of the chosen pairs is as small as possible. Asks for the data file
-// and the result file at the console; takes no arguments.
+// and the result file at the console; the command line only asks for the
+// usage (--help) or the version (--version).
 #include <iostream>
+#include <span>
 
+#include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/memory.h"
 #include "driver/planner.h"
+#include "texts/texts.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  switch (planner::command_line_request(arguments)) {
+    case planner::CommandLineRequest::kHelp:
+      std::cout << texts::kUsage << std::flush;
+      return std::cout ? 0 : 1;
+    case planner::CommandLineRequest::kVersion:
+      std::cout << texts::kVersion << '\n' << std::flush;
+      return std::cout ? 0 : 1;
+    case planner::CommandLineRequest::kRun:
+      break;
+  }
   planner::prefer_large_pages();
   const planner::RunEnvironment env{planner::console_is_interactive(), planner::local_time_now};
   return planner::run_planner(std::cin, std::cout, env);

@@ -83,10 +83,32 @@ TEST(Texts, EveryTextIsItsJapaneseWordingInShiftJis) {
       {texts::kNotRegularFile, "通常のファイルではありません.", 29},
       {texts::kReadFailed, "読み込みに失敗しました: ", 24},
       {texts::kOutOfMemory, "メモリが足りないため, プログラムを終了します.", 45},
+      {texts::kNameTooLong, "ファイル名が長すぎます. ファイル名は", 36},
+      {texts::kNameTooLongTail, "バイトまでです.", 15},
+      {texts::kShortLineOfCounts, "頭数の行", 8},
+      {texts::kShortLineOfMaleId, "雄の個体番号の行", 16},
+      {texts::kShortLineOfFemaleIds, "雌の個体番号の行", 16},
+      {texts::kShortLineOfMale, "雄", 2},
+      {texts::kShortLineOfMaleTail, "の行", 4},
+      {texts::kShortLineOfKinshipTail, "の血縁係数の行", 14},
+      {texts::kShortLineOfUnnamedMale, "雄の行", 6},
+      {texts::kValuesOnLine, "の値が足りません. この行の値は", 30},
+      {texts::kValuesNeeded, "個, 必要な値は", 14},
+      {texts::kValuesRanOut, "個です. 続きを次の行から読み, ファイルの終わりで値が尽きました.", 63},
   };
   for (const auto& e : entries) {
     EXPECT_EQ(e.sjis, to_cp932(e.utf8)) << e.utf8;
     EXPECT_EQ(e.sjis.size(), e.bytes) << e.utf8;
+  }
+}
+
+// The usage and the version are ASCII: the same bytes in Shift_JIS and in
+// UTF-8, so that they read on either terminal.
+TEST(Texts, UsageAndVersionAreAscii) {
+  for (std::string_view text : {texts::kUsage, texts::kVersion}) {
+    for (char c : text) {
+      EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(c) << " in " << text;
+    }
   }
 }
 

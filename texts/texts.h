@@ -192,6 +192,89 @@ inline constexpr std::string_view kReadFailed = "\x93\xc7\x82\xdd\x8d\x9e\x82\xd
 // 「メモリが足りないため, プログラムを終了します.」 (45 bytes)
 inline constexpr std::string_view kOutOfMemory = "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2\x82\xbd\x82\xdf, \x83v\x83\x8d\x83O\x83\x89\x83\x80\x82\xf0\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7.";
 
+// a typed file name is beyond the path limit; followed by the limit in bytes
+// 「ファイル名が長すぎます. ファイル名は」 (36 bytes)
+inline constexpr std::string_view kNameTooLong = "\x83t\x83@\x83" "C\x83\x8b\x96\xbc\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7. \x83t\x83@\x83" "C\x83\x8b\x96\xbc\x82\xcd";
+
+// closes the name-too-long line
+// 「バイトまでです.」 (15 bytes)
+inline constexpr std::string_view kNameTooLongTail = "\x83o\x83" "C\x83g\x82\xdc\x82\xc5\x82\xc5\x82\xb7.";
+
+// values ran out: the read that ran short was the header line
+// 「頭数の行」 (8 bytes)
+inline constexpr std::string_view kShortLineOfCounts = "\x93\xaa\x90\x94\x82\xcc\x8ds";
+
+// ... a male ID line of the list layout
+// 「雄の個体番号の行」 (16 bytes)
+inline constexpr std::string_view kShortLineOfMaleId = "\x97Y\x82\xcc\x8c\xc2\x91\xcc\x94\xd4\x8d\x86\x82\xcc\x8ds";
+
+// ... the female ID line of the table layout, or one of the list layout
+// 「雌の個体番号の行」 (16 bytes)
+inline constexpr std::string_view kShortLineOfFemaleIds = "\x8e\x93\x82\xcc\x8c\xc2\x91\xcc\x94\xd4\x8d\x86\x82\xcc\x8ds";
+
+// ... a male's line; followed by his ID, then kShortLineOfMaleTail (table
+// layout) or kShortLineOfKinshipTail (list layout)
+// 「雄」 (2 bytes)
+inline constexpr std::string_view kShortLineOfMale = "\x97Y";
+
+// 「の行」 (4 bytes)
+inline constexpr std::string_view kShortLineOfMaleTail = "\x82\xcc\x8ds";
+
+// 「の血縁係数の行」 (14 bytes)
+inline constexpr std::string_view kShortLineOfKinshipTail = "\x82\xcc\x8c\x8c\x89\x8f\x8cW\x90\x94\x82\xcc\x8ds";
+
+// ... a male's line of the table layout that gave not even his ID
+// 「雄の行」 (6 bytes)
+inline constexpr std::string_view kShortLineOfUnnamedMale = "\x97Y\x82\xcc\x8ds";
+
+// follows the line named above; then the values its line held
+// 「の値が足りません. この行の値は」 (30 bytes)
+inline constexpr std::string_view kValuesOnLine = "\x82\xcc\x92l\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1. \x82\xb1\x82\xcc\x8ds\x82\xcc\x92l\x82\xcd";
+
+// then the values the read needed
+// 「個, 必要な値は」 (14 bytes)
+inline constexpr std::string_view kValuesNeeded = "\x8c\xc2, \x95K\x97v\x82\xc8\x92l\x82\xcd";
+
+// closes the values-ran-out line
+// 「個です. 続きを次の行から読み, ファイルの終わりで値が尽きました.」 (63 bytes)
+inline constexpr std::string_view kValuesRanOut = "\x8c\xc2\x82\xc5\x82\xb7. \x91\xb1\x82\xab\x82\xf0\x8e\x9f\x82\xcc\x8ds\x82\xa9\x82\xe7\x93\xc7\x82\xdd, \x83t\x83@\x83" "C\x83\x8b\x82\xcc\x8fI\x82\xed\x82\xe8\x82\xc5\x92l\x82\xaa\x90s\x82\xab\x82\xdc\x82\xb5\x82\xbd.";
+
+// The name and version that --version shows.
+inline constexpr std::string_view kVersion = "mating-planner 1.0";
+
 // clang-format on
+
+// The usage that --help shows. It is ASCII, so that it reads the same on a
+// Shift_JIS and on a UTF-8 terminal, the one a newcomer is likely to have.
+inline constexpr std::string_view kUsage = R"(Usage: mating-planner [--help | --version]
+
+Plans which females each male is mated with: every female gets one male,
+every male the same number of females, and the mean kinship of the chosen
+pairs is as small as possible. Up to 100 males and 500 females.
+
+The dialogue asks for the data file, then for the result file, and before
+replacing an existing result file whether to overwrite it (N or n asks for
+another name, any other answer replaces it). A name ends at a blank or a
+comma; type names with blanks in quotes ('my herd.dat'); a slash separates
+folders (results/plan.txt). The report goes into the result file and onto
+the screen.
+
+Every text is Shift_JIS (CP932). On a UTF-8 terminal run mating-planner-utf8,
+the same planner with its screen turned into UTF-8.
+
+The data file: line 1 holds the male count and the female count, then either
+  list layout:  one male ID per line, one female ID per line, then one line
+                of kinship values per male;
+  table layout: one line with all female IDs, then one line per male with
+                his ID and his kinship values.
+Values are separated by blanks, tabs or commas; 3*0.25 stands for three
+values 0.25.
+
+Exit status: 0 after the report; 1 after any stop on an error (a bad data
+file, a solver stop, console input that ended, a result file that could not
+be written).
+
+More: man mating-planner, and README.md at the top of the source tree.
+)";
 
 }  // namespace texts

@@ -3,7 +3,8 @@
 #
 # usage: tools/install_deps.sh GROUP...
 #   build  the compiler and CMake: all that building the programs needs
-#   test   GoogleTest and GLPK (a test-only cross-check of the solver)
+#   test   GoogleTest, GLPK (a test-only cross-check of the solver) and tmux
+#          (a real terminal for the UTF-8 companion)
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peer solvers the benchmark runs beside
 #   aarch64  the ARM64 cross compiler and the user-mode emulator that runs its programs
@@ -12,7 +13,7 @@ set -euo pipefail
 packages_of() {
   case "$1" in
     build) echo cmake g++ make ;;
-    test) echo libgtest-dev libgmock-dev libglpk-dev ;;
+    test) echo libgtest-dev libgmock-dev libglpk-dev tmux ;;
     fuzz) echo clang libclang-rt-14-dev ;;
     bench) echo libbenchmark-dev coinor-clp glpk-utils time bc python3 liblemon-dev ;;
     aarch64) echo cmake make g++-aarch64-linux-gnu qemu-user ;;

@@ -95,6 +95,27 @@ TEST(ConsoleValue, TakesOneValuePerLine) {
   }
 }
 
+// A file name takes slashes as folder separators; all else ends it as it ends
+// any value.
+TEST(ConsoleValue, PathNameKeepsSlashes) {
+  const ConsoleValueCase cases[] = {
+      {"relative with a folder", "nodir/out.txt\n", "nodir/out.txt"},
+      {"absolute", "/home/me/herd/list.dat\n", "/home/me/herd/list.dat"},
+      {"parent folder", "../herd/list.dat\n", "../herd/list.dat"},
+      {"the root alone", " /\n", "/"},
+      {"blank still ends it", "examples/report-example.dat rest\n", "examples/report-example.dat"},
+      {"comma still ends it", "results/plan.txt,old\n", "results/plan.txt"},
+      {"quotes still hold blanks", "'my herd/list 2.dat' x\n", "my herd/list 2.dat"},
+      {"leading comma gives empty", ",a/b\n", ""},
+  };
+  for (const ConsoleValueCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::istringstream in(c.first_lines + "next/line\n");
+    EXPECT_EQ(read_console_value(in, 100, ConsoleValueKind::kPathName), c.expected);
+    EXPECT_EQ(read_console_value(in, 100, ConsoleValueKind::kPathName), "next/line");
+  }
+}
+
 TEST(ConsoleValue, CapacityAndLastLineWithoutLineEnd) {
   std::istringstream in("Yes\nlast");
   EXPECT_EQ(read_console_value(in, 1), "Y");

@@ -33,6 +33,7 @@ std::string join(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 std::string line(std::string_view text) { return join({" ", text, "\n"}); }
+std::string str(std::string_view text) { return std::string(text); }
 
 // The example of 2 males and 4 females in both layouts.
 const std::string kListExample = "2 4\n11\n12\n21\n22\n23\n24\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5\n";
@@ -292,10 +293,7 @@ TEST_F(DataFileTest, UnreadableValuesAndEarlyEnds) {
       {"repeated value unreadable", with_row1("4*abc"), 3, "4*abc", texts::kExpectReal},
       {"binary bytes", kHead + "11 0.5 " + std::string("\x01\0\x7f", 3) + " 0 0\n" + kMale2, 3,
        "???", texts::kExpectReal},
-      {"file ends early", kHead + "11 0.25 0.5\n12 0 0.25 0.5 0.5\n", 5, std::nullopt,
-       texts::kExpectInteger},
       {"empty file", "", 1, std::nullopt, texts::kExpectInteger},
-      {"header ends early", "2", 2, std::nullopt, texts::kExpectInteger},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -303,6 +301,70 @@ TEST_F(DataFileTest, UnreadableValuesAndEarlyEnds) {
     const Outcome outcome = read(path);
     EXPECT_TRUE(outcome.fault.has_value());
     EXPECT_EQ(outcome.screen, error_line(path, c));
+  }
+}
+
+struct ShortReadCase {
+  const char* label;
+  std::string content;
+  long long line;                  // where the short read began
+  std::vector<std::string> named;  // how the message names it: texts and an ID
+  int on_line, needed;
+};
+
+// The values-ran-out line built from its parts.
+std::string short_read_line(const std::string& path, const ShortReadCase& c) {
+  std::string text = join({" ", texts::kDataFileIs, "\"", path, "\"", texts::kLineNo, " ",
+                           std::to_string(c.line), " ", texts::kLineNoTail});
+  for (const std::string& part : c.named) text += part;
+  return join({text, texts::kValuesOnLine, " ", std::to_string(c.on_line), " ",
+               texts::kValuesNeeded, " ", std::to_string(c.needed), " ", texts::kValuesRanOut,
+               "\n"});
+}
+
+// When the file ends before the last read has its values, the message names
+// the first read that had to go on past its own line: in a file that fits its
+// layout, that is where a value is missing, not the end of the file.
+TEST_F(DataFileTest, ValuesRunningOutNameTheLineThatRanShort) {
+  const std::string kMale = str(texts::kShortLineOfMale);
+  const auto male = [&](int id, std::string_view tail) {
+    return std::vector<std::string>{kMale, join({" ", std::to_string(id), " "}), str(tail)};
+  };
+  const ShortReadCase cases[] = {
+      {"table: a male one value short", "2 4\n21 22 23 24\n11 0.25 0.5 0\n12 0 0.25 0.5 0.5\n", 3,
+       male(11, texts::kShortLineOfMaleTail), 4, 5},
+      {"table: the last male short", "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5\n", 4,
+       male(12, texts::kShortLineOfMaleTail), 4, 5},
+      {"table: repeated values count one by one", "2 4\n21 22 23 24\n11 3*0.25\n12 4*0\n", 3,
+       male(11, texts::kShortLineOfMaleTail), 4, 5},
+      {"table: an empty male line names no ID",
+       "2 4\n21 22 23 24\n\n12 0 0.25 0.5 0.5\n",
+       3,
+       {str(texts::kShortLineOfUnnamedMale)},
+       0,
+       5},
+      {"table: female IDs short",
+       "2 4\n21 22 23\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5\n",
+       2,
+       {str(texts::kShortLineOfFemaleIds)},
+       3,
+       4},
+      {"list: a kinship row short", "2 4\n11\n12\n21\n22\n23\n24\n0.25 0.5 0\n0 0.25 0.5 0.5\n", 8,
+       male(11, texts::kShortLineOfKinshipTail), 3, 4},
+      {"list: an empty male ID line",
+       "2 4\n11\n\n21\n22\n23\n24\n1 2 3 4\n1 2 3 4\n",
+       3,
+       {str(texts::kShortLineOfMaleId)},
+       0,
+       1},
+      {"header alone and one count short", "2", 1, {str(texts::kShortLineOfCounts)}, 1, 2},
+  };
+  for (const ShortReadCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = write("short.dat", c.content);
+    const Outcome outcome = read(path);
+    EXPECT_EQ(outcome.fault, DataFileFault::kUnexpectedEnd);
+    EXPECT_EQ(outcome.screen, short_read_line(path, c));
   }
 }
 

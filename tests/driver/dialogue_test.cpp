@@ -35,8 +35,12 @@ struct DialogueCase {
   std::vector<std::string> asked;  // names given to the existence test, in order
 };
 
-const std::string kLongName(120, 'x');
-const std::string kCutName(100, 'x');
+// Names at and one byte beyond the system's path limit.
+const std::string kLongestName = std::string(kMaxFileNameBytes - 4, 'x') + "/d.x";
+const std::string kTooLongName = std::string(kMaxFileNameBytes - 3, 'x') + "/d.x";
+const std::string kNameTooLong = " " + std::string(texts::kNameTooLong) + " " +
+                                 std::to_string(kMaxFileNameBytes) + " " +
+                                 std::string(texts::kNameTooLongTail) + "\n";
 
 const DialogueCase kCases[] = {
     {"missing data file, then found",
@@ -130,7 +134,7 @@ const DialogueCase kCases[] = {
     {"empty result name asked again without message",
      {"d"},
      false,
-     "d\n/\nout\n",
+     "d\n,\nout\n",
      kAskData + kAskResult + kAskResult + kClosing,
      false,
      {"d", "out"},
@@ -159,14 +163,38 @@ const DialogueCase kCases[] = {
      false,
      {"d", "out"},
      {"d", "out"}},
-    {"long name cut before the existence test",
-     {kCutName},
+    {"names with folders, relative, absolute and upward",
+     {"../herd/list.dat", "/home/me/herd/list.dat"},
      false,
-     kLongName + "\nout\n",
-     kAskData + kAskResult + kClosing,
+     "../herd/list.dat\n/home/me/herd/list.dat\nN\nnodir/out.txt\n",
+     kAskData + kAskResult + kOverwrite + kAskResult + kClosing,
      false,
-     {kCutName, "out"},
-     {kCutName, "out"}},
+     {"../herd/list.dat", "nodir/out.txt"},
+     {"../herd/list.dat", "/home/me/herd/list.dat", "nodir/out.txt"}},
+    {"the longest name is taken whole",
+     {kLongestName},
+     false,
+     kLongestName + "\n" + kLongestName + "\nY\n",
+     kAskData + kAskResult + kOverwrite + kClosing,
+     false,
+     {kLongestName, kLongestName},
+     {kLongestName, kLongestName}},
+    {"a longer name is refused, never cut",
+     {"d", kTooLongName.substr(0, kMaxFileNameBytes)},
+     false,
+     kTooLongName + "\nd\n" + kTooLongName + "\nout\n",
+     kAskData + kNameTooLong + kAskData + kAskResult + kNameTooLong + kAskResult + kClosing,
+     false,
+     {"d", "out"},
+     {"d", "out"}},
+    {"a quoted name with a blank just past the limit is refused too",
+     {"d", std::string(kMaxFileNameBytes, 'x')},
+     false,
+     "'" + std::string(kMaxFileNameBytes, 'x') + " y'\nd\nout\n",
+     kAskData + kNameTooLong + kAskData + kAskResult + kClosing,
+     false,
+     {"d", "out"},
+     {"d", "out"}},
     {"input ends at the first question", {}, false, "", kAskData, true, {}, {}},
     {"input ends after a missing file",
      {},
@@ -214,6 +242,19 @@ TEST(Dialogue, ScreenNamesAndExistenceTests) {
     }
     EXPECT_EQ(out.str(), c.screen);
     EXPECT_EQ(asked, c.asked);
+  }
+}
+
+// The overwrite answer is a word as before: a slash ends it, and only its
+// first byte counts.
+TEST(Dialogue, OverwriteAnswerCountsItsFirstByte) {
+  for (const char* answer : {"n/y", "No", "/n"}) {
+    SCOPED_TRACE(answer);
+    const DialogueEnvironment env{[](const std::string& name) { return name != "new"; }, false};
+    std::istringstream in(std::string("d\nold\n") + answer + "\nnew\n");
+    std::ostringstream out;
+    const FileNames names = run_dialogue(in, out, env);
+    EXPECT_EQ(names.result_file, std::string(answer) == "/n" ? "old" : "new");
   }
 }
 

@@ -23,6 +23,7 @@ using planner::testing::write_bytes;
 struct RunOutcome {
   int exit_status;
   std::string screen;
+  std::string errors;  // standard error
 };
 
 class ScratchFolder : public ::testing::Test {
@@ -36,14 +37,18 @@ class ScratchFolder : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the planner in the scratch folder with `answers` as its console input.
-  RunOutcome run(const std::string& answers) {
+  // Runs the planner in `folder` (the scratch folder when empty) with
+  // `answers` as its console input and `arguments` on its command line.
+  RunOutcome run(const std::string& answers, const fs::path& folder = {},
+                 const std::string& arguments = "") {
     write_bytes(dir_ / "answers.txt", answers);
     const std::string command =
-        "cd '" + dir_.string() + "' && '" PLANNER_EXE "' < answers.txt > screen.bin 2> errors.bin";
+        "cd '" + (folder.empty() ? dir_ : folder).string() + "' && '" + PLANNER_EXE + "' " +
+        arguments + " < '" + (dir_ / "answers.txt").string() + "' > '" +
+        (dir_ / "screen.bin").string() + "' 2> '" + (dir_ / "errors.bin").string() + "'";
     const int status = std::system(command.c_str());
-    return RunOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                      read_bytes(dir_ / "screen.bin")};
+    return RunOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "screen.bin"),
+                      read_bytes(dir_ / "errors.bin")};
   }
 
   fs::path dir_;
@@ -105,6 +110,86 @@ TEST_F(ScratchFolder, EveryExampleGivesItsExpectedReportAndScreen) {
     EXPECT_EQ(read_bytes(dir_ / "result.txt"), read_bytes(example.string() + ".expected.txt"));
     EXPECT_EQ(mask_time_lines(r.screen), read_bytes(example.string() + ".screen.txt"));
   }
+}
+
+// --help and --version answer on standard output and never start the
+// dialogue; the first of them counts, any other argument is ignored.
+TEST_F(ScratchFolder, HelpAndVersionAnswerWithoutTheDialogue) {
+  const std::string usage(texts::kUsage);
+  const std::string version = std::string(texts::kVersion) + "\n";
+  struct Case {
+    std::string arguments, expected;
+  };
+  const Case cases[] = {{"--help", usage},
+                        {"--version", version},
+                        {"-x --help --version", usage},
+                        {"--version --help", version}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const RunOutcome r = run("", {}, c.arguments);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.screen, c.expected);
+    EXPECT_EQ(r.errors, "");
+  }
+  // Any other argument is ignored: the dialogue starts.
+  const RunOutcome r = run("", {}, "-h extra");
+  EXPECT_EQ(r.exit_status, 1);
+  std::string question = " ";
+  question += texts::kAskDataFile;
+  EXPECT_TRUE(r.screen.starts_with(question + '\n')) << r.screen;
+}
+
+TEST_F(ScratchFolder, VersionMatchesTheManPage) {
+  const std::string man_page = read_bytes(MAN_PAGE);
+  std::string quoted_version = "\"";
+  quoted_version += texts::kVersion;
+  quoted_version += '"';
+  EXPECT_NE(man_page.find(quoted_version), std::string::npos)
+      << "the man page's title line names another version";
+}
+
+// File names are typed whole: a slash separates folders. Each run reads the
+// example from herd/ and writes its report exactly where the name says.
+TEST_F(ScratchFolder, NamesWithFoldersAreTypedWhole) {
+  const fs::path example = fs::path(EXAMPLES_DIR) / "report-example";
+  fs::create_directories(dir_ / "herd");
+  fs::create_directories(dir_ / "results");
+  fs::create_directories(dir_ / "work");
+  fs::copy_file(example.string() + ".dat", dir_ / "herd" / "data.dat");
+  const std::string expected = read_bytes(example.string() + ".expected.txt");
+  struct Case {
+    const char* label;
+    fs::path folder;
+    std::string answers;
+    fs::path report;
+  };
+  const Case cases[] = {
+      {"relative", dir_, "herd/data.dat\nresults/plan.txt\n", dir_ / "results" / "plan.txt"},
+      {"absolute", dir_ / "work",
+       (dir_ / "herd" / "data.dat").string() + "\n" + (dir_ / "results" / "abs.txt").string() +
+           "\n",
+       dir_ / "results" / "abs.txt"},
+      {"upward", dir_ / "work", "../herd/data.dat\n../results/up.txt\n",
+       dir_ / "results" / "up.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const RunOutcome r = run(c.answers, c.folder);
+    EXPECT_EQ(r.exit_status, 0) << r.screen;
+    EXPECT_EQ(read_bytes(c.report), expected);
+  }
+  // Nothing was written beside the named files: no file named after a folder.
+  EXPECT_TRUE(fs::is_directory(dir_ / "herd"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "results"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "work"));
+
+  // A folder that does not exist: the report cannot be written, and the run
+  // says so and fails rather than writing a file named after the folder.
+  const RunOutcome r = run("herd/data.dat\nnodir/out.txt\n");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "nodir"));
+  EXPECT_NE(r.screen.find(std::string(texts::kResultFileIs) + "\"nodir/out.txt\""),
+            std::string::npos);
 }
 
 }  // namespace

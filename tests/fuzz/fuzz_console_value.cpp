@@ -13,8 +13,11 @@ using planner::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte chooses the capacity, 0 to 100 bytes; the rest is the input.
+  // The first byte chooses the capacity, 0 to 100 bytes, and whether a slash
+  // ends a value; the rest is the input.
   const std::size_t capacity = data[0] % 101;
+  const auto kind =
+      data[0] >= 128 ? planner::ConsoleValueKind::kPathName : planner::ConsoleValueKind::kWord;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::size_t lines = 0;
   for (char c : input) lines += c == '\n';
@@ -24,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t reads = 0;
   try {
     for (;;) {
-      const std::string value = planner::read_console_value(in, capacity);
+      const std::string value = planner::read_console_value(in, capacity, kind);
       ++reads;
       check(reads <= lines, "more values than lines");
       check(value.size() <= capacity, "value longer than its capacity");

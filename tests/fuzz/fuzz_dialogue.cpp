@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const planner::FileNames names = planner::run_dialogue(in, out, env);
     for (const std::string* name : {&names.data_file, &names.result_file}) {
-      check(!name->empty() && name->size() <= 100, "a name empty or beyond 100 bytes");
+      check(!name->empty() && name->size() <= planner::kMaxFileNameBytes,
+            "a name empty or beyond the path limit");
       check(name->back() != ' ', "a name keeps its trailing blanks");
     }
     check(exists(names.data_file), "the dialogue ended on a missing data file");

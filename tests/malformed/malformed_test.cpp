@@ -252,6 +252,7 @@ std::vector<MalformedCase> malformed_cases() {
   const std::string real = "実数 (血縁係数) が必要です.";
   const std::string repeat = "繰り返し数は 1 以上の整数です.";
   const std::string at = " データファイル \"data.dat\" の ";
+  const std::string ran_out = "続きを次の行から読み, ファイルの終わりで値が尽きました.";
   return {
       // ---- data files that stop the run
       {.name = "EmptyFile",
@@ -320,6 +321,20 @@ std::vector<MalformedCase> malformed_cases() {
        .generate = ten_megabyte_number,
        .screen_tail =
            stopped({at + "2 行目: \"" + std::string(40, '9') + "\" を読めません. " + integer})},
+      // A row one value short reads on into the next line, as reading does;
+      // the message names that row, not the end of the file.
+      {.name = "TableRowOneValueShort",
+       .data_file = "table-row-short.dat",
+       .screen_tail = stopped({at +
+                               "4 行目: 雄 12 の行の値が足りません. この行の値は 6 個, "
+                               "必要な値は 7 個です. " +
+                               ran_out})},
+      {.name = "ListRowOneValueShort",
+       .data_file = "list-row-short.dat",
+       .screen_tail = stopped({at +
+                               "8 行目: 雄 11 の血縁係数の行の値が足りません. この行の値は "
+                               "3 個, 必要な値は 4 個です. " +
+                               ran_out})},
       // The same data file named as the result file and accepted for
       // replacing: a run that stops leaves it as it was.
       {.name = "DataFileAlsoResultFile",
@@ -376,6 +391,12 @@ std::vector<MalformedCase> malformed_cases() {
        .answers = std::string("data.dat\0x\n", 11),
        .screen_tail = {" ファイルが見つかりません.", " Enter キーを押して下さい.", kAskData,
                        kInputEnded}},
+      // A name beyond the path limit is refused, never cut to another name.
+      {.name = "NameBeyondThePathLimit",
+       .data_file = "crlf-line-ends.dat",
+       .answers = std::string(5000, 'd') + "\n",
+       .screen_tail = {kAskData, " ファイル名が長すぎます. ファイル名は 4095 バイトまでです.",
+                       kAskData, kInputEnded}},
       {.name = "InputEndsAtTheResultFileQuestion",
        .data_file = "crlf-line-ends.dat",
        .answers = "data.dat",

@@ -98,33 +98,36 @@ void check_parent_sexes(const Pedigree& pedigree, Found& found) {
       if (times_as_dam[d]++ == 0) first_as_dam[d] = a;
     }
   }
-  const auto used = [&](std::int32_t parent, const char* role, std::int32_t first,
-                        std::int32_t times) {
-    return where(pedigree.file_name, pedigree.line[first]) + role + " " +
-           quoted(pedigree.ids[parent]) + " (" + line_of(pedigree, parent) + ") of " +
+  // "'P' (line 12)<what> is the <role> of 'X' and 3 more", at the line of X.
+  const auto used = [&](std::int32_t parent, const std::string& what, const char* role,
+                        std::int32_t first, std::int32_t times) {
+    return where(pedigree.file_name, pedigree.line[first]) + quoted(pedigree.ids[parent]) +
+           " (" + line_of(pedigree, parent) + ")" + what + " is the " + role + " of " +
            quoted(pedigree.ids[first]) +
            (times > 1 ? " and " + std::to_string(times - 1) + " more" : std::string());
   };
   for (std::int32_t p = 0; p < n; ++p) {
     if (times_as_sire[p] > 0 && times_as_dam[p] > 0) {
-      found.both_sire_and_dam.push_back(used(p, "sire", first_as_sire[p], times_as_sire[p]) +
-                                        " is also the dam of " +
-                                        quoted(pedigree.ids[first_as_dam[p]]) + " (line " +
-                                        std::to_string(pedigree.line[first_as_dam[p]]) + ")");
+      found.both_sire_and_dam.push_back(
+          used(p, "", "sire", first_as_sire[p], times_as_sire[p]) + " and the dam of " +
+          quoted(pedigree.ids[first_as_dam[p]]) + " (" + line_of(pedigree, first_as_dam[p]) + ")");
     } else if (times_as_sire[p] > 0 && pedigree.sex[p] == Sex::kFemale) {
-      found.female_sires.push_back(used(p, "sire", first_as_sire[p], times_as_sire[p]) +
-                                   " is recorded female");
+      found.female_sires.push_back(
+          used(p, ", recorded female,", "sire", first_as_sire[p], times_as_sire[p]));
     } else if (times_as_dam[p] > 0 && pedigree.sex[p] == Sex::kMale) {
-      found.male_dams.push_back(used(p, "dam", first_as_dam[p], times_as_dam[p]) +
-                                " is recorded male");
+      found.male_dams.push_back(used(p, ", recorded male,", "dam", first_as_dam[p], times_as_dam[p]));
     }
   }
 }
 
-void check_birth_order(const Pedigree& pedigree, Found& found) {
+// A parent born after its offspring cannot be: the link or the year is
+// wrong, and only the link can be left out. Such links also close loops that
+// would otherwise stop the run.
+void repair_birth_order(Pedigree& pedigree, Found& found) {
   for (std::int32_t a = 0; a < pedigree.size(); ++a) {
     if (pedigree.born[a] == kNoYear) continue;
-    for (auto [role, p] : {std::pair{"sire ", pedigree.sire[a]}, {"dam ", pedigree.dam[a]}}) {
+    for (auto [role, parent] : {std::pair{"sire ", &pedigree.sire[a]}, {"dam ", &pedigree.dam[a]}}) {
+      const std::int32_t p = *parent;
       if (p == kUnknown || pedigree.born[p] == kNoYear || pedigree.born[p] <= pedigree.born[a]) {
         continue;
       }
@@ -133,7 +136,8 @@ void check_birth_order(const Pedigree& pedigree, Found& found) {
                                  ", born " + std::to_string(pedigree.born[p]) + ") of " +
                                  quoted(pedigree.ids[a]) + " (born " +
                                  std::to_string(pedigree.born[a]) +
-                                 ") is born after its offspring");
+                                 ") is born after its offspring: that parent is taken as unknown");
+      *parent = kUnknown;
     }
   }
 }
@@ -223,8 +227,8 @@ Pedigree check_pedigree(const PedigreeTable& table, Diagnostics& diagnostics) {
     pedigree.sire[a] = resolve_parent(pedigree, *rows[a], rows[a]->sire, "sire", found);
     pedigree.dam[a] = resolve_parent(pedigree, *rows[a], rows[a]->dam, "dam", found);
   }
+  repair_birth_order(pedigree, found);
   check_parent_sexes(pedigree, found);
-  check_birth_order(pedigree, found);
   find_loops(pedigree, found);
 
   const std::string& file = table.file_name;

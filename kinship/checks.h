@@ -7,7 +7,8 @@
 // Repairs with a warning: an animal recorded as its own parent (that parent
 // becomes unknown), a parent without a row of its own (added as a founder), a
 // female used as a sire or a male as a dam, a parent born after its
-// offspring, a candidate whose recorded sex contradicts its list.
+// offspring (the link is left out), a candidate whose recorded sex
+// contradicts its list.
 #pragma once
 
 #include <cstdint>

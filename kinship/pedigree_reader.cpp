@@ -119,7 +119,9 @@ class FieldSplitter {
       }
       break;
     }
-    while (pos < line.size() && is_padding(line[pos])) ++pos;
+    if (separator_ != 0) {
+      while (pos < line.size() && is_padding(line[pos])) ++pos;
+    }
     if (pos < line.size() && !ends_field(line[pos])) {
       throw InputError(where(file_name_, line_number) + "text " + shown(line.substr(pos)) +
                        " after a closing quote");

@@ -27,61 +27,58 @@ struct Found {
       both_sire_and_dam, born_after, loops;
 };
 
-// Rows in file order, one per ID; a repeated ID is an error and its later
-// rows are left out. Returns the row of each animal.
-std::vector<const PedigreeRow*> unique_rows(
-    const PedigreeTable& table, std::unordered_map<std::string_view, std::int32_t>& row_index,
-    Found& found) {
-  std::vector<const PedigreeRow*> rows;
+// Adds the animals of the rows in file order, one per ID; a repeated ID is
+// an error and its later rows are left out. Returns the row of each animal.
+std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, Found& found) {
+  std::vector<PedigreeRow*> rows;
   rows.reserve(table.rows.size());
-  row_index.reserve(table.rows.size());
-  for (const PedigreeRow& row : table.rows) {
-    const auto [it, inserted] =
-        row_index.emplace(row.id, static_cast<std::int32_t>(rows.size()));
-    if (!inserted) {
+  pedigree.ids.reserve(table.rows.size());
+  pedigree.index.reserve(table.rows.size());
+  for (PedigreeRow& row : table.rows) {
+    const auto animal = static_cast<std::int32_t>(pedigree.ids.size());
+    pedigree.ids.push_back(std::move(row.id));
+    const std::int32_t holder = pedigree.index.insert(animal, pedigree.ids);
+    if (holder != animal) {
       found.duplicates.push_back(where(table.file_name, row.line) + "duplicate ID " +
-                                 quoted(row.id) + " (also at line " +
-                                 std::to_string(rows[it->second]->line) + ")");
+                                 quoted(pedigree.ids.back()) + " (also at line " +
+                                 std::to_string(rows[holder]->line) + ")");
+      row.id = std::move(pedigree.ids.back());
+      pedigree.ids.pop_back();
       continue;
     }
     rows.push_back(&row);
+    pedigree.sex.push_back(row.sex);
+    pedigree.born.push_back(row.born);
+    pedigree.line.push_back(row.line);
   }
   return rows;
 }
 
-// Parents named in the rows without a row of their own, in order of first
-// mention; each is reported once, with the row that names it first.
-std::vector<std::string_view> missing_parents(
-    const std::vector<const PedigreeRow*>& rows,
-    const std::unordered_map<std::string_view, std::int32_t>& row_index,
-    std::string_view file_name, Found& found) {
-  std::vector<std::string_view> missing;
-  std::unordered_map<std::string_view, bool> seen;
-  for (const PedigreeRow* row : rows) {
-    for (auto [role, parent] : {std::pair{"sire ", &row->sire}, {"dam ", &row->dam}}) {
-      if (parent->empty() || *parent == row->id || row_index.count(*parent) != 0) continue;
-      if (!seen.emplace(*parent, true).second) continue;
-      missing.push_back(*parent);
-      found.missing_parents.push_back(where(file_name, row->line) + role + quoted(*parent) +
-                                      " of " + quoted(row->id) +
-                                      " has no row of its own: added as a founder");
-    }
-  }
-  return missing;
-}
-
-// The parent of `row` named `parent`, or kUnknown; an animal named as its own
-// parent is repaired here.
-std::int32_t resolve_parent(const Pedigree& pedigree, const PedigreeRow& row,
+// The parent of animal `animal` named `parent`, or kUnknown. An animal named
+// as its own parent is repaired; a parent without a row of its own is added
+// as a founder, reported where it is first named.
+std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const PedigreeRow& row,
                             const std::string& parent, const char* role, Found& found) {
   if (parent.empty()) return kUnknown;
-  if (parent == row.id) {
-    found.self_parents.push_back(where(pedigree.file_name, row.line) + quoted(row.id) +
+  if (parent == pedigree.ids[animal]) {
+    found.self_parents.push_back(where(pedigree.file_name, row.line) + quoted(parent) +
                                  " is recorded as its own " + role +
                                  ": that parent is taken as unknown");
     return kUnknown;
   }
-  return pedigree.find(parent);
+  if (const std::int32_t known = pedigree.find(parent); known != kUnknown) return known;
+  const auto founder = static_cast<std::int32_t>(pedigree.ids.size());
+  pedigree.ids.push_back(parent);
+  pedigree.index.insert(founder, pedigree.ids);
+  pedigree.sex.push_back(Sex::kUnknown);
+  pedigree.born.push_back(kNoYear);
+  pedigree.line.push_back(0);
+  pedigree.sire.push_back(kUnknown);
+  pedigree.dam.push_back(kUnknown);
+  found.missing_parents.push_back(where(pedigree.file_name, row.line) + role + " " +
+                                  quoted(parent) + " of " + quoted(pedigree.ids[animal]) +
+                                  " has no row of its own: added as a founder");
+  return founder;
 }
 
 // Females used as sires, males used as dams, animals used as both: one
@@ -194,38 +191,19 @@ void find_loops(const Pedigree& pedigree, Found& found) {
 
 }  // namespace
 
-Pedigree check_pedigree(const PedigreeTable& table, Diagnostics& diagnostics) {
+Pedigree check_pedigree(PedigreeTable table, Diagnostics& diagnostics) {
   Found found;
-  std::unordered_map<std::string_view, std::int32_t> row_index;
-  const std::vector<const PedigreeRow*> rows = unique_rows(table, row_index, found);
-  const std::vector<std::string_view> missing =
-      missing_parents(rows, row_index, table.file_name, found);
-
   Pedigree pedigree;
   pedigree.file_name = table.file_name;
-  const std::size_t n = rows.size() + missing.size();
-  pedigree.ids.reserve(n);  // never grows again: the index holds views
-  for (const PedigreeRow* row : rows) {
-    pedigree.ids.push_back(row->id);
-    pedigree.sex.push_back(row->sex);
-    pedigree.born.push_back(row->born);
-    pedigree.line.push_back(row->line);
-  }
-  for (std::string_view id : missing) {
-    pedigree.ids.emplace_back(id);
-    pedigree.sex.push_back(Sex::kUnknown);
-    pedigree.born.push_back(kNoYear);
-    pedigree.line.push_back(0);
-  }
-  pedigree.index.reserve(n);
-  for (std::size_t a = 0; a < n; ++a) {
-    pedigree.index.emplace(pedigree.ids[a], static_cast<std::int32_t>(a));
-  }
-  pedigree.sire.assign(n, kUnknown);
-  pedigree.dam.assign(n, kUnknown);
-  for (std::size_t a = 0; a < rows.size(); ++a) {
-    pedigree.sire[a] = resolve_parent(pedigree, *rows[a], rows[a]->sire, "sire", found);
-    pedigree.dam[a] = resolve_parent(pedigree, *rows[a], rows[a]->dam, "dam", found);
+  const std::vector<PedigreeRow*> rows = add_animals(table, pedigree, found);
+  const auto with_rows = static_cast<std::int32_t>(rows.size());
+  pedigree.sire.assign(with_rows, kUnknown);
+  pedigree.dam.assign(with_rows, kUnknown);
+  for (std::int32_t a = 0; a < with_rows; ++a) {
+    const std::int32_t sire = resolve_parent(pedigree, a, *rows[a], rows[a]->sire, "sire", found);
+    pedigree.sire[a] = sire;
+    const std::int32_t dam = resolve_parent(pedigree, a, *rows[a], rows[a]->dam, "dam", found);
+    pedigree.dam[a] = dam;
   }
   repair_birth_order(pedigree, found);
   check_parent_sexes(pedigree, found);

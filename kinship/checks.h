@@ -24,10 +24,10 @@ namespace kinship {
 inline constexpr int kMaxMales = 100;
 inline constexpr int kMaxFemales = 500;
 
-// Builds the pedigree from its rows, with the repairs above. Loops and
-// duplicate IDs go to `diagnostics.errors`; the pedigree returned is then
-// not to be used for values.
-Pedigree check_pedigree(const PedigreeTable& table, Diagnostics& diagnostics);
+// Builds the pedigree from its rows (their IDs are moved into it), with the
+// repairs above. Loops and duplicate IDs go to `diagnostics.errors`; the
+// pedigree returned is then not to be used for values.
+Pedigree check_pedigree(PedigreeTable table, Diagnostics& diagnostics);
 
 // The candidates as animals of the pedigree, in list order.
 struct Candidates {

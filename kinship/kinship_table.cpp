@@ -160,8 +160,8 @@ void show(std::ostream& errors, const Diagnostics& diagnostics) {
 int run(const Options& options, std::ostream& out, std::ostream& errors) {
   refuse_overwriting_inputs(options);
   Diagnostics diagnostics;
-  const PedigreeTable rows = read_pedigree_file(options.pedigree, options.read, diagnostics);
-  const Pedigree pedigree = check_pedigree(rows, diagnostics);
+  const Pedigree pedigree =
+      check_pedigree(read_pedigree_file(options.pedigree, options.read, diagnostics), diagnostics);
   const CandidateList males = read_candidate_file(options.males);
   const CandidateList females = read_candidate_file(options.females);
   const Candidates candidates = check_candidates(pedigree, males, females, diagnostics);

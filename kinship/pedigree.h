@@ -7,8 +7,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "kinship/id_index.h"
 
 namespace kinship {
 
@@ -34,7 +35,7 @@ struct PedigreeTable {
 
 // The pedigree after its checks: one animal per ID, parents as indices.
 // Animals keep their file order; parents that had no row of their own follow
-// them. The index holds views into `ids`, so a Pedigree is moved, never copied.
+// them.
 struct Pedigree {
   static constexpr std::int32_t kUnknown = -1;  // an unknown parent
 
@@ -45,19 +46,10 @@ struct Pedigree {
   std::vector<int> born;         // year, or kNoYear
   std::vector<long long> line;   // line of the animal's row; 0 for a parent
                                  // that had none (added as a founder)
-  std::unordered_map<std::string_view, std::int32_t> index;  // ID -> animal
-
-  Pedigree() = default;
-  Pedigree(Pedigree&&) = default;
-  Pedigree& operator=(Pedigree&&) = default;
-  Pedigree(const Pedigree&) = delete;
-  Pedigree& operator=(const Pedigree&) = delete;
+  IdIndex index;                 // ID -> animal
 
   std::int32_t size() const { return static_cast<std::int32_t>(ids.size()); }
-  std::int32_t find(std::string_view id) const {
-    const auto it = index.find(id);
-    return it == index.end() ? kUnknown : it->second;
-  }
+  std::int32_t find(std::string_view id) const { return index.find(id, ids); }
 };
 
 // Errors stop the run before anything is written; warnings are shown and the

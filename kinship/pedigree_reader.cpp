@@ -251,6 +251,7 @@ PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name
   }
   PedigreeTable table;
   table.file_name = file_name;
+  table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   const UnknownTokens unknown(options.unknown_tokens);
   std::vector<std::string> fields;
   std::array<int, kColumnCount> column{};

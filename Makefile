@@ -66,4 +66,5 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLANNER_BENCH=ON -DPLANNER_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh
+	bench/kinship_bench.sh
 	build-bench/bench/kernels_bench

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
       animal.male = a % 2 == 0;
       animal.born = 1980 + 2 * g + static_cast<int>(below(rng, 2));
       if (g == 0) continue;
-      animal.sire = below(rng, 7) == 0 ? proven[below(rng, proven.size())]
-                                       : bulls[below(rng, bulls.size())];
+      animal.sire =
+          below(rng, 7) == 0 ? proven[below(rng, proven.size())] : bulls[below(rng, bulls.size())];
       animal.dam = random_in(g > 1 && below(rng, 3) == 0 ? g - 2 : g - 1, false);
       if (below(rng, 200) == 0) animal.sire = -1;
       if (below(rng, 200) == 0) animal.dam = -1;

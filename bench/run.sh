@@ -54,12 +54,22 @@ planner_command() {  # data file name -> command line feeding the planner its an
   echo "cd '$data' && '$exe' < 'answers-$1.txt'"
 }
 
+# The youngest males and females of the gazelle pedigree (the last in file
+# order), their kinship written by kinship-table.
+gazelle_table() {  # males females file
+  local pedigree="$top/../shared/data/pedigrees/dama_gazelle_pedigree.csv"
+  youngest() { awk -F, -v sex="\"$1\"" 'NR > 1 && $6 == sex { print $1 }' "$pedigree" | tail -n "$2"; }
+  youngest M "$1" > "$data/gazelle-males-$1.txt"
+  youngest F "$2" > "$data/gazelle-females-$2.txt"
+  "$build/kinship-table" "$pedigree" --males "$data/gazelle-males-$1.txt" \
+    --females "$data/gazelle-females-$2.txt" --out "$3" >/dev/null 2>&1
+}
+
 make_case() {  # kind males females -> file name
   local kind=$1 males=$2 females=$3 file="$data/$1-$2x$3.dat"
   if [ ! -f "$file" ]; then
     case $kind in
-      gazelle) python3 "$top/tools/pedigree_kinship.py" \
-                 "$top/../shared/data/pedigrees/dama_gazelle_pedigree.csv" "$males" "$females" > "$file" ;;
+      gazelle) gazelle_table "$males" "$females" "$file" ;;
       *) "$tools/make_data" "$kind" "$males" "$females" 20261213 > "$file" ;;
     esac
   fi

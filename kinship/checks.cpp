@@ -98,21 +98,22 @@ void check_parent_sexes(const Pedigree& pedigree, Found& found) {
   // "'P' (line 12)<what> is the <role> of 'X' and 3 more", at the line of X.
   const auto used = [&](std::int32_t parent, const std::string& what, const char* role,
                         std::int32_t first, std::int32_t times) {
-    return where(pedigree.file_name, pedigree.line[first]) + quoted(pedigree.ids[parent]) +
-           " (" + line_of(pedigree, parent) + ")" + what + " is the " + role + " of " +
+    return where(pedigree.file_name, pedigree.line[first]) + quoted(pedigree.ids[parent]) + " (" +
+           line_of(pedigree, parent) + ")" + what + " is the " + role + " of " +
            quoted(pedigree.ids[first]) +
            (times > 1 ? " and " + std::to_string(times - 1) + " more" : std::string());
   };
   for (std::int32_t p = 0; p < n; ++p) {
     if (times_as_sire[p] > 0 && times_as_dam[p] > 0) {
-      found.both_sire_and_dam.push_back(
-          used(p, "", "sire", first_as_sire[p], times_as_sire[p]) + " and the dam of " +
-          quoted(pedigree.ids[first_as_dam[p]]) + " (" + line_of(pedigree, first_as_dam[p]) + ")");
+      found.both_sire_and_dam.push_back(used(p, "", "sire", first_as_sire[p], times_as_sire[p]) +
+                                        " and the dam of " + quoted(pedigree.ids[first_as_dam[p]]) +
+                                        " (" + line_of(pedigree, first_as_dam[p]) + ")");
     } else if (times_as_sire[p] > 0 && pedigree.sex[p] == Sex::kFemale) {
       found.female_sires.push_back(
           used(p, ", recorded female,", "sire", first_as_sire[p], times_as_sire[p]));
     } else if (times_as_dam[p] > 0 && pedigree.sex[p] == Sex::kMale) {
-      found.male_dams.push_back(used(p, ", recorded male,", "dam", first_as_dam[p], times_as_dam[p]));
+      found.male_dams.push_back(
+          used(p, ", recorded male,", "dam", first_as_dam[p], times_as_dam[p]));
     }
   }
 }
@@ -123,17 +124,17 @@ void check_parent_sexes(const Pedigree& pedigree, Found& found) {
 void repair_birth_order(Pedigree& pedigree, Found& found) {
   for (std::int32_t a = 0; a < pedigree.size(); ++a) {
     if (pedigree.born[a] == kNoYear) continue;
-    for (auto [role, parent] : {std::pair{"sire ", &pedigree.sire[a]}, {"dam ", &pedigree.dam[a]}}) {
+    for (auto [role, parent] :
+         {std::pair{"sire ", &pedigree.sire[a]}, {"dam ", &pedigree.dam[a]}}) {
       const std::int32_t p = *parent;
       if (p == kUnknown || pedigree.born[p] == kNoYear || pedigree.born[p] <= pedigree.born[a]) {
         continue;
       }
-      found.born_after.push_back(where(pedigree.file_name, pedigree.line[a]) + role +
-                                 quoted(pedigree.ids[p]) + " (" + line_of(pedigree, p) +
-                                 ", born " + std::to_string(pedigree.born[p]) + ") of " +
-                                 quoted(pedigree.ids[a]) + " (born " +
-                                 std::to_string(pedigree.born[a]) +
-                                 ") is born after its offspring: that parent is taken as unknown");
+      found.born_after.push_back(
+          where(pedigree.file_name, pedigree.line[a]) + role + quoted(pedigree.ids[p]) + " (" +
+          line_of(pedigree, p) + ", born " + std::to_string(pedigree.born[p]) + ") of " +
+          quoted(pedigree.ids[a]) + " (born " + std::to_string(pedigree.born[a]) +
+          ") is born after its offspring: that parent is taken as unknown");
       *parent = kUnknown;
     }
   }
@@ -162,7 +163,8 @@ void find_loops(const Pedigree& pedigree, Found& found) {
         continue;
       }
       const int which = step.next_parent++;
-      const std::int32_t parent = which == 0 ? pedigree.sire[step.animal] : pedigree.dam[step.animal];
+      const std::int32_t parent =
+          which == 0 ? pedigree.sire[step.animal] : pedigree.dam[step.animal];
       if (parent == kUnknown || state[parent] == State::kDone) continue;
       if (state[parent] == State::kNew) {
         state[parent] = State::kOnPath;
@@ -172,9 +174,9 @@ void find_loops(const Pedigree& pedigree, Found& found) {
       // `parent` is on the path: the loop runs from it down to this animal.
       std::size_t k = path.size();
       while (path[k - 1].animal != parent) --k;
-      std::string text = where(pedigree.file_name, pedigree.line[parent]) + "a loop: " +
-                         quoted(pedigree.ids[parent]) + " is its own ancestor: " +
-                         quoted(pedigree.ids[parent]);
+      std::string text = where(pedigree.file_name, pedigree.line[parent]) +
+                         "a loop: " + quoted(pedigree.ids[parent]) +
+                         " is its own ancestor: " + quoted(pedigree.ids[parent]);
       for (std::size_t j = k - 1; j < path.size(); ++j) {
         const std::int32_t up = j + 1 < path.size() ? path[j + 1].animal : parent;
         // The link to the next animal on the path was taken just before it
@@ -243,9 +245,9 @@ std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const Candid
     if (!inserted) {
       const ListedAt first = it->second;
       repeated.push_back(at + "candidate " + quoted(id) +
-                         (first.list == &list ? " is listed twice (also at line "
-                                              : " is in both lists (also at " +
-                                                    first.list->file_name + " line ") +
+                         (first.list == &list
+                              ? " is listed twice (also at line "
+                              : " is in both lists (also at " + first.list->file_name + " line ") +
                          std::to_string(first.list->lines[first.entry]) + ")");
       continue;
     }

@@ -15,11 +15,11 @@ constexpr int kWidth = 8;
 // parents come before their offspring.
 struct Ancestry {
   std::int32_t size = 0;
-  std::vector<std::int32_t> animal;     // pedigree index of each animal
-  std::vector<std::int32_t> sire, dam;  // renumbered parents; `size` for an
-                                        // unknown one (a row that stays zero)
-  std::vector<int> depth;               // generations from its founders
-  std::vector<std::int32_t> renumbered; // pedigree index -> new number, or -1
+  std::vector<std::int32_t> animal;      // pedigree index of each animal
+  std::vector<std::int32_t> sire, dam;   // renumbered parents; `size` for an
+                                         // unknown one (a row that stays zero)
+  std::vector<int> depth;                // generations from its founders
+  std::vector<std::int32_t> renumbered;  // pedigree index -> new number, or -1
 };
 
 // The candidates' ancestors in an order where parents come first: an
@@ -124,9 +124,7 @@ class ColumnPasses {
   }
 
   // a(i, column k) after compute.
-  double value(std::int32_t i, int k) const {
-    return x_[static_cast<std::size_t>(i) * kWidth + k];
-  }
+  double value(std::int32_t i, int k) const { return x_[static_cast<std::size_t>(i) * kWidth + k]; }
 
  private:
   double* row(std::int32_t i) { return x_.data() + static_cast<std::size_t>(i) * kWidth; }

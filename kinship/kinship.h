@@ -39,8 +39,8 @@ struct KinshipTable {
   // and equivalent complete generations (the sum over the known ancestors,
   // path by path, of (1/2)^generations back).
   std::vector<double> inbreeding, equivalent_generations;
-  int generations = 0;   // the longest line of ancestors of any candidate
-  bool rounded = false;  // some step could not be done exactly
+  int generations = 0;            // the longest line of ancestors of any candidate
+  bool rounded = false;           // some step could not be done exactly
   std::int32_t animals_used = 0;  // candidates and their ancestors
 };
 

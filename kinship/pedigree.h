@@ -43,10 +43,10 @@ struct Pedigree {
   std::vector<std::string> ids;
   std::vector<std::int32_t> sire, dam;  // index of each parent, or kUnknown
   std::vector<Sex> sex;
-  std::vector<int> born;         // year, or kNoYear
-  std::vector<long long> line;   // line of the animal's row; 0 for a parent
-                                 // that had none (added as a founder)
-  IdIndex index;                 // ID -> animal
+  std::vector<int> born;        // year, or kNoYear
+  std::vector<long long> line;  // line of the animal's row; 0 for a parent
+                                // that had none (added as a founder)
+  IdIndex index;                // ID -> animal
 
   std::int32_t size() const { return static_cast<std::int32_t>(ids.size()); }
   std::int32_t find(std::string_view id) const { return index.find(id, ids); }

@@ -1,12 +1,13 @@
 #include "kinship/pedigree_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace kinship {
 namespace {
@@ -147,8 +148,7 @@ char detect_separator(std::string_view header) {
 }
 
 std::array<int, kColumnCount> find_columns(const std::vector<std::string>& header,
-                                           const ReadOptions& options,
-                                           std::string_view file_name) {
+                                           const ReadOptions& options, std::string_view file_name) {
   const std::array<const std::string*, kColumnCount> chosen{
       &options.id_column, &options.sire_column, &options.dam_column, &options.sex_column,
       &options.born_column};
@@ -158,10 +158,9 @@ std::array<int, kColumnCount> find_columns(const std::vector<std::string>& heade
     found[c] = kAbsent;
     for (int k = 0; k < static_cast<int>(header.size()); ++k) {
       const std::string name = lower(header[k]);
-      const bool matches =
-          chosen[c]->empty()
-              ? std::find(role.names.begin(), role.names.end(), name) != role.names.end()
-              : equal_ignoring_case(name, *chosen[c]);
+      const bool matches = chosen[c]->empty() ? std::find(role.names.begin(), role.names.end(),
+                                                          name) != role.names.end()
+                                              : equal_ignoring_case(name, *chosen[c]);
       if (!matches) continue;
       if (found[c] != kAbsent) {
         throw InputError(where(file_name, 1) + "two " + role.role + " columns, " +
@@ -172,8 +171,8 @@ std::array<int, kColumnCount> find_columns(const std::vector<std::string>& heade
     }
     if (found[c] != kAbsent) continue;
     if (!chosen[c]->empty()) {
-      throw InputError(where(file_name, 1) + "no column named " + shown(*chosen[c]) +
-                       " (" + role.option + ")");
+      throw InputError(where(file_name, 1) + "no column named " + shown(*chosen[c]) + " (" +
+                       role.option + ")");
     }
     if (role.needed) {
       std::string names;
@@ -211,8 +210,7 @@ int parse_year(std::string_view text) {
 
 class UnknownTokens {
  public:
-  explicit UnknownTokens(const std::vector<std::string>& extra)
-      : tokens_{"", "0", "NA", ".", "-"} {
+  explicit UnknownTokens(const std::vector<std::string>& extra) : tokens_{"", "0", "NA", ".", "-"} {
     tokens_.insert(tokens_.end(), extra.begin(), extra.end());
   }
   bool contains(std::string_view value) const {
@@ -239,7 +237,9 @@ void for_each_line(std::string_view bytes, Each each) {
   }
 }
 
-bool is_blank_line(std::string_view line) { return std::all_of(line.begin(), line.end(), is_blank); }
+bool is_blank_line(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), is_blank);
+}
 
 }  // namespace
 
@@ -305,7 +305,7 @@ PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name
 }
 
 std::string read_whole_file(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     throw InputError(path + ": cannot open: " + std::strerror(errno));
   }

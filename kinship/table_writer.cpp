@@ -112,8 +112,7 @@ std::string table_text(const KinshipTable& table, const std::vector<std::string>
 
 std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
                         const KinshipTable& table, const std::vector<std::string>& ids) {
-  std::string out =
-      "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n";
+  std::string out = "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n";
   std::size_t k = 0;
   for (const auto& [list, role] :
        {std::pair{&candidates.males, "male"}, {&candidates.females, "female"}}) {

@@ -54,7 +54,8 @@ void check_values(const kinship::Pedigree& pedigree) {
   if (candidates.males.empty() || candidates.females.empty()) return;
   const kinship::KinshipTable table = kinship::compute_kinship(pedigree, candidates);
   for (double f : table.kinship) check(f >= 0.0 && f <= 1.0 + 1e-12, "kinship outside [0, 1]");
-  for (double f : table.inbreeding) check(f >= 0.0 && f <= 1.0 + 1e-12, "inbreeding outside [0, 1]");
+  for (double f : table.inbreeding)
+    check(f >= 0.0 && f <= 1.0 + 1e-12, "inbreeding outside [0, 1]");
   for (double g : table.equivalent_generations) check(std::isfinite(g) && g >= 0.0, "generations");
 }
 

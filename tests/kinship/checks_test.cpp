@@ -112,7 +112,8 @@ TEST(CheckPedigree, LongListsStopAfterTwentyWithTheCount) {
 
 CandidateList list(const std::string& file, std::vector<std::string> ids) {
   CandidateList out{file, std::move(ids), {}};
-  for (std::size_t k = 0; k < out.ids.size(); ++k) out.lines.push_back(static_cast<long long>(k) + 1);
+  for (std::size_t k = 0; k < out.ids.size(); ++k)
+    out.lines.push_back(static_cast<long long>(k) + 1);
   return out;
 }
 
@@ -163,7 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, CheckCandidates,
     ::testing::Values(
         CandidateCase{"Accepted", {"m2", "m1"}, {"f1", "f2", "f3", "f4"}, {}, {}},
-        CandidateCase{"NotInPedigree", {"m1"}, {"f1", "zz"}, {"females.txt:2: candidate 'zz' is not in ped.csv"}, {}},
+        CandidateCase{"NotInPedigree",
+                      {"m1"},
+                      {"f1", "zz"},
+                      {"females.txt:2: candidate 'zz' is not in ped.csv"},
+                      {}},
         CandidateCase{"ListedTwice",
                       {"m1", "m2", "m1"},
                       {"f1", "f2", "f3"},

@@ -61,9 +61,7 @@ class ExactKinship {
     return after;
   }
 
-  bool older(int x, int y) const {
-    return order_[x] != order_[y] ? order_[x] < order_[y] : x < y;
-  }
+  bool older(int x, int y) const { return order_[x] != order_[y] ? order_[x] < order_[y] : x < y; }
 
   Fixed relationship(int x, int y) {
     if (x < 0 || y < 0) return 0;
@@ -72,8 +70,8 @@ class ExactKinship {
     if (const auto it = memo_.find(key); it != memo_.end()) return it->second;
     Fixed value;
     if (x == y) {
-      value = (Fixed{1} << kFractionBits) +
-              half(relationship(parents_[x].first, parents_[x].second));
+      value =
+          (Fixed{1} << kFractionBits) + half(relationship(parents_[x].first, parents_[x].second));
     } else {
       value = half(relationship(x, parents_[y].first) + relationship(x, parents_[y].second));
     }

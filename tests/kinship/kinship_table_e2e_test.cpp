@@ -97,13 +97,12 @@ TEST_P(Refused, ExitsOneWithItsMessagesAndWritesNothing) {
   write_bytes(dir_ / "males.txt", GetParam().males);
   write_bytes(dir_ / "females.txt", GetParam().females);
   write_bytes(dir_ / "out.dat.ids.csv", "kept");
-  const RunOutcome outcome =
-      run("ped.csv --males males.txt --females females.txt --out out.dat");
+  const RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.errors, GetParam().errors);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(files(), (std::vector<std::string>{"females.txt", "males.txt", "out.dat.ids.csv",
-                                               "ped.csv"}));
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{"females.txt", "males.txt", "out.dat.ids.csv", "ped.csv"}));
   EXPECT_EQ(read_bytes(dir_ / "out.dat.ids.csv"), "kept");
 }
 
@@ -125,10 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "error: ped.csv:3: 2 fields where the header has 3\n"},
         RefusedCase{"DuplicateId", "id,sire,dam,sex\ns,,,M\nd,,,F\ns,,,M\n", "s\n", "d\n",
                     "error: ped.csv:4: duplicate ID 's' (also at line 2)\n"},
-        RefusedCase{"Loop",
-                    "id,sire,dam,sex\ns,x,,M\nd,,,F\nx,s,d,F\n",
-                    "s\n",
-                    "d\n",
+        RefusedCase{"Loop", "id,sire,dam,sex\ns,x,,M\nd,,,F\nx,s,d,F\n", "s\n", "d\n",
                     "warning: ped.csv:2: 'x' (line 4), recorded female, is the sire of 's'\n"
                     "error: ped.csv:2: a loop: 's' is its own ancestor: 's' has sire 'x' (line 4) "
                     "has sire 's' (line 2)\n"},
@@ -189,8 +185,7 @@ TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry
   write_bytes(dir_ / "ped.csv", kSmall);
   write_bytes(dir_ / "males.txt", "s\n");
   write_bytes(dir_ / "females.txt", "d\nx\n");
-  const RunOutcome outcome =
-      run("ped.csv --males=males.txt --females females.txt --out out.dat");
+  const RunOutcome outcome = run("ped.csv --males=males.txt --females females.txt --out out.dat");
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(read_bytes(dir_ / "out.dat"), "1 2\n2 3\n1 0 0.25\n");
   EXPECT_EQ(read_bytes(dir_ / "out.dat.ids.csv"),
@@ -276,7 +271,8 @@ TestPedigree test_pedigree(const fs::path& path, int id, int sire, int dam, int 
 }
 
 // The last `count` animals of the file with the given sex, in file order.
-std::vector<std::string> youngest(const TestPedigree& p, const std::string& sex, std::size_t count) {
+std::vector<std::string> youngest(const TestPedigree& p, const std::string& sex,
+                                  std::size_t count) {
   std::vector<std::string> out;
   for (std::size_t k = p.ids.size(); k-- > 0 && out.size() < count;) {
     if (p.sex[k] == sex) out.insert(out.begin(), p.ids[k]);
@@ -354,21 +350,21 @@ TEST_F(RealPedigree, CattleTableIsExactAndEveryPlantedErrorReported) {
   expect_exact(dir_ / "cattle.dat", pedigree, males, females, 37);
   // The planted errors, each by its IDs.
   const std::string at = "warning: " + file.string() + ":";
-  for (const std::string& message : {
-           at + "1150: '276000811476506' is recorded as its own dam: that parent is taken as "
-                "unknown\n",
-           at + "1502: sire '276000800000608' of '276000802420244' has no row of its own: "
-                "added as a founder\n",
-           at + "1597: sire '276000808337358' of '276000810037975' has no row of its own: "
-                "added as a founder\n",
-           at + "161: '276000810087663' (line 1678), recorded female, is the sire of "
-                "'276000810958224' and 18 more\n",
-           at + "891: dam '276000890878480' (line 6210, born 2004) of '276000802875148' (born "
-                "1976) is born after its offspring: that parent is taken as unknown\n",
-           at + "6090: sire '276000800000591' (line 10741, born 1950) of '276000802420682' "
-                "(born 1948) is born after its offspring: that parent is taken as unknown\n",
-           at + "9252: sire '276000810940408' (line 1543, born 2000) of '276000890010169' "
-                "(born 1997) is born after its offspring: that parent is taken as unknown\n"}) {
+  for (const std::string& message :
+       {at + "1150: '276000811476506' is recorded as its own dam: that parent is taken as "
+             "unknown\n",
+        at + "1502: sire '276000800000608' of '276000802420244' has no row of its own: "
+             "added as a founder\n",
+        at + "1597: sire '276000808337358' of '276000810037975' has no row of its own: "
+             "added as a founder\n",
+        at + "161: '276000810087663' (line 1678), recorded female, is the sire of "
+             "'276000810958224' and 18 more\n",
+        at + "891: dam '276000890878480' (line 6210, born 2004) of '276000802875148' (born "
+             "1976) is born after its offspring: that parent is taken as unknown\n",
+        at + "6090: sire '276000800000591' (line 10741, born 1950) of '276000802420682' "
+             "(born 1948) is born after its offspring: that parent is taken as unknown\n",
+        at + "9252: sire '276000810940408' (line 1543, born 2000) of '276000890010169' "
+             "(born 1997) is born after its offspring: that parent is taken as unknown\n"}) {
     EXPECT_THAT(outcome.errors, HasSubstr(message));
   }
   // Ear tags are beyond 32 bits: the planner IDs are numbers in list order.
@@ -392,18 +388,20 @@ TEST_F(RealPedigree, GazelleTableIsExact) {
 // The example of examples/ comes from kinship-table, and the planner plans it.
 TEST_F(RealPedigree, GazelleExampleFromPedigreeToPlan) {
   const fs::path examples = EXAMPLES_DIR;
-  const RunOutcome outcome = run("'" + (kPedigrees / "dama_gazelle_pedigree.csv").string() +
-                                 "' --males '" + (examples / "gazelle-males.txt").string() +
-                                 "' --females '" + (examples / "gazelle-females.txt").string() +
-                                 "' --out gazelle.dat");
+  const RunOutcome outcome =
+      run("'" + (kPedigrees / "dama_gazelle_pedigree.csv").string() + "' --males '" +
+          (examples / "gazelle-males.txt").string() + "' --females '" +
+          (examples / "gazelle-females.txt").string() + "' --out gazelle.dat");
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   EXPECT_EQ(read_bytes(dir_ / "gazelle.dat"), read_bytes(examples / "gazelle-20x100.dat"));
 
   write_bytes(dir_ / "answers.txt", "gazelle.dat\nresult.txt\n");
-  const std::string command = "cd '" + dir_.string() + "' && '" PLANNER_EXE
+  const std::string command = "cd '" + dir_.string() +
+                              "' && '" PLANNER_EXE
                               "' < answers.txt > screen.bin 2> planner-errors.txt";
   const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_bytes(dir_ / "planner-errors.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << read_bytes(dir_ / "planner-errors.txt");
   EXPECT_EQ(read_bytes(dir_ / "result.txt"), read_bytes(examples / "gazelle-20x100.expected.txt"));
 }
 

@@ -50,15 +50,15 @@ struct Pair {
 TEST(ComputeKinship, TextbookRelationships) {
   const Pedigree pedigree = pedigree_of(kFamily);
   const std::vector<Pair> pairs{
-      {"s", "d", 0.0},        // unrelated founders
-      {"s", "b1", 0.25},      // parent and offspring
-      {"b1", "c1", 0.25},     // full sibs
-      {"b1", "h1", 0.125},    // half sibs
-      {"s", "i1", 0.25},      // grandparent through both parents
-      {"i1", "i2", 0.375},    // full sibs whose parents are full sibs
-      {"b1", "k1", 0.125},    // maternal half sibs
-      {"h1", "n1", 0.125},    // maternal half sibs (e)
-      {"u", "s", 0.5},        // selfed offspring and its one parent
+      {"s", "d", 0.0},      // unrelated founders
+      {"s", "b1", 0.25},    // parent and offspring
+      {"b1", "c1", 0.25},   // full sibs
+      {"b1", "h1", 0.125},  // half sibs
+      {"s", "i1", 0.25},    // grandparent through both parents
+      {"i1", "i2", 0.375},  // full sibs whose parents are full sibs
+      {"b1", "k1", 0.125},  // maternal half sibs
+      {"h1", "n1", 0.125},  // maternal half sibs (e)
+      {"u", "s", 0.5},      // selfed offspring and its one parent
       {"w", "i1", 0.0},
   };
   // One pair at a time: a list may not name an animal twice.
@@ -100,7 +100,8 @@ TEST(ComputeKinship, RandomPedigreesMatchTheExactMethod) {
         const int before = (generation - 1) * kGeneration;
         const int from = generation > 1 ? before - kGeneration : before;
         if (random() % 10 != 0) s = before + static_cast<int>(random() % (2 + trial % 4));
-        if (random() % 10 != 0) d = from + static_cast<int>(random() % (before + kGeneration - from));
+        if (random() % 10 != 0)
+          d = from + static_cast<int>(random() % (before + kGeneration - from));
       }
       parents.push_back({s, d});
       bytes += "a" + std::to_string(i) + "," + (s < 0 ? "" : "a" + std::to_string(s)) + "," +

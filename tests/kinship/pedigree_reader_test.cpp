@@ -77,8 +77,8 @@ TEST(PedigreeReader, DoubledQuoteInsideAQuotedField) {
 
 TEST(PedigreeReader, ColumnsFoundByNameInAnyOrderWithOthersBeside) {
   // The gazelle file's order: id, dam, sire, then other columns.
-  const PedigreeTable table = read(
-      "\"id\",\"dam\",\"sire\",\"prod\",\"sex\",\"yob\",\"eeza_id\"\n4,2,1,,\"F\",1966,56\n");
+  const PedigreeTable table =
+      read("\"id\",\"dam\",\"sire\",\"prod\",\"sex\",\"yob\",\"eeza_id\"\n4,2,1,,\"F\",1966,56\n");
   ASSERT_EQ(table.rows.size(), 1u);
   EXPECT_EQ(table.rows[0].sire, "1");
   EXPECT_EQ(table.rows[0].dam, "2");

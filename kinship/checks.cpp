@@ -8,13 +8,6 @@ namespace {
 
 constexpr std::int32_t kUnknown = Pedigree::kUnknown;
 
-std::string quoted(std::string_view id) {
-  std::string text(1, '\'');
-  text += id;
-  text += '\'';
-  return text;
-}
-
 std::string line_of(const Pedigree& pedigree, std::int32_t animal) {
   return pedigree.line[animal] == 0 ? "no row" : "line " + std::to_string(pedigree.line[animal]);
 }
@@ -40,7 +33,7 @@ std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, 
     const std::int32_t holder = pedigree.index.insert(animal, pedigree.ids);
     if (holder != animal) {
       found.duplicates.push_back(where(table.file_name, row.line) + "duplicate ID " +
-                                 quoted(pedigree.ids.back()) + " (also at line " +
+                                 shown(pedigree.ids.back()) + " (also at line " +
                                  std::to_string(rows[holder]->line) + ")");
       row.id = std::move(pedigree.ids.back());
       pedigree.ids.pop_back();
@@ -61,7 +54,7 @@ std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const Pedig
                             const std::string& parent, const char* role, Found& found) {
   if (parent.empty()) return kUnknown;
   if (parent == pedigree.ids[animal]) {
-    found.self_parents.push_back(where(pedigree.file_name, row.line) + quoted(parent) +
+    found.self_parents.push_back(where(pedigree.file_name, row.line) + shown(parent) +
                                  " is recorded as its own " + role +
                                  ": that parent is taken as unknown");
     return kUnknown;
@@ -75,8 +68,8 @@ std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const Pedig
   pedigree.line.push_back(0);
   pedigree.sire.push_back(kUnknown);
   pedigree.dam.push_back(kUnknown);
-  found.missing_parents.push_back(where(pedigree.file_name, row.line) + role + " " +
-                                  quoted(parent) + " of " + quoted(pedigree.ids[animal]) +
+  found.missing_parents.push_back(where(pedigree.file_name, row.line) + role + " " + shown(parent) +
+                                  " of " + shown(pedigree.ids[animal]) +
                                   " has no row of its own: added as a founder");
   return founder;
 }
@@ -98,15 +91,15 @@ void check_parent_sexes(const Pedigree& pedigree, Found& found) {
   // "'P' (line 12)<what> is the <role> of 'X' and 3 more", at the line of X.
   const auto used = [&](std::int32_t parent, const std::string& what, const char* role,
                         std::int32_t first, std::int32_t times) {
-    return where(pedigree.file_name, pedigree.line[first]) + quoted(pedigree.ids[parent]) + " (" +
+    return where(pedigree.file_name, pedigree.line[first]) + shown(pedigree.ids[parent]) + " (" +
            line_of(pedigree, parent) + ")" + what + " is the " + role + " of " +
-           quoted(pedigree.ids[first]) +
+           shown(pedigree.ids[first]) +
            (times > 1 ? " and " + std::to_string(times - 1) + " more" : std::string());
   };
   for (std::int32_t p = 0; p < n; ++p) {
     if (times_as_sire[p] > 0 && times_as_dam[p] > 0) {
       found.both_sire_and_dam.push_back(used(p, "", "sire", first_as_sire[p], times_as_sire[p]) +
-                                        " and the dam of " + quoted(pedigree.ids[first_as_dam[p]]) +
+                                        " and the dam of " + shown(pedigree.ids[first_as_dam[p]]) +
                                         " (" + line_of(pedigree, first_as_dam[p]) + ")");
     } else if (times_as_sire[p] > 0 && pedigree.sex[p] == Sex::kFemale) {
       found.female_sires.push_back(
@@ -131,9 +124,9 @@ void repair_birth_order(Pedigree& pedigree, Found& found) {
         continue;
       }
       found.born_after.push_back(
-          where(pedigree.file_name, pedigree.line[a]) + role + quoted(pedigree.ids[p]) + " (" +
+          where(pedigree.file_name, pedigree.line[a]) + role + shown(pedigree.ids[p]) + " (" +
           line_of(pedigree, p) + ", born " + std::to_string(pedigree.born[p]) + ") of " +
-          quoted(pedigree.ids[a]) + " (born " + std::to_string(pedigree.born[a]) +
+          shown(pedigree.ids[a]) + " (born " + std::to_string(pedigree.born[a]) +
           ") is born after its offspring: that parent is taken as unknown");
       *parent = kUnknown;
     }
@@ -175,15 +168,15 @@ void find_loops(const Pedigree& pedigree, Found& found) {
       std::size_t k = path.size();
       while (path[k - 1].animal != parent) --k;
       std::string text = where(pedigree.file_name, pedigree.line[parent]) +
-                         "a loop: " + quoted(pedigree.ids[parent]) +
-                         " is its own ancestor: " + quoted(pedigree.ids[parent]);
+                         "a loop: " + shown(pedigree.ids[parent]) +
+                         " is its own ancestor: " + shown(pedigree.ids[parent]);
       for (std::size_t j = k - 1; j < path.size(); ++j) {
         const std::int32_t up = j + 1 < path.size() ? path[j + 1].animal : parent;
         // The link to the next animal on the path was taken just before it
         // was pushed; the last one is the link being looked at now.
         const int link = j + 1 < path.size() ? path[j].next_parent - 1 : which;
         const bool via_sire = link == 0;
-        text += std::string(via_sire ? " has sire " : " has dam ") + quoted(pedigree.ids[up]) +
+        text += std::string(via_sire ? " has sire " : " has dam ") + shown(pedigree.ids[up]) +
                 " (line " + std::to_string(pedigree.line[up]) + ")";
       }
       found.loops.push_back(text);
@@ -244,7 +237,7 @@ std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const Candid
     const auto [it, inserted] = listed.emplace(id, ListedAt{&list, k});
     if (!inserted) {
       const ListedAt first = it->second;
-      repeated.push_back(at + "candidate " + quoted(id) +
+      repeated.push_back(at + "candidate " + shown(id) +
                          (first.list == &list
                               ? " is listed twice (also at line "
                               : " is in both lists (also at " + first.list->file_name + " line ") +
@@ -253,11 +246,11 @@ std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const Candid
     }
     const std::int32_t animal = pedigree.find(id);
     if (animal == Pedigree::kUnknown) {
-      not_found.push_back(at + "candidate " + quoted(id) + " is not in " + pedigree.file_name);
+      not_found.push_back(at + "candidate " + shown(id) + " is not in " + pedigree.file_name);
       continue;
     }
     if (pedigree.sex[animal] != Sex::kUnknown && pedigree.sex[animal] != expected) {
-      wrong_sex.push_back(at + "candidate " + quoted(id) + " is recorded " +
+      wrong_sex.push_back(at + "candidate " + shown(id) + " is recorded " +
                           sex_name(pedigree.sex[animal]) + " (" + pedigree.file_name + " " +
                           line_of(pedigree, animal) + ") but listed as a " + sex_name(expected));
     }

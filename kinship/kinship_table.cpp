@@ -143,8 +143,8 @@ void warn_shallow_ancestry(const CandidateList& males, const CandidateList& fema
       if (generations >= 1.0) continue;
       char figure[32];
       std::snprintf(figure, sizeof figure, "%.4f", generations);
-      shallow.push_back(where(list->file_name, list->lines[e]) + "candidate '" + list->ids[e] +
-                        "' has " + figure +
+      shallow.push_back(where(list->file_name, list->lines[e]) + "candidate " +
+                        shown(list->ids[e]) + " has " + figure +
                         " equivalent complete generations (under 1): its zero kinships mean "
                         "unknown ancestry, not unrelated");
     }

@@ -58,6 +58,19 @@ struct Diagnostics {
   std::vector<std::string> errors, warnings;
 };
 
+// A value from an input as a message shows it: quoted, at most 40 bytes,
+// control bytes as '?' so that they cannot act on the terminal.
+inline std::string shown(std::string_view value) {
+  constexpr std::size_t kShownBytes = 40;
+  std::string out(1, '\'');
+  for (std::size_t k = 0; k < value.size() && k < kShownBytes; ++k) {
+    const auto u = static_cast<unsigned char>(value[k]);
+    out += u < 0x20 || u == 0x7f ? '?' : value[k];
+  }
+  out += value.size() > kShownBytes ? "...'" : "'";
+  return out;
+}
+
 // A long list of one kind of message shows its first kShownPerKind, then one
 // line with the count of the rest.
 inline constexpr std::size_t kShownPerKind = 20;

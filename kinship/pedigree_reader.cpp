@@ -49,16 +49,6 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && lower(a) == lower(b);
 }
 
-// Shows a value in a message: quoted, at most 40 bytes, control bytes as '?'.
-std::string shown(std::string_view value) {
-  std::string out = "'";
-  for (std::size_t k = 0; k < value.size() && k < 40; ++k) {
-    const auto u = static_cast<unsigned char>(value[k]);
-    out += u < 0x20 || u == 0x7f ? '?' : value[k];
-  }
-  return out + (value.size() > 40 ? "...'" : "'");
-}
-
 // Splits lines into fields; `separator` 0 means runs of blanks.
 class FieldSplitter {
  public:

@@ -93,6 +93,12 @@ TEST(CheckPedigree, DuplicateIdNamesBothLines) {
   EXPECT_THAT(c.diagnostics.errors, ElementsAre("ped.csv:4: duplicate ID 'a' (also at line 2)"));
 }
 
+TEST(CheckPedigree, ControlBytesOfIdsDoNotReachTheTerminal) {
+  const Checked c = check("id,sire,dam\n\"a\x1b[2J\",,\n\"a\x1b[2J\",,\n");
+  EXPECT_THAT(c.diagnostics.errors,
+              ElementsAre("ped.csv:3: duplicate ID 'a?[2J' (also at line 2)"));
+}
+
 TEST(CheckPedigree, LoopsNameEveryAnimalOfTheCycle) {
   const Checked c = check("id,sire,dam\na,b,\nb,,c\nc,a,\nd,,e\ne,d,\nf,d,\n");
   EXPECT_THAT(c.diagnostics.errors,

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "kinship/candidate_list.h"
 #include "kinship/checks.h"
@@ -105,19 +108,19 @@ Options parse_options(const std::vector<std::string>& arguments) {
   }
   if (options.help || options.version) return options;
   if (options.pedigree.empty()) throw UsageError("no pedigree file given");
-  for (const auto& [option, field] : valued) {
-    if (field->empty() && (option == "--males" || option == "--females" || option == "--out")) {
-      throw UsageError(option + " is needed");
-    }
+  for (const auto& [option, field] : {std::pair{"--males", &options.males},
+                                      {"--females", &options.females},
+                                      {"--out", &options.out}}) {
+    if (field->empty()) throw UsageError(std::string(option) + " is needed");
   }
   return options;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  struct stat first = {};
+  struct stat second = {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // An output that would replace one of the inputs.
@@ -181,9 +184,9 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   std::vector<std::string> ids = males.ids;
   ids.insert(ids.end(), females.ids.begin(), females.ids.end());
   ids = planner_ids(ids);
+  show(errors, diagnostics);
   write_table_files(options.out, table_text(table, ids),
                     id_map_text(pedigree, candidates, table, ids));
-  show(errors, diagnostics);
   out << "kinship-table: wrote " << options.out << " (" << table.males << " males x "
       << table.females << " females, from " << table.animals_used << " animals over "
       << table.generations << " generations) and " << options.out << ".ids.csv\n";

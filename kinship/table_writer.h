@@ -11,6 +11,7 @@
 // the males and NM+1..NM+NF for the females, in list order.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -165,6 +165,11 @@ TEST_F(KinshipTableRun, UsageErrorsMissingFilesAndHelp) {
        "error: none.csv: cannot open: No such file or directory\n"},
       {"ped.csv --males . --females females.txt --out o.dat", "error: .: not a regular file\n"},
       {"ped.csv --males males.txt --females females.txt --out no/such/o.dat",
+       // The warnings come before the files are written.
+       "warning: males.txt:1: candidate 's' has 0.0000 equivalent complete generations (under "
+       "1): its zero kinships mean unknown ancestry, not unrelated\n"
+       "warning: females.txt:1: candidate 'd' has 0.0000 equivalent complete generations "
+       "(under 1): its zero kinships mean unknown ancestry, not unrelated\n"
        "error: no/such/o.dat: cannot write: No such file or directory\n"},
   };
   for (const auto& [arguments, errors] : refused) {

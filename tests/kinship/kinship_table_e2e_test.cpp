@@ -337,8 +337,8 @@ void expect_exact(const fs::path& data_file, TestPedigree& pedigree,
 class RealPedigree : public KinshipTableRun {
  protected:
   void SetUp() override {
-    if (!fs::exists(kPedigrees)) GTEST_SKIP() << "no " << kPedigrees;
     KinshipTableRun::SetUp();
+    if (!fs::exists(kPedigrees)) GTEST_SKIP() << "no " << kPedigrees;
   }
 };
 

@@ -83,9 +83,10 @@ bench: deps
 	  cmake --build build-bench-$$level -j $(JOBS) --target mating-planner solve_stats || exit 1; \
 	done
 	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
-	  --target make_data to_mps lemon_solve kernels_bench plan-pairs
+	  --target make_data to_mps lemon_solve kernels_bench plan-pairs kinship-table make_pedigree
 	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/pairs_bench.sh
+	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/kinship_bench.sh
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/kernels_bench
 
 # Cross-builds the planner for 64-bit ARM at the portable kernel level and runs

@@ -43,7 +43,7 @@ needs() {  # command... -> fails with the packages to install when one is missin
     fi
   done
 }
-needs /usr/bin/time bc python3 cmp
+needs /usr/bin/time bc cmp
 for peer in "${peers[@]}"; do
   case $peer in
     clp) needs clp ;;
@@ -109,22 +109,25 @@ peer_command() {  # peer, data file -> command line solving the same problem
   esac
 }
 
-# The pedigree's IDs in order of appearance replaced by 1, 2, ...: real ear
-# tags can be wider than the 32-bit IDs of a data file.
-renumber_ids() {
-  awk 'NR == 1 { print; next }
-       NR == 2 { for (j = 1; j <= NF; ++j) printf "%s%d", (j > 1 ? " " : ""), j; print ""; next }
-       { $1 = NR - 2; print }'
+# The youngest males and females of a real pedigree (the last of each sex in
+# file order), their kinship written by kinship-table; its own planner IDs
+# stand in for ear tags wider than 32 bits.
+pedigree_table() {  # pedigree, sex column, male and female field, males, females, file
+  local pedigree="$pedigrees/$1"
+  youngest() { awk -F, -v col="$2" -v sex="$1" 'NR > 1 && $col == sex { print $1 }' "$pedigree" |
+                 tail -n "$3" | tr -d '"'; }
+  youngest "$3" "$2" "$5" > "$data/${1%%_*}-males-$5.txt"
+  youngest "$4" "$2" "$6" > "$data/${1%%_*}-females-$6.txt"
+  "$top/build-bench-${levels[0]}/kinship-table" "$pedigree" --males "$data/${1%%_*}-males-$5.txt" \
+    --females "$data/${1%%_*}-females-$6.txt" --out "$7" >/dev/null
 }
 
 make_case() {  # kind males females -> file name
   local kind=$1 males=$2 females=$3 file="$data/$1-$2x$3.dat"
   if [ ! -s "$file" ]; then
     case $kind in
-      gazelle) python3 "$top/tools/pedigree_kinship.py" \
-                 "$pedigrees/dama_gazelle_pedigree.csv" "$males" "$females" > "$file.part" ;;
-      cattle) python3 "$top/tools/pedigree_kinship.py" "$pedigrees/hinterwald_pedigree.csv" \
-                "$males" "$females" --columns Indiv,Sire,Dam,Sex | renumber_ids > "$file.part" ;;
+      gazelle) pedigree_table dama_gazelle_pedigree.csv 6 '"M"' '"F"' "$males" "$females" "$file.part" ;;
+      cattle) pedigree_table hinterwald_pedigree.csv 4 '"male"' '"female"' "$males" "$females" "$file.part" ;;
       *) "$tools/make_data" "$kind" "$males" "$females" 20261213 > "$file.part" ;;
     esac
     mv "$file.part" "$file"
@@ -153,6 +156,10 @@ faults=0
 for size in "${sizes[@]}"; do
   males=${size%x*}; females=${size#*x}
   for kind in "${kinds[@]}"; do
+    if [[ $kind == gazelle || $kind == cattle ]] && [ ! -d "$pedigrees" ]; then
+      echo "$size $kind: skipped, no pedigrees in $pedigrees"
+      continue
+    fi
     file=$(make_case "$kind" "$males" "$females")
     name=$(basename "$file")
     commands=()

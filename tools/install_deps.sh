@@ -15,7 +15,7 @@ packages_of() {
     build) echo cmake g++ make ;;
     test) echo libgtest-dev libgmock-dev libglpk-dev tmux ;;
     fuzz) echo clang libclang-rt-14-dev ;;
-    bench) echo libbenchmark-dev coinor-clp glpk-utils time bc python3 liblemon-dev ;;
+    bench) echo libbenchmark-dev coinor-clp glpk-utils time bc liblemon-dev ;;
     aarch64) echo cmake make g++-aarch64-linux-gnu qemu-user ;;
     *) echo "tools/install_deps.sh: unknown group '$1' (build, test, fuzz, bench, aarch64)" >&2; exit 2 ;;
   esac

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the planner on every examples/*.dat and stores what it produced as the
+# Writes the gazelle table from its pedigree (build/kinship-table), then runs
+# the planner on every examples/*.dat and stores what it produced as the
 # expected result file and screen (time lines masked). Review the diff before
 # committing: these files are what the end-to-end tests hold the planner to.
 set -euo pipefail
@@ -7,6 +8,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 exe="$top/build/mating-planner"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The gazelle example's table is written from its pedigree by kinship-table.
+"$top/build/kinship-table" "$top/../shared/data/pedigrees/dama_gazelle_pedigree.csv" \
+  --males "$top/examples/gazelle-males.txt" --females "$top/examples/gazelle-females.txt" \
+  --out "$scratch/gazelle-20x100.dat" > /dev/null
+cp "$scratch/gazelle-20x100.dat" "$top/examples/gazelle-20x100.dat"
 for data in "$top"/examples/*.dat; do
   name=$(basename "$data" .dat)
   cp "$data" "$scratch/$name.dat"

@@ -11,18 +11,21 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 seeds=$root/tests/fuzz/corpus
 
 # The seed folders of each target: data files for the reader and the plan,
-# answer scripts for the console value and the dialogue.
+# answer scripts for the console value and the dialogue, pedigrees for the
+# pedigree reader.
 seed_dirs() {
   case $1 in
     fuzz_data_file | fuzz_plan) echo "$seeds/data_file $root/tests/malformed/data" ;;
     fuzz_console_value) echo "$seeds/console" ;;
     fuzz_dialogue) echo "$seeds/dialogue $seeds/console" ;;
     fuzz_result_file) echo "$seeds/result_file" ;;
+    fuzz_pedigree) echo "$seeds/pedigree" ;;
   esac
 }
 
 mkdir -p "$build/findings"
-for target in fuzz_data_file fuzz_plan fuzz_console_value fuzz_dialogue fuzz_result_file; do
+for target in fuzz_data_file fuzz_plan fuzz_console_value fuzz_dialogue fuzz_result_file \
+  fuzz_pedigree; do
   exe=$build/tests/fuzz/$target
   read -r -a dirs <<<"$(seed_dirs "$target")"
   files=()

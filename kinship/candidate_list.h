@@ -1,0 +1,23 @@
+// A list of candidates: one pedigree ID per line, in the order wanted in the
+// table. Blank lines and lines starting with '#' are skipped; blanks around
+// an ID and a CRLF line end are dropped.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kinship {
+
+struct CandidateList {
+  std::string file_name;
+  std::vector<std::string> ids;
+  std::vector<long long> lines;  // the line of each ID in the file
+};
+
+CandidateList read_candidate_list(std::string_view bytes, const std::string& file_name);
+
+// The same from the file at `path` (InputError when it cannot be read).
+CandidateList read_candidate_file(const std::string& path);
+
+}  // namespace kinship

@@ -1,0 +1,302 @@
+#include "kinship/checks.h"
+
+#include <unordered_map>
+#include <utility>
+
+namespace kinship {
+namespace {
+
+constexpr std::int32_t kUnknown = Pedigree::kUnknown;
+
+std::string line_of(const Pedigree& pedigree, std::int32_t animal) {
+  return pedigree.line[animal] == 0 ? "no row" : "line " + std::to_string(pedigree.line[animal]);
+}
+
+const char* sex_name(Sex sex) { return sex == Sex::kMale ? "male" : "female"; }
+
+// Messages of one kind, in the order found.
+struct Found {
+  std::vector<std::string> duplicates, self_parents, missing_parents, female_sires, male_dams,
+      both_sire_and_dam, born_after, loops;
+};
+
+// Adds the animals of the rows in file order, one per ID; a repeated ID is
+// an error and its later rows are left out. Returns the row of each animal.
+std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, Found& found) {
+  std::vector<PedigreeRow*> rows;
+  rows.reserve(table.rows.size());
+  pedigree.ids.reserve(table.rows.size());
+  pedigree.index.reserve(table.rows.size());
+  for (PedigreeRow& row : table.rows) {
+    const auto animal = static_cast<std::int32_t>(pedigree.ids.size());
+    pedigree.ids.push_back(std::move(row.id));
+    const std::int32_t holder = pedigree.index.insert(animal, pedigree.ids);
+    if (holder != animal) {
+      found.duplicates.push_back(where(table.file_name, row.line) + "duplicate ID " +
+                                 shown(pedigree.ids.back()) + " (also at line " +
+                                 std::to_string(rows[holder]->line) + ")");
+      row.id = std::move(pedigree.ids.back());
+      pedigree.ids.pop_back();
+      continue;
+    }
+    rows.push_back(&row);
+    pedigree.sex.push_back(row.sex);
+    pedigree.born.push_back(row.born);
+    pedigree.line.push_back(row.line);
+  }
+  return rows;
+}
+
+// The parent of animal `animal` named `parent`, or kUnknown. An animal named
+// as its own parent is repaired; a parent without a row of its own is added
+// as a founder, reported where it is first named.
+std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const PedigreeRow& row,
+                            const std::string& parent, const char* role, Found& found) {
+  if (parent.empty()) return kUnknown;
+  if (parent == pedigree.ids[animal]) {
+    found.self_parents.push_back(where(pedigree.file_name, row.line) + shown(parent) +
+                                 " is recorded as its own " + role +
+                                 ": that parent is taken as unknown");
+    return kUnknown;
+  }
+  if (const std::int32_t known = pedigree.find(parent); known != kUnknown) return known;
+  const auto founder = static_cast<std::int32_t>(pedigree.ids.size());
+  pedigree.ids.push_back(parent);
+  pedigree.index.insert(founder, pedigree.ids);
+  pedigree.sex.push_back(Sex::kUnknown);
+  pedigree.born.push_back(kNoYear);
+  pedigree.line.push_back(0);
+  pedigree.sire.push_back(kUnknown);
+  pedigree.dam.push_back(kUnknown);
+  found.missing_parents.push_back(where(pedigree.file_name, row.line) + role + " " + shown(parent) +
+                                  " of " + shown(pedigree.ids[animal]) +
+                                  " has no row of its own: added as a founder");
+  return founder;
+}
+
+// Females used as sires, males used as dams, animals used as both: one
+// message per parent, naming its first offspring of that kind.
+void check_parent_sexes(const Pedigree& pedigree, Found& found) {
+  const std::int32_t n = pedigree.size();
+  std::vector<std::int32_t> first_as_sire(n, kUnknown), first_as_dam(n, kUnknown);
+  std::vector<std::int32_t> times_as_sire(n, 0), times_as_dam(n, 0);
+  for (std::int32_t a = 0; a < n; ++a) {
+    if (const std::int32_t s = pedigree.sire[a]; s != kUnknown) {
+      if (times_as_sire[s]++ == 0) first_as_sire[s] = a;
+    }
+    if (const std::int32_t d = pedigree.dam[a]; d != kUnknown) {
+      if (times_as_dam[d]++ == 0) first_as_dam[d] = a;
+    }
+  }
+  // "'P' (line 12)<what> is the <role> of 'X' and 3 more", at the line of X.
+  const auto used = [&](std::int32_t parent, const std::string& what, const char* role,
+                        std::int32_t first, std::int32_t times) {
+    return where(pedigree.file_name, pedigree.line[first]) + shown(pedigree.ids[parent]) + " (" +
+           line_of(pedigree, parent) + ")" + what + " is the " + role + " of " +
+           shown(pedigree.ids[first]) +
+           (times > 1 ? " and " + std::to_string(times - 1) + " more" : std::string());
+  };
+  for (std::int32_t p = 0; p < n; ++p) {
+    if (times_as_sire[p] > 0 && times_as_dam[p] > 0) {
+      found.both_sire_and_dam.push_back(used(p, "", "sire", first_as_sire[p], times_as_sire[p]) +
+                                        " and the dam of " + shown(pedigree.ids[first_as_dam[p]]) +
+                                        " (" + line_of(pedigree, first_as_dam[p]) + ")");
+    } else if (times_as_sire[p] > 0 && pedigree.sex[p] == Sex::kFemale) {
+      found.female_sires.push_back(
+          used(p, ", recorded female,", "sire", first_as_sire[p], times_as_sire[p]));
+    } else if (times_as_dam[p] > 0 && pedigree.sex[p] == Sex::kMale) {
+      found.male_dams.push_back(
+          used(p, ", recorded male,", "dam", first_as_dam[p], times_as_dam[p]));
+    }
+  }
+}
+
+// A parent born after its offspring cannot be: the link or the year is
+// wrong, and only the link can be left out. Such links also close loops that
+// would otherwise stop the run.
+void repair_birth_order(Pedigree& pedigree, Found& found) {
+  for (std::int32_t a = 0; a < pedigree.size(); ++a) {
+    if (pedigree.born[a] == kNoYear) continue;
+    for (auto [role, parent] :
+         {std::pair{"sire ", &pedigree.sire[a]}, {"dam ", &pedigree.dam[a]}}) {
+      const std::int32_t p = *parent;
+      if (p == kUnknown || pedigree.born[p] == kNoYear || pedigree.born[p] <= pedigree.born[a]) {
+        continue;
+      }
+      found.born_after.push_back(
+          where(pedigree.file_name, pedigree.line[a]) + role + shown(pedigree.ids[p]) + " (" +
+          line_of(pedigree, p) + ", born " + std::to_string(pedigree.born[p]) + ") of " +
+          shown(pedigree.ids[a]) + " (born " + std::to_string(pedigree.born[a]) +
+          ") is born after its offspring: that parent is taken as unknown");
+      *parent = kUnknown;
+    }
+  }
+}
+
+// Depth-first search up the parent links; a link back to an animal still on
+// the path closes a loop, reported with the animals along it.
+void find_loops(const Pedigree& pedigree, Found& found) {
+  enum class State : std::uint8_t { kNew, kOnPath, kDone };
+  const std::int32_t n = pedigree.size();
+  std::vector<State> state(n, State::kNew);
+  struct Step {
+    std::int32_t animal;
+    int next_parent;  // 0 sire, 1 dam, 2 both done
+  };
+  std::vector<Step> path;
+  for (std::int32_t start = 0; start < n; ++start) {
+    if (state[start] != State::kNew) continue;
+    path.push_back({start, 0});
+    state[start] = State::kOnPath;
+    while (!path.empty()) {
+      Step& step = path.back();
+      if (step.next_parent == 2) {
+        state[step.animal] = State::kDone;
+        path.pop_back();
+        continue;
+      }
+      const int which = step.next_parent++;
+      const std::int32_t parent =
+          which == 0 ? pedigree.sire[step.animal] : pedigree.dam[step.animal];
+      if (parent == kUnknown || state[parent] == State::kDone) continue;
+      if (state[parent] == State::kNew) {
+        state[parent] = State::kOnPath;
+        path.push_back({parent, 0});
+        continue;
+      }
+      // `parent` is on the path: the loop runs from it down to this animal.
+      std::size_t k = path.size();
+      while (path[k - 1].animal != parent) --k;
+      std::string text = where(pedigree.file_name, pedigree.line[parent]) +
+                         "a loop: " + shown(pedigree.ids[parent]) +
+                         " is its own ancestor: " + shown(pedigree.ids[parent]);
+      for (std::size_t j = k - 1; j < path.size(); ++j) {
+        const std::int32_t up = j + 1 < path.size() ? path[j + 1].animal : parent;
+        // The link to the next animal on the path was taken just before it
+        // was pushed; the last one is the link being looked at now.
+        const int link = j + 1 < path.size() ? path[j].next_parent - 1 : which;
+        const bool via_sire = link == 0;
+        text += std::string(via_sire ? " has sire " : " has dam ") + shown(pedigree.ids[up]) +
+                " (line " + std::to_string(pedigree.line[up]) + ")";
+      }
+      found.loops.push_back(text);
+    }
+  }
+}
+
+}  // namespace
+
+Pedigree check_pedigree(PedigreeTable table, Diagnostics& diagnostics) {
+  Found found;
+  Pedigree pedigree;
+  pedigree.file_name = table.file_name;
+  const std::vector<PedigreeRow*> rows = add_animals(table, pedigree, found);
+  const auto with_rows = static_cast<std::int32_t>(rows.size());
+  pedigree.sire.assign(with_rows, kUnknown);
+  pedigree.dam.assign(with_rows, kUnknown);
+  for (std::int32_t a = 0; a < with_rows; ++a) {
+    const std::int32_t sire = resolve_parent(pedigree, a, *rows[a], rows[a]->sire, "sire", found);
+    pedigree.sire[a] = sire;
+    const std::int32_t dam = resolve_parent(pedigree, a, *rows[a], rows[a]->dam, "dam", found);
+    pedigree.dam[a] = dam;
+  }
+  repair_birth_order(pedigree, found);
+  check_parent_sexes(pedigree, found);
+  find_loops(pedigree, found);
+
+  const std::string& file = table.file_name;
+  append_kind(diagnostics.errors, found.duplicates, file, "duplicate IDs");
+  append_kind(diagnostics.errors, found.loops, file, "loops");
+  append_kind(diagnostics.warnings, found.self_parents, file, "animals recorded as own parent");
+  append_kind(diagnostics.warnings, found.missing_parents, file, "parents without a row");
+  append_kind(diagnostics.warnings, found.female_sires, file, "females used as sires");
+  append_kind(diagnostics.warnings, found.male_dams, file, "males used as dams");
+  append_kind(diagnostics.warnings, found.both_sire_and_dam, file,
+              "animals used as both sire and dam");
+  append_kind(diagnostics.warnings, found.born_after, file, "parents born after offspring");
+  return pedigree;
+}
+
+namespace {
+
+struct ListedAt {
+  const CandidateList* list;
+  std::size_t entry;
+};
+
+std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const CandidateList& list,
+                                          Sex expected,
+                                          std::unordered_map<std::string_view, ListedAt>& listed,
+                                          std::vector<std::string>& not_found,
+                                          std::vector<std::string>& repeated,
+                                          std::vector<std::string>& wrong_sex) {
+  std::vector<std::int32_t> animals;
+  for (std::size_t k = 0; k < list.ids.size(); ++k) {
+    const std::string& id = list.ids[k];
+    const std::string at = where(list.file_name, list.lines[k]);
+    const auto [it, inserted] = listed.emplace(id, ListedAt{&list, k});
+    if (!inserted) {
+      const ListedAt first = it->second;
+      repeated.push_back(at + "candidate " + shown(id) +
+                         (first.list == &list
+                              ? " is listed twice (also at line "
+                              : " is in both lists (also at " + first.list->file_name + " line ") +
+                         std::to_string(first.list->lines[first.entry]) + ")");
+      continue;
+    }
+    const std::int32_t animal = pedigree.find(id);
+    if (animal == Pedigree::kUnknown) {
+      not_found.push_back(at + "candidate " + shown(id) + " is not in " + pedigree.file_name);
+      continue;
+    }
+    if (pedigree.sex[animal] != Sex::kUnknown && pedigree.sex[animal] != expected) {
+      wrong_sex.push_back(at + "candidate " + shown(id) + " is recorded " +
+                          sex_name(pedigree.sex[animal]) + " (" + pedigree.file_name + " " +
+                          line_of(pedigree, animal) + ") but listed as a " + sex_name(expected));
+    }
+    animals.push_back(animal);
+  }
+  return animals;
+}
+
+void check_counts(const CandidateList& males, const CandidateList& females,
+                  std::vector<std::string>& errors) {
+  const std::size_t nm = males.ids.size(), nf = females.ids.size();
+  if (nm == 0) errors.push_back(males.file_name + ": no male candidates");
+  if (nf == 0) errors.push_back(females.file_name + ": no female candidates");
+  if (nm > kMaxMales) {
+    errors.push_back(males.file_name + ": " + std::to_string(nm) +
+                     " male candidates; the planner takes at most " + std::to_string(kMaxMales));
+  }
+  if (nf > kMaxFemales) {
+    errors.push_back(females.file_name + ": " + std::to_string(nf) +
+                     " female candidates; the planner takes at most " +
+                     std::to_string(kMaxFemales));
+  }
+  if (nm > 0 && nf > 0 && nf % nm != 0) {
+    errors.push_back(females.file_name + ": " + std::to_string(nf) +
+                     " female candidates are not a multiple of the " + std::to_string(nm) +
+                     " males (the planner gives every male the same number of females)");
+  }
+}
+
+}  // namespace
+
+Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males,
+                            const CandidateList& females, Diagnostics& diagnostics) {
+  std::unordered_map<std::string_view, ListedAt> listed;
+  std::vector<std::string> not_found, repeated, wrong_sex;
+  Candidates candidates;
+  candidates.males =
+      find_candidates(pedigree, males, Sex::kMale, listed, not_found, repeated, wrong_sex);
+  candidates.females =
+      find_candidates(pedigree, females, Sex::kFemale, listed, not_found, repeated, wrong_sex);
+  append_kind(diagnostics.errors, not_found, males.file_name, "candidates not in the pedigree");
+  append_kind(diagnostics.errors, repeated, males.file_name, "candidates listed more than once");
+  check_counts(males, females, diagnostics.errors);
+  append_kind(diagnostics.warnings, wrong_sex, males.file_name,
+              "candidates whose recorded sex contradicts their list");
+  return candidates;
+}
+
+}  // namespace kinship

@@ -1,0 +1,223 @@
+#include "kinship/kinship_table.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+#include "kinship/candidate_list.h"
+#include "kinship/checks.h"
+#include "kinship/kinship.h"
+#include "kinship/pedigree_reader.h"
+#include "kinship/table_writer.h"
+
+namespace kinship {
+namespace {
+
+constexpr const char* kVersion = "kinship-table 1.0";
+
+constexpr const char* kUsage =
+    "usage: kinship-table PEDIGREE --males FILE --females FILE --out DATAFILE [options]\n"
+    "\n"
+    "Writes DATAFILE, the mating planner's data file (table layout) with the kinship\n"
+    "coefficient of every male-female pair of candidates, and DATAFILE.ids.csv, the\n"
+    "map from planner IDs to pedigree IDs with inbreeding and pedigree completeness.\n"
+    "\n"
+    "  PEDIGREE             a table with a header row, one animal per row: ID, sire, dam\n"
+    "                       (sex and birth year optional); comma, semicolon, tab or\n"
+    "                       blank separated\n"
+    "  --males FILE         male candidates, one pedigree ID per line, in table order\n"
+    "  --females FILE       female candidates, likewise\n"
+    "  --out DATAFILE       the data file to write\n"
+    "  --id-column NAME     header of the ID column (found by name otherwise),\n"
+    "  --sire-column NAME     likewise for the sire, dam, sex and birth columns\n"
+    "  --dam-column NAME\n"
+    "  --sex-column NAME\n"
+    "  --born-column NAME\n"
+    "  --unknown TOKEN      one more token meaning an unknown parent (repeatable;\n"
+    "                       empty, 0, NA, . and - always do)\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status 0 after writing both files, 1 after any error (nothing written).\n";
+
+struct Options {
+  std::string pedigree, males, females, out;
+  ReadOptions read;
+  bool help = false, version = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Options parse_options(const std::vector<std::string>& arguments) {
+  Options options;
+  const std::vector<std::pair<std::string, std::string*>> valued{
+      {"--males", &options.males},
+      {"--females", &options.females},
+      {"--out", &options.out},
+      {"--id-column", &options.read.id_column},
+      {"--sire-column", &options.read.sire_column},
+      {"--dam-column", &options.read.dam_column},
+      {"--sex-column", &options.read.sex_column},
+      {"--born-column", &options.read.born_column},
+  };
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string& argument = arguments[k];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+      if (!options.pedigree.empty()) {
+        throw UsageError("one pedigree only: " + options.pedigree + " and " + argument);
+      }
+      options.pedigree = argument;
+      continue;
+    }
+    // --name VALUE or --name=VALUE
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    std::optional<std::string> value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (k + 1 < arguments.size()) {
+      value = arguments[k + 1];
+    }
+    std::string* target = nullptr;
+    for (const auto& [option, field] : valued) {
+      if (option == name) target = field;
+    }
+    if (target == nullptr && name != "--unknown") throw UsageError("unknown option " + name);
+    if (!value) throw UsageError(name + " needs a value");
+    if (equals == std::string::npos) ++k;
+    if (target == nullptr) {
+      options.read.unknown_tokens.push_back(*value);
+    } else {
+      if (!target->empty()) throw UsageError(name + " is given twice");
+      if (value->empty()) throw UsageError(name + " needs a value");
+      *target = *value;
+    }
+  }
+  if (options.help || options.version) return options;
+  if (options.pedigree.empty()) throw UsageError("no pedigree file given");
+  for (const auto& [option, field] : {std::pair{"--males", &options.males},
+                                      {"--females", &options.females},
+                                      {"--out", &options.out}}) {
+    if (field->empty()) throw UsageError(std::string(option) + " is needed");
+  }
+  return options;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first = {};
+  struct stat second = {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// An output that would replace one of the inputs.
+void refuse_overwriting_inputs(const Options& options) {
+  for (const std::string& output : {options.out, options.out + ".ids.csv"}) {
+    for (const std::string* input : {&options.pedigree, &options.males, &options.females}) {
+      if (same_file(output, *input)) {
+        throw UsageError("--out " + options.out + " would replace the input " + *input);
+      }
+    }
+  }
+}
+
+// Candidates with less than one equivalent complete generation: their zeros
+// mean "unknown ancestry" rather than "unrelated".
+void warn_shallow_ancestry(const CandidateList& males, const CandidateList& females,
+                           const KinshipTable& table, Diagnostics& diagnostics) {
+  std::vector<std::string> shallow;
+  std::size_t k = 0;
+  for (const CandidateList* list : {&males, &females}) {
+    for (std::size_t e = 0; e < list->ids.size(); ++e, ++k) {
+      const double generations = table.equivalent_generations[k];
+      if (generations >= 1.0) continue;
+      char figure[32];
+      std::snprintf(figure, sizeof figure, "%.4f", generations);
+      shallow.push_back(where(list->file_name, list->lines[e]) + "candidate " +
+                        shown(list->ids[e]) + " has " + figure +
+                        " equivalent complete generations (under 1): its zero kinships mean "
+                        "unknown ancestry, not unrelated");
+    }
+  }
+  append_kind(diagnostics.warnings, shallow, males.file_name,
+              "candidates with under 1 equivalent complete generation");
+}
+
+void show(std::ostream& errors, const Diagnostics& diagnostics) {
+  for (const std::string& text : diagnostics.warnings) errors << "warning: " << text << "\n";
+  for (const std::string& text : diagnostics.errors) errors << "error: " << text << "\n";
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& errors) {
+  refuse_overwriting_inputs(options);
+  Diagnostics diagnostics;
+  const Pedigree pedigree =
+      check_pedigree(read_pedigree_file(options.pedigree, options.read, diagnostics), diagnostics);
+  const CandidateList males = read_candidate_file(options.males);
+  const CandidateList females = read_candidate_file(options.females);
+  const Candidates candidates = check_candidates(pedigree, males, females, diagnostics);
+  if (!diagnostics.errors.empty()) {
+    show(errors, diagnostics);
+    return 1;
+  }
+
+  const KinshipTable table = compute_kinship(pedigree, candidates);
+  if (table.rounded) {
+    diagnostics.warnings.push_back(
+        options.pedigree + ": the candidates' ancestry is " + std::to_string(table.generations) +
+        " generations deep: some kinship values were rounded to double precision");
+  }
+  warn_shallow_ancestry(males, females, table, diagnostics);
+  std::vector<std::string> ids = males.ids;
+  ids.insert(ids.end(), females.ids.begin(), females.ids.end());
+  ids = planner_ids(ids);
+  show(errors, diagnostics);
+  write_table_files(options.out, table_text(table, ids),
+                    id_map_text(pedigree, candidates, table, ids));
+  out << "kinship-table: wrote " << options.out << " (" << table.males << " males x "
+      << table.females << " females, from " << table.animals_used << " animals over "
+      << table.generations << " generations) and " << options.out << ".ids.csv\n";
+  return 0;
+}
+
+}  // namespace
+
+int run_kinship_table(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& errors) {
+  try {
+    const Options options = parse_options(arguments);
+    if (options.help) {
+      out << kUsage;
+      return 0;
+    }
+    if (options.version) {
+      out << kVersion << "\n";
+      return 0;
+    }
+    return run(options, out, errors);
+  } catch (const UsageError& error) {
+    errors << "kinship-table: " << error.what() << "\n(kinship-table --help shows the usage)\n";
+  } catch (const InputError& error) {
+    errors << "error: " << error.what() << "\n";
+  } catch (const OutputError& error) {
+    errors << "error: " << error.what() << "\n";
+  } catch (const std::bad_alloc&) {
+    errors << "error: out of memory\n";
+  }
+  return 1;
+}
+
+}  // namespace kinship

@@ -1,0 +1,323 @@
+#include "kinship/pedigree_reader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace kinship {
+namespace {
+
+enum class Column { kId, kSire, kDam, kSex, kBorn };
+constexpr int kColumnCount = 5;
+constexpr int kAbsent = -1;
+
+struct ColumnRole {
+  const char* role;
+  std::vector<std::string_view> names;  // lower-case header names
+  const char* option;
+  bool needed;
+};
+
+const std::array<ColumnRole, kColumnCount>& column_roles() {
+  static const std::array<ColumnRole, kColumnCount> roles{{
+      {"id", {"id", "animal", "indiv", "individual", "ident"}, "--id-column", true},
+      {"sire", {"sire", "father"}, "--sire-column", true},
+      {"dam", {"dam", "mother"}, "--dam-column", true},
+      {"sex", {"sex", "gender"}, "--sex-column", false},
+      {"born",
+       {"born", "birth", "birth_year", "birthyear", "yob", "birthdate", "date_of_birth"},
+       "--born-column",
+       false},
+  }};
+  return roles;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && lower(a) == lower(b);
+}
+
+// Splits lines into fields; `separator` 0 means runs of blanks.
+class FieldSplitter {
+ public:
+  FieldSplitter(char separator, std::string_view file_name)
+      : separator_(separator), file_name_(file_name) {}
+
+  void split(std::string_view line, long long line_number, std::vector<std::string>& fields) {
+    fields.clear();
+    std::size_t pos = 0;
+    if (separator_ == 0) {
+      while (true) {
+        while (pos < line.size() && is_blank(line[pos])) ++pos;
+        if (pos == line.size()) return;
+        fields.emplace_back();
+        pos = take_field(line, pos, line_number, fields.back());
+      }
+    }
+    while (true) {
+      fields.emplace_back();
+      pos = take_field(line, pos, line_number, fields.back());
+      if (pos == line.size()) return;
+      ++pos;  // the separator
+    }
+  }
+
+ private:
+  bool ends_field(char c) const { return separator_ == 0 ? is_blank(c) : c == separator_; }
+  bool is_padding(char c) const { return c == ' ' || (c == '\t' && separator_ != '\t'); }
+
+  // Takes one field from `pos`; returns the position of the separator after
+  // it, or the end of the line.
+  std::size_t take_field(std::string_view line, std::size_t pos, long long line_number,
+                         std::string& field) {
+    while (pos < line.size() && is_padding(line[pos])) ++pos;
+    if (pos < line.size() && line[pos] == '"') return take_quoted(line, pos, line_number, field);
+    const std::size_t start = pos;
+    while (pos < line.size() && !ends_field(line[pos])) ++pos;
+    std::size_t end = pos;
+    while (end > start && is_padding(line[end - 1])) --end;
+    field.assign(line.substr(start, end - start));
+    return pos;
+  }
+
+  std::size_t take_quoted(std::string_view line, std::size_t pos, long long line_number,
+                          std::string& field) {
+    const std::size_t open = pos++;
+    while (true) {
+      const std::size_t quote = line.find('"', pos);
+      if (quote == std::string_view::npos) {
+        throw InputError(where(file_name_, line_number) + "a quote opened at byte " +
+                         std::to_string(open + 1) + " is not closed on its line");
+      }
+      field.append(line.substr(pos, quote - pos));
+      pos = quote + 1;
+      if (pos < line.size() && line[pos] == '"') {
+        field += '"';
+        ++pos;
+        continue;
+      }
+      break;
+    }
+    if (separator_ != 0) {
+      while (pos < line.size() && is_padding(line[pos])) ++pos;
+    }
+    if (pos < line.size() && !ends_field(line[pos])) {
+      throw InputError(where(file_name_, line_number) + "text " + shown(line.substr(pos)) +
+                       " after a closing quote");
+    }
+    return pos;
+  }
+
+  char separator_;
+  std::string_view file_name_;
+};
+
+// The separator of the table, from the bytes of its header line outside quotes.
+char detect_separator(std::string_view header) {
+  bool quoted = false, comma = false, semicolon = false;
+  for (char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\t') return '\t';
+    semicolon = semicolon || c == ';';
+    comma = comma || c == ',';
+  }
+  return semicolon ? ';' : comma ? ',' : 0;
+}
+
+std::array<int, kColumnCount> find_columns(const std::vector<std::string>& header,
+                                           const ReadOptions& options, std::string_view file_name) {
+  const std::array<const std::string*, kColumnCount> chosen{
+      &options.id_column, &options.sire_column, &options.dam_column, &options.sex_column,
+      &options.born_column};
+  std::array<int, kColumnCount> found{};
+  for (int c = 0; c < kColumnCount; ++c) {
+    const ColumnRole& role = column_roles()[c];
+    found[c] = kAbsent;
+    for (int k = 0; k < static_cast<int>(header.size()); ++k) {
+      const std::string name = lower(header[k]);
+      const bool matches = chosen[c]->empty() ? std::find(role.names.begin(), role.names.end(),
+                                                          name) != role.names.end()
+                                              : equal_ignoring_case(name, *chosen[c]);
+      if (!matches) continue;
+      if (found[c] != kAbsent) {
+        throw InputError(where(file_name, 1) + "two " + role.role + " columns, " +
+                         shown(header[found[c]]) + " and " + shown(header[k]) +
+                         ": choose one with " + role.option);
+      }
+      found[c] = k;
+    }
+    if (found[c] != kAbsent) continue;
+    if (!chosen[c]->empty()) {
+      throw InputError(where(file_name, 1) + "no column named " + shown(*chosen[c]) + " (" +
+                       role.option + ")");
+    }
+    if (role.needed) {
+      std::string names;
+      for (std::string_view n : role.names) names += (names.empty() ? "" : ", ") + std::string(n);
+      throw InputError(where(file_name, 1) + "no " + role.role + " column (a header named " +
+                       names + "; or name it with " + role.option + ")");
+    }
+  }
+  for (int a = 0; a < kColumnCount; ++a) {
+    for (int b = a + 1; b < kColumnCount; ++b) {
+      if (found[a] != kAbsent && found[a] == found[b]) {
+        throw InputError(where(file_name, 1) + "column " + shown(header[found[a]]) +
+                         " cannot be both the " + column_roles()[a].role + " and the " +
+                         column_roles()[b].role);
+      }
+    }
+  }
+  return found;
+}
+
+Sex parse_sex(std::string_view text) {
+  const std::string value = lower(text);
+  if (value == "m" || value == "male" || value == "1") return Sex::kMale;
+  if (value == "f" || value == "female" || value == "2") return Sex::kFemale;
+  return Sex::kUnknown;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A year, or a date that starts with its 4-digit year; kNoYear otherwise.
+int parse_year(std::string_view text) {
+  if (text.size() < 4 || !std::all_of(text.begin(), text.begin() + 4, is_digit)) return kNoYear;
+  return (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+}
+
+class UnknownTokens {
+ public:
+  explicit UnknownTokens(const std::vector<std::string>& extra) : tokens_{"", "0", "NA", ".", "-"} {
+    tokens_.insert(tokens_.end(), extra.begin(), extra.end());
+  }
+  bool contains(std::string_view value) const {
+    return std::find(tokens_.begin(), tokens_.end(), value) != tokens_.end();
+  }
+
+ private:
+  std::vector<std::string> tokens_;
+};
+
+// Calls `each(line, number)` for every line of `bytes` (line ends LF or
+// CRLF, a last line without one included).
+template <typename Each>
+void for_each_line(std::string_view bytes, Each each) {
+  long long number = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    each(line, ++number);
+    start = end + 1;
+  }
+}
+
+bool is_blank_line(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), is_blank);
+}
+
+}  // namespace
+
+PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name,
+                            const ReadOptions& options, Diagnostics& diagnostics) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  PedigreeTable table;
+  table.file_name = file_name;
+  table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const UnknownTokens unknown(options.unknown_tokens);
+  std::vector<std::string> fields;
+  std::array<int, kColumnCount> column{};
+  std::size_t field_count = 0;
+  FieldSplitter splitter(0, file_name);
+  std::vector<std::string> odd_years;
+  bool header_seen = false;
+
+  for_each_line(bytes, [&](std::string_view line, long long number) {
+    if (!header_seen) {
+      splitter = FieldSplitter(detect_separator(line), file_name);
+      splitter.split(line, number, fields);
+      column = find_columns(fields, options, file_name);
+      field_count = fields.size();
+      table.has_sex = column[static_cast<int>(Column::kSex)] != kAbsent;
+      table.has_born = column[static_cast<int>(Column::kBorn)] != kAbsent;
+      header_seen = true;
+      return;
+    }
+    if (is_blank_line(line)) return;
+    splitter.split(line, number, fields);
+    if (fields.size() != field_count) {
+      throw InputError(where(file_name, number) + std::to_string(fields.size()) +
+                       " fields where the header has " + std::to_string(field_count));
+    }
+    PedigreeRow row;
+    row.line = number;
+    row.id = std::move(fields[column[static_cast<int>(Column::kId)]]);
+    if (unknown.contains(row.id)) {
+      throw InputError(where(file_name, number) + "the ID " + shown(row.id) +
+                       " is a token for an unknown animal");
+    }
+    for (auto [role, parent] : {std::pair{Column::kSire, &row.sire}, {Column::kDam, &row.dam}}) {
+      std::string& value = fields[column[static_cast<int>(role)]];
+      if (!unknown.contains(value)) *parent = std::move(value);
+    }
+    if (table.has_sex) row.sex = parse_sex(fields[column[static_cast<int>(Column::kSex)]]);
+    if (table.has_born) {
+      const std::string& born = fields[column[static_cast<int>(Column::kBorn)]];
+      row.born = parse_year(born);
+      if (row.born == kNoYear && !unknown.contains(born)) {
+        odd_years.push_back(where(file_name, number) + "birth " + shown(born) + " of " +
+                            shown(row.id) + " does not start with a year: taken as unknown");
+      }
+    }
+    table.rows.push_back(std::move(row));
+  });
+  if (!header_seen) throw InputError(where(file_name, 1) + "the file is empty (no header row)");
+  append_kind(diagnostics.warnings, odd_years, file_name, "birth fields without a year");
+  return table;
+}
+
+std::string read_whole_file(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    throw InputError(path + ": cannot open: " + std::strerror(errno));
+  }
+  // A folder, a device or a pipe could block or never end.
+  if (!S_ISREG(info.st_mode)) throw InputError(path + ": not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError(path + ": cannot open: " + std::strerror(errno));
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) throw InputError(path + ": cannot read");
+  // A file that grew since stat: take the rest too.
+  std::ostringstream rest;
+  rest << in.rdbuf();
+  bytes += rest.str();
+  return bytes;
+}
+
+PedigreeTable read_pedigree_file(const std::string& path, const ReadOptions& options,
+                                 Diagnostics& diagnostics) {
+  return read_pedigree(read_whole_file(path), path, options, diagnostics);
+}
+
+}  // namespace kinship

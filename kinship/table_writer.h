@@ -1,0 +1,46 @@
+// Writes the planner's data file in its table layout and, beside it, the ID
+// map `DATAFILE.ids.csv`.
+//
+// Table layout: a header line "NM NF", one line with the female IDs, then one
+// line per male: his ID and his kinship with every female in list order.
+// Values are the shortest decimal that reads back to the same double, "0" for
+// zero, so that the planner reads the exact values.
+//
+// Planner IDs: the candidates' own IDs when every one is a whole number from 1
+// to 2^31 - 1 written plainly (digits, no leading zero); otherwise 1..NM for
+// the males and NM+1..NM+NF for the females, in list order.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kinship/kinship.h"
+#include "kinship/pedigree.h"
+
+namespace kinship {
+
+// A file that could not be written; the message names it and the reason.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The planner ID of each candidate, males then females.
+std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_ids);
+
+// The shortest decimal that reads back to `value`; "0" for zero.
+std::string shortest_decimal(double value);
+
+// The contents of the two files.
+std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids);
+std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
+                        const KinshipTable& table, const std::vector<std::string>& ids);
+
+// Writes both files whole or not at all: each goes to a temporary file in the
+// same folder that is renamed over its target once complete. Throws
+// OutputError, having removed what it wrote, when either cannot be written.
+void write_table_files(const std::string& data_file, const std::string& table,
+                       const std::string& id_map);
+
+}  // namespace kinship

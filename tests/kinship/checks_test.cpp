@@ -1,0 +1,212 @@
+// The checks of a pedigree and of the candidate lists: each error and each
+// repair with its message.
+#include "kinship/checks.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kinship/pedigree_reader.h"
+
+namespace kinship {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct Checked {
+  Pedigree pedigree;
+  Diagnostics diagnostics;
+};
+
+Checked check(const std::string& bytes) {
+  Checked checked;
+  const PedigreeTable table = read_pedigree(bytes, "ped.csv", {}, checked.diagnostics);
+  checked.pedigree = check_pedigree(table, checked.diagnostics);
+  return checked;
+}
+
+std::string parents(const Pedigree& pedigree, const std::string& id) {
+  const std::int32_t a = pedigree.find(id);
+  const auto name = [&](std::int32_t p) { return p == Pedigree::kUnknown ? "?" : pedigree.ids[p]; };
+  return name(pedigree.sire[a]) + "," + name(pedigree.dam[a]);
+}
+
+TEST(CheckPedigree, ACleanPedigreeHasNoMessages) {
+  const Checked c = check("id,sire,dam,sex,born\ns,,,M,2000\nd,,,F,2000\nx,s,d,F,2003\n");
+  EXPECT_THAT(c.diagnostics.errors, IsEmpty());
+  EXPECT_THAT(c.diagnostics.warnings, IsEmpty());
+  EXPECT_EQ(parents(c.pedigree, "x"), "s,d");
+  EXPECT_EQ(c.pedigree.line[c.pedigree.find("x")], 4);
+}
+
+TEST(CheckPedigree, OwnParentIsTakenAsUnknown) {
+  const Checked c = check("id,sire,dam\ns,,\nx,x,s\n");
+  EXPECT_EQ(parents(c.pedigree, "x"), "?,s");
+  EXPECT_THAT(c.diagnostics.warnings,
+              ElementsAre("ped.csv:3: 'x' is recorded as its own sire: that parent is taken as "
+                          "unknown"));
+}
+
+TEST(CheckPedigree, ParentWithoutARowIsAddedAsAFounderOnce) {
+  const Checked c = check("id,sire,dam\nx,s,d\ny,s,\n");
+  EXPECT_EQ(parents(c.pedigree, "x"), "s,d");
+  EXPECT_EQ(parents(c.pedigree, "s"), "?,?");
+  EXPECT_EQ(c.pedigree.line[c.pedigree.find("s")], 0);
+  EXPECT_THAT(c.diagnostics.warnings,
+              ElementsAre("ped.csv:2: sire 's' of 'x' has no row of its own: added as a founder",
+                          "ped.csv:2: dam 'd' of 'x' has no row of its own: added as a founder"));
+}
+
+TEST(CheckPedigree, ParentsUsedAgainstTheirRecordedSex) {
+  const Checked c = check(
+      "id,sire,dam,sex\nf,,,F\nm,,,M\nb,,,\n"
+      "x,f,m,\ny,f,,\nz,b,,\nw,,b,\n");
+  EXPECT_THAT(c.diagnostics.errors, IsEmpty());
+  EXPECT_THAT(
+      c.diagnostics.warnings,
+      ElementsAre("ped.csv:5: 'f' (line 2), recorded female, is the sire of 'x' and 1 more",
+                  "ped.csv:5: 'm' (line 3), recorded male, is the dam of 'x'",
+                  "ped.csv:7: 'b' (line 4) is the sire of 'z' and the dam of 'w' (line 8)"));
+}
+
+TEST(CheckPedigree, ParentBornAfterItsOffspringIsLeftOut) {
+  const Checked c = check("id,sire,dam,born\ns,,,2005\nd,,,1990\nx,s,d,2000\ny,s,d,2005\n");
+  EXPECT_EQ(parents(c.pedigree, "x"), "?,d");
+  EXPECT_EQ(parents(c.pedigree, "y"), "s,d");  // the same year is allowed
+  EXPECT_THAT(c.diagnostics.warnings,
+              ElementsAre("ped.csv:4: sire 's' (line 2, born 2005) of 'x' (born 2000) is born "
+                          "after its offspring: that parent is taken as unknown"));
+}
+
+TEST(CheckPedigree, LoopThroughABirthErrorIsRepairedNotRefused) {
+  // x's recorded dam is its own granddaughter; her birth year gives it away.
+  const Checked c = check("id,sire,dam,born\nx,,g,1976\nm,,x,1987\ng,,m,2004\n");
+  EXPECT_THAT(c.diagnostics.errors, IsEmpty());
+  EXPECT_EQ(parents(c.pedigree, "x"), "?,?");
+}
+
+TEST(CheckPedigree, DuplicateIdNamesBothLines) {
+  const Checked c = check("id,sire,dam\na,,\nb,,\na,b,\n");
+  EXPECT_THAT(c.diagnostics.errors, ElementsAre("ped.csv:4: duplicate ID 'a' (also at line 2)"));
+}
+
+TEST(CheckPedigree, ControlBytesOfIdsDoNotReachTheTerminal) {
+  const Checked c = check("id,sire,dam\n\"a\x1b[2J\",,\n\"a\x1b[2J\",,\n");
+  EXPECT_THAT(c.diagnostics.errors,
+              ElementsAre("ped.csv:3: duplicate ID 'a?[2J' (also at line 2)"));
+}
+
+TEST(CheckPedigree, LoopsNameEveryAnimalOfTheCycle) {
+  const Checked c = check("id,sire,dam\na,b,\nb,,c\nc,a,\nd,,e\ne,d,\nf,d,\n");
+  EXPECT_THAT(c.diagnostics.errors,
+              ElementsAre("ped.csv:2: a loop: 'a' is its own ancestor: 'a' has sire 'b' (line 3) "
+                          "has dam 'c' (line 4) has sire 'a' (line 2)",
+                          "ped.csv:5: a loop: 'd' is its own ancestor: 'd' has dam 'e' (line 6) "
+                          "has sire 'd' (line 5)"));
+}
+
+TEST(CheckPedigree, LongListsStopAfterTwentyWithTheCount) {
+  std::string bytes = "id,sire,dam\n";
+  for (int k = 0; k < 25; ++k) bytes += "x" + std::to_string(k) + ",s" + std::to_string(k) + ",\n";
+  const Checked c = check(bytes);
+  ASSERT_EQ(c.diagnostics.warnings.size(), 21u);
+  EXPECT_EQ(c.diagnostics.warnings.back(), "ped.csv: ... and 5 more parents without a row");
+}
+
+CandidateList list(const std::string& file, std::vector<std::string> ids) {
+  CandidateList out{file, std::move(ids), {}};
+  for (std::size_t k = 0; k < out.ids.size(); ++k)
+    out.lines.push_back(static_cast<long long>(k) + 1);
+  return out;
+}
+
+std::vector<std::string> numbered(const char* prefix, int count) {
+  std::vector<std::string> ids;
+  for (int k = 1; k <= count; ++k) ids.push_back(prefix + std::to_string(k));
+  return ids;
+}
+
+// A pedigree of founders m1..m200 (male) and f1..f600 (female).
+const Pedigree& founders() {
+  static const Checked c = [] {
+    std::string bytes = "id,sire,dam,sex\n";
+    for (const std::string& m : numbered("m", 200)) bytes += m + ",,,M\n";
+    for (const std::string& f : numbered("f", 600)) bytes += f + ",,,F\n";
+    return check(bytes);
+  }();
+  return c.pedigree;
+}
+
+struct CandidateCase {
+  const char* name;
+  std::vector<std::string> males, females;
+  std::vector<std::string> errors, warnings;
+};
+
+// Test names say what the case is; the bytes would say nothing.
+void PrintTo(const CandidateCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckCandidates : public ::testing::TestWithParam<CandidateCase> {};
+
+TEST_P(CheckCandidates, Messages) {
+  Diagnostics diagnostics;
+  const Candidates candidates =
+      check_candidates(founders(), list("males.txt", GetParam().males),
+                       list("females.txt", GetParam().females), diagnostics);
+  EXPECT_EQ(diagnostics.errors, GetParam().errors);
+  EXPECT_EQ(diagnostics.warnings, GetParam().warnings);
+  if (diagnostics.errors.empty()) {
+    ASSERT_EQ(candidates.males.size(), GetParam().males.size());
+    for (std::size_t k = 0; k < candidates.males.size(); ++k) {
+      EXPECT_EQ(founders().ids[candidates.males[k]], GetParam().males[k]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, CheckCandidates,
+    ::testing::Values(
+        CandidateCase{"Accepted", {"m2", "m1"}, {"f1", "f2", "f3", "f4"}, {}, {}},
+        CandidateCase{"NotInPedigree",
+                      {"m1"},
+                      {"f1", "zz"},
+                      {"females.txt:2: candidate 'zz' is not in ped.csv"},
+                      {}},
+        CandidateCase{"ListedTwice",
+                      {"m1", "m2", "m1"},
+                      {"f1", "f2", "f3"},
+                      {"males.txt:3: candidate 'm1' is listed twice (also at line 1)"},
+                      {}},
+        CandidateCase{"InBothLists",
+                      {"m1"},
+                      {"f1", "m1"},
+                      {"females.txt:2: candidate 'm1' is in both lists (also at males.txt line 1)"},
+                      {}},
+        CandidateCase{"WrongSex",
+                      {"f9"},
+                      {"f1"},
+                      {},
+                      {"males.txt:1: candidate 'f9' is recorded female (ped.csv line 210) but "
+                       "listed as a male"}},
+        CandidateCase{"NoMales", {}, {"f1"}, {"males.txt: no male candidates"}, {}},
+        CandidateCase{"NoFemales", {"m1"}, {}, {"females.txt: no female candidates"}, {}},
+        CandidateCase{"NotAMultiple",
+                      {"m1", "m2"},
+                      {"f1", "f2", "f3"},
+                      {"females.txt: 3 female candidates are not a multiple of the 2 males (the "
+                       "planner gives every male the same number of females)"},
+                      {}},
+        CandidateCase{"LargestAccepted", numbered("m", 100), numbered("f", 500), {}, {}},
+        CandidateCase{"TooMany",
+                      numbered("m", 101),
+                      numbered("f", 505),
+                      {"males.txt: 101 male candidates; the planner takes at most 100",
+                       "females.txt: 505 female candidates; the planner takes at most 500"},
+                      {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kinship

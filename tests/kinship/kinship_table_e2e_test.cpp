@@ -1,0 +1,413 @@
+// Runs the real kinship-table: refused pedigrees with their exact messages
+// and nothing written, the two real pedigrees against an exact computation
+// made here, the planted errors of the cattle pedigree, and the gazelle table
+// read by the planner.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/kinship/exact_kinship.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using kinship::testing::ExactKinship;
+using planner::testing::read_bytes;
+using planner::testing::write_bytes;
+using ::testing::HasSubstr;
+
+struct RunOutcome {
+  int exit_status;
+  std::string out, errors;
+};
+
+class KinshipTableRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    dir_ = fs::temp_directory_path() / ("kinship-e2e-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs `command` in the scratch folder (kinship-table is $K, the planner $P).
+  RunOutcome run(const std::string& arguments) {
+    const std::string command = "cd '" + dir_.string() + "' && '" KINSHIP_TABLE_EXE "' " +
+                                arguments + " > out.txt 2> errors.txt";
+    const int status = std::system(command.c_str());
+    RunOutcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "out.txt"),
+                       read_bytes(dir_ / "errors.txt")};
+    fs::remove(dir_ / "out.txt");
+    fs::remove(dir_ / "errors.txt");
+    return outcome;
+  }
+
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+// ---- Refused inputs -----------------------------------------------------
+
+struct RefusedCase {
+  const char* name;
+  std::string pedigree, males, females;
+  std::string errors;  // standard error, exactly
+};
+
+// Test names say what the case is; the bytes would say nothing.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string lines(const std::string& prefix, int count) {
+  std::string out;
+  for (int k = 1; k <= count; ++k) out += prefix + std::to_string(k) + "\n";
+  return out;
+}
+
+std::string founders(int males, int females) {
+  std::string out = "id,sire,dam,sex\n";
+  for (int k = 1; k <= males; ++k) out += "m" + std::to_string(k) + ",,,M\n";
+  for (int k = 1; k <= females; ++k) out += "f" + std::to_string(k) + ",,,F\n";
+  return out;
+}
+
+class Refused : public KinshipTableRun, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, ExitsOneWithItsMessagesAndWritesNothing) {
+  write_bytes(dir_ / "ped.csv", GetParam().pedigree);
+  write_bytes(dir_ / "males.txt", GetParam().males);
+  write_bytes(dir_ / "females.txt", GetParam().females);
+  write_bytes(dir_ / "out.dat.ids.csv", "kept");
+  const RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.errors, GetParam().errors);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{"females.txt", "males.txt", "out.dat.ids.csv", "ped.csv"}));
+  EXPECT_EQ(read_bytes(dir_ / "out.dat.ids.csv"), "kept");
+}
+
+const char* const kSmall = "id,sire,dam,sex\ns,,,M\nd,,,F\nx,s,d,F\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    KinshipTable, Refused,
+    ::testing::Values(
+        RefusedCase{"NoIdColumn", "animal_no,sire,dam\n", "s\n", "d\n",
+                    "error: ped.csv:1: no id column (a header named id, animal, indiv, "
+                    "individual, ident; or name it with --id-column)\n"},
+        RefusedCase{"NoSireColumn", "id,dam\n", "s\n", "d\n",
+                    "error: ped.csv:1: no sire column (a header named sire, father; or name it "
+                    "with --sire-column)\n"},
+        RefusedCase{"NoDamColumn", "id\tsire\n", "s\n", "d\n",
+                    "error: ped.csv:1: no dam column (a header named dam, mother; or name it "
+                    "with --dam-column)\n"},
+        RefusedCase{"BrokenRow", "id,sire,dam\ns,,\nd,\n", "s\n", "d\n",
+                    "error: ped.csv:3: 2 fields where the header has 3\n"},
+        RefusedCase{"DuplicateId", "id,sire,dam,sex\ns,,,M\nd,,,F\ns,,,M\n", "s\n", "d\n",
+                    "error: ped.csv:4: duplicate ID 's' (also at line 2)\n"},
+        RefusedCase{"Loop", "id,sire,dam,sex\ns,x,,M\nd,,,F\nx,s,d,F\n", "s\n", "d\n",
+                    "warning: ped.csv:2: 'x' (line 4), recorded female, is the sire of 's'\n"
+                    "error: ped.csv:2: a loop: 's' is its own ancestor: 's' has sire 'x' (line 4) "
+                    "has sire 's' (line 2)\n"},
+        RefusedCase{"CandidateNotInPedigree", kSmall, "s\n", "# dams\n\nd\ny\n",
+                    "error: females.txt:4: candidate 'y' is not in ped.csv\n"},
+        RefusedCase{"CandidateListedTwice", kSmall, "s\n", "d\r\nx\r\n d \r\nx\n",
+                    "error: females.txt:3: candidate 'd' is listed twice (also at line 1)\n"
+                    "error: females.txt:4: candidate 'x' is listed twice (also at line 2)\n"},
+        RefusedCase{"CandidateInBothLists", kSmall, "s\nx\n", "d\nx\n",
+                    "warning: males.txt:2: candidate 'x' is recorded female (ped.csv line 4) but "
+                    "listed as a male\n"
+                    "error: females.txt:2: candidate 'x' is in both lists (also at males.txt line "
+                    "2)\n"},
+        RefusedCase{"NoMales", kSmall, "# none yet\n", "d\n",
+                    "error: males.txt: no male candidates\n"},
+        RefusedCase{"TooManyMales", founders(101, 101), lines("m", 101), lines("f", 101),
+                    "error: males.txt: 101 male candidates; the planner takes at most 100\n"},
+        RefusedCase{"TooManyFemales", founders(1, 501), "m1\n", lines("f", 501),
+                    "error: females.txt: 501 female candidates; the planner takes at most 500\n"},
+        RefusedCase{"FemalesNotAMultiple", founders(2, 3), "m1\nm2\n", lines("f", 3),
+                    "error: females.txt: 3 female candidates are not a multiple of the 2 males "
+                    "(the planner gives every male the same number of females)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KinshipTableRun, UsageErrorsMissingFilesAndHelp) {
+  write_bytes(dir_ / "ped.csv", kSmall);
+  write_bytes(dir_ / "males.txt", "s\n");
+  write_bytes(dir_ / "females.txt", "d\n");
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {"ped.csv --males males.txt --females females.txt",
+       "kinship-table: --out is needed\n(kinship-table --help shows the usage)\n"},
+      {"ped.csv --males males.txt --females females.txt --out o.dat --colour",
+       "kinship-table: unknown option --colour\n(kinship-table --help shows the usage)\n"},
+      {"ped.csv --males males.txt --females females.txt --out ped.csv",
+       "kinship-table: --out ped.csv would replace the input ped.csv\n(kinship-table --help "
+       "shows the usage)\n"},
+      {"none.csv --males males.txt --females females.txt --out o.dat",
+       "error: none.csv: cannot open: No such file or directory\n"},
+      {"ped.csv --males . --females females.txt --out o.dat", "error: .: not a regular file\n"},
+      {"ped.csv --males males.txt --females females.txt --out no/such/o.dat",
+       // The warnings come before the files are written.
+       "warning: males.txt:1: candidate 's' has 0.0000 equivalent complete generations (under "
+       "1): its zero kinships mean unknown ancestry, not unrelated\n"
+       "warning: females.txt:1: candidate 'd' has 0.0000 equivalent complete generations "
+       "(under 1): its zero kinships mean unknown ancestry, not unrelated\n"
+       "error: no/such/o.dat: cannot write: No such file or directory\n"},
+  };
+  for (const auto& [arguments, errors] : refused) {
+    const RunOutcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exit_status, 1) << arguments;
+    EXPECT_EQ(outcome.errors, errors) << arguments;
+    EXPECT_EQ(files(), (std::vector<std::string>{"females.txt", "males.txt", "ped.csv"}));
+  }
+  const RunOutcome help = run("--help");
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_THAT(help.out, HasSubstr("usage: kinship-table PEDIGREE --males FILE"));
+  const RunOutcome version = run("--version");
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "kinship-table 1.0\n");
+}
+
+TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry) {
+  write_bytes(dir_ / "ped.csv", kSmall);
+  write_bytes(dir_ / "males.txt", "s\n");
+  write_bytes(dir_ / "females.txt", "d\nx\n");
+  const RunOutcome outcome = run("ped.csv --males=males.txt --females females.txt --out out.dat");
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(read_bytes(dir_ / "out.dat"), "1 2\n2 3\n1 0 0.25\n");
+  EXPECT_EQ(read_bytes(dir_ / "out.dat.ids.csv"),
+            "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n"
+            "1,s,male,male,,0,0.0000\n2,d,female,female,,0,0.0000\n3,x,female,female,,0,1.0000\n");
+  EXPECT_EQ(outcome.errors,
+            "warning: males.txt:1: candidate 's' has 0.0000 equivalent complete generations "
+            "(under 1): its zero kinships mean unknown ancestry, not unrelated\n"
+            "warning: females.txt:1: candidate 'd' has 0.0000 equivalent complete generations "
+            "(under 1): its zero kinships mean unknown ancestry, not unrelated\n");
+  EXPECT_EQ(outcome.out,
+            "kinship-table: wrote out.dat (1 males x 2 females, from 3 animals over 1 "
+            "generations) and out.dat.ids.csv\n");
+}
+
+// ---- The real pedigrees -------------------------------------------------
+
+const fs::path kPedigrees = PEDIGREES_DIR;
+
+// A comma-separated file whose fields hold no commas; quotes dropped.
+std::vector<std::vector<std::string>> read_csv(const fs::path& path) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(read_bytes(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream split(line);
+    while (std::getline(split, field, ',')) {
+      if (field.size() >= 2 && field.front() == '"') field = field.substr(1, field.size() - 2);
+      fields.push_back(field);
+    }
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    rows.push_back(fields);
+  }
+  rows.erase(rows.begin());  // the header
+  return rows;
+}
+
+// The pedigree as this test reads it: parents without a row become founders,
+// an own parent and a parent born after its offspring unknown.
+struct TestPedigree {
+  std::map<std::string, int> index;
+  std::vector<std::string> ids, sex;
+  std::vector<std::pair<int, int>> parents;
+};
+
+TestPedigree test_pedigree(const fs::path& path, int id, int sire, int dam, int sex, int born) {
+  const auto rows = read_csv(path);
+  TestPedigree p;
+  for (const auto& row : rows) {
+    p.index[row[id]] = static_cast<int>(p.ids.size());
+    p.ids.push_back(row[id]);
+    p.sex.push_back(row[sex]);
+  }
+  const auto animal = [&](const std::string& name) {
+    if (name.empty() || name == "0") return -1;
+    if (!p.index.count(name)) {
+      p.index[name] = static_cast<int>(p.ids.size());
+      p.ids.push_back(name);
+      p.sex.push_back("");
+    }
+    return p.index[name];
+  };
+  std::vector<int> year(rows.size(), 0);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    year[k] = rows[k][born].empty() ? 0 : std::stoi(rows[k][born].substr(0, 4));
+  }
+  p.parents.assign(rows.size(), {-1, -1});
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    for (int* parent : {&p.parents[k].first, &p.parents[k].second}) {
+      const std::string& name = rows[k][parent == &p.parents[k].first ? sire : dam];
+      int a = name == rows[k][id] ? -1 : animal(name);
+      if (a >= 0 && a < static_cast<int>(rows.size()) && year[a] != 0 && year[k] != 0 &&
+          year[a] > year[k]) {
+        a = -1;
+      }
+      *parent = a;
+    }
+  }
+  p.parents.resize(p.ids.size(), {-1, -1});
+  return p;
+}
+
+// The last `count` animals of the file with the given sex, in file order.
+std::vector<std::string> youngest(const TestPedigree& p, const std::string& sex,
+                                  std::size_t count) {
+  std::vector<std::string> out;
+  for (std::size_t k = p.ids.size(); k-- > 0 && out.size() < count;) {
+    if (p.sex[k] == sex) out.insert(out.begin(), p.ids[k]);
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& ids) {
+  std::string out;
+  for (const std::string& id : ids) out += id + "\n";
+  return out;
+}
+
+double parsed(const std::string& text) {
+  double value = -1;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
+  return value;
+}
+
+// Checks the written table and ID map against the exact method: every
+// `stride`-th pair and every candidate's inbreeding.
+void expect_exact(const fs::path& data_file, TestPedigree& pedigree,
+                  const std::vector<std::string>& males, const std::vector<std::string>& females,
+                  std::size_t stride) {
+  ExactKinship exact(pedigree.parents);
+  std::istringstream table(read_bytes(data_file));
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line, std::to_string(males.size()) + " " + std::to_string(females.size()));
+  std::getline(table, line);
+  std::size_t pair = 0, checked = 0;
+  for (const std::string& male : males) {
+    ASSERT_TRUE(std::getline(table, line));
+    std::istringstream values(line);
+    std::string text;
+    values >> text;  // his planner ID
+    for (const std::string& female : females) {
+      ASSERT_TRUE(values >> text);
+      if (pair++ % stride != 0) continue;
+      const double expected = exact.kinship(pedigree.index.at(male), pedigree.index.at(female));
+      ASSERT_EQ(parsed(text), expected) << male << " " << female;
+      if (expected == 0) {
+        EXPECT_EQ(text, "0");
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 500u);
+  const auto map = read_csv(data_file.string() + ".ids.csv");
+  ASSERT_EQ(map.size(), males.size() + females.size());
+  for (const auto& row : map) {
+    EXPECT_EQ(parsed(row[5]), exact.inbreeding(pedigree.index.at(row[1]))) << row[1];
+  }
+}
+
+class RealPedigree : public KinshipTableRun {
+ protected:
+  void SetUp() override {
+    KinshipTableRun::SetUp();
+    if (!fs::exists(kPedigrees)) GTEST_SKIP() << "no " << kPedigrees;
+  }
+};
+
+TEST_F(RealPedigree, CattleTableIsExactAndEveryPlantedErrorReported) {
+  const fs::path file = kPedigrees / "hinterwald_pedigree.csv";
+  TestPedigree pedigree = test_pedigree(file, 0, 1, 2, 3, 5);
+  const auto males = youngest(pedigree, "male", 100);
+  const auto females = youngest(pedigree, "female", 500);
+  write_bytes(dir_ / "males.txt", joined(males));
+  write_bytes(dir_ / "females.txt", joined(females));
+  const RunOutcome outcome =
+      run("'" + file.string() + "' --males males.txt --females females.txt --out cattle.dat");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  expect_exact(dir_ / "cattle.dat", pedigree, males, females, 37);
+  // The planted errors, each by its IDs.
+  const std::string at = "warning: " + file.string() + ":";
+  for (const std::string& message :
+       {at + "1150: '276000811476506' is recorded as its own dam: that parent is taken as "
+             "unknown\n",
+        at + "1502: sire '276000800000608' of '276000802420244' has no row of its own: "
+             "added as a founder\n",
+        at + "1597: sire '276000808337358' of '276000810037975' has no row of its own: "
+             "added as a founder\n",
+        at + "161: '276000810087663' (line 1678), recorded female, is the sire of "
+             "'276000810958224' and 18 more\n",
+        at + "891: dam '276000890878480' (line 6210, born 2004) of '276000802875148' (born "
+             "1976) is born after its offspring: that parent is taken as unknown\n",
+        at + "6090: sire '276000800000591' (line 10741, born 1950) of '276000802420682' "
+             "(born 1948) is born after its offspring: that parent is taken as unknown\n",
+        at + "9252: sire '276000810940408' (line 1543, born 2000) of '276000890010169' "
+             "(born 1997) is born after its offspring: that parent is taken as unknown\n"}) {
+    EXPECT_THAT(outcome.errors, HasSubstr(message));
+  }
+  // Ear tags are beyond 32 bits: the planner IDs are numbers in list order.
+  EXPECT_THAT(read_bytes(dir_ / "cattle.dat.ids.csv"),
+              HasSubstr("\n1," + males[0] + ",male,male,"));
+}
+
+TEST_F(RealPedigree, GazelleTableIsExact) {
+  const fs::path file = kPedigrees / "dama_gazelle_pedigree.csv";
+  TestPedigree pedigree = test_pedigree(file, 0, 2, 1, 5, 6);
+  const auto males = youngest(pedigree, "M", 50);
+  const auto females = youngest(pedigree, "F", 250);
+  write_bytes(dir_ / "males.txt", joined(males));
+  write_bytes(dir_ / "females.txt", joined(females));
+  const RunOutcome outcome =
+      run("'" + file.string() + "' --males males.txt --females females.txt --out gazelle.dat");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  expect_exact(dir_ / "gazelle.dat", pedigree, males, females, 1);
+}
+
+// The example of examples/ comes from kinship-table, and the planner plans it.
+TEST_F(RealPedigree, GazelleExampleFromPedigreeToPlan) {
+  const fs::path examples = EXAMPLES_DIR;
+  const RunOutcome outcome =
+      run("'" + (kPedigrees / "dama_gazelle_pedigree.csv").string() + "' --males '" +
+          (examples / "gazelle-males.txt").string() + "' --females '" +
+          (examples / "gazelle-females.txt").string() + "' --out gazelle.dat");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_EQ(read_bytes(dir_ / "gazelle.dat"), read_bytes(examples / "gazelle-20x100.dat"));
+
+  write_bytes(dir_ / "answers.txt", "gazelle.dat\nresult.txt\n");
+  const std::string command = "cd '" + dir_.string() +
+                              "' && '" PLANNER_EXE
+                              "' < answers.txt > screen.bin 2> planner-errors.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << read_bytes(dir_ / "planner-errors.txt");
+  EXPECT_EQ(read_bytes(dir_ / "result.txt"), read_bytes(examples / "gazelle-20x100.expected.txt"));
+}
+
+}  // namespace

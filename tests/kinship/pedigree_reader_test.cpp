@@ -1,0 +1,208 @@
+// The pedigree reader: separators, quotes, header names, unknown tokens, sex
+// and birth fields, and the tables it refuses with their messages.
+#include "kinship/pedigree_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kinship {
+namespace {
+
+PedigreeTable read(const std::string& bytes, const ReadOptions& options = {}) {
+  Diagnostics diagnostics;
+  PedigreeTable table = read_pedigree(bytes, "ped.csv", options, diagnostics);
+  EXPECT_TRUE(diagnostics.errors.empty());
+  return table;
+}
+
+struct Animal {
+  std::string id, sire, dam;
+};
+
+std::vector<Animal> animals(const PedigreeTable& table) {
+  std::vector<Animal> out;
+  for (const PedigreeRow& row : table.rows) out.push_back({row.id, row.sire, row.dam});
+  return out;
+}
+
+MATCHER_P(Is, expected, "") {
+  if (arg.size() != expected.size()) return false;
+  for (std::size_t k = 0; k < arg.size(); ++k) {
+    if (arg[k].id != expected[k].id || arg[k].sire != expected[k].sire ||
+        arg[k].dam != expected[k].dam) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string bytes;
+};
+
+// Test names say what the case is; the bytes would say nothing.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class Layouts : public ::testing::TestWithParam<LayoutCase> {};
+
+// The same three animals in every layout the reader takes.
+TEST_P(Layouts, ReadTheSameAnimals) {
+  const std::vector<Animal> expected{{"A 1", "", ""}, {"b", "", ""}, {"c;d", "A 1", "b"}};
+  EXPECT_THAT(animals(read(GetParam().bytes)), Is(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PedigreeReader, Layouts,
+    ::testing::Values(
+        LayoutCase{"Comma", "id,sire,dam\nA 1,,\nb,0,NA\n\"c;d\",A 1,b\n"},
+        LayoutCase{"CommaWithBlanks", "id , sire , dam\n A 1 , , \nb,.,-\n\"c;d\" , A 1,b\n"},
+        LayoutCase{"Semicolon", "ID;Sire;Dam\n\"A 1\";;\nb;0;0\n\"c;d\";A 1;b\n"},
+        LayoutCase{"Tab", "animal\tfather\tmother\nA 1\t\t\nb\t0\t0\nc;d\tA 1\tb\n"},
+        LayoutCase{"Blanks", "indiv  sire dam\n\"A 1\" 0 0\n  b NA NA\nc;d \"A 1\"   b\n"},
+        LayoutCase{"BomCrlfBlankLines",
+                   "\xEF\xBB\xBFIdent,Sire,Dam\r\n\r\nA 1,,\r\nb,,\r\n   \r\nc;d,A 1,b\r\n"},
+        LayoutCase{"QuotesEverywhereNoLastLineEnd",
+                   "\"individual\",\"sire\",\"dam\"\n\"A 1\",,\n\"b\",\"0\",\"0\"\n"
+                   "\"c;d\",\"A 1\",\"b\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PedigreeReader, DoubledQuoteInsideAQuotedField) {
+  const PedigreeTable table = read("id,sire,dam\n\"say \"\"hi\"\", then go\",x,y\n");
+  EXPECT_EQ(table.rows.at(0).id, "say \"hi\", then go");
+}
+
+TEST(PedigreeReader, ColumnsFoundByNameInAnyOrderWithOthersBeside) {
+  // The gazelle file's order: id, dam, sire, then other columns.
+  const PedigreeTable table =
+      read("\"id\",\"dam\",\"sire\",\"prod\",\"sex\",\"yob\",\"eeza_id\"\n4,2,1,,\"F\",1966,56\n");
+  ASSERT_EQ(table.rows.size(), 1u);
+  EXPECT_EQ(table.rows[0].sire, "1");
+  EXPECT_EQ(table.rows[0].dam, "2");
+  EXPECT_EQ(table.rows[0].sex, Sex::kFemale);
+  EXPECT_EQ(table.rows[0].born, 1966);
+  EXPECT_EQ(table.rows[0].line, 2);
+}
+
+TEST(PedigreeReader, ChosenColumnsAndExtraUnknownTokens) {
+  ReadOptions options;
+  options.id_column = "Tag";
+  options.sire_column = "S";
+  options.dam_column = "D";
+  options.sex_column = "Geschlecht";
+  options.born_column = "Jahr";
+  options.unknown_tokens = {"unbek", "?"};
+  const PedigreeTable table =
+      read("tag,s,d,geschlecht,jahr,id\nx,unbek,?,w,2001-03-04,9\n", options);
+  ASSERT_EQ(table.rows.size(), 1u);
+  EXPECT_EQ(table.rows[0].id, "x");
+  EXPECT_EQ(table.rows[0].sire, "");
+  EXPECT_EQ(table.rows[0].dam, "");
+  EXPECT_EQ(table.rows[0].sex, Sex::kUnknown);
+  EXPECT_EQ(table.rows[0].born, 2001);
+}
+
+TEST(PedigreeReader, SexAndBirthValues) {
+  const PedigreeTable table = read(
+      "id,sire,dam,gender,birthdate\n"
+      "a,,,M,1999\nb,,,male,19990304\nc,,,1,1999/03\nd,,,Female,\ne,,,f,NA\ng,,,2,99\nh,,,x,\n");
+  const std::vector<Sex> sexes{Sex::kMale,   Sex::kMale,   Sex::kMale,   Sex::kFemale,
+                               Sex::kFemale, Sex::kFemale, Sex::kUnknown};
+  const std::vector<int> years{1999, 1999, 1999, kNoYear, kNoYear, kNoYear, kNoYear};
+  ASSERT_EQ(table.rows.size(), sexes.size());
+  for (std::size_t k = 0; k < sexes.size(); ++k) {
+    EXPECT_EQ(table.rows[k].sex, sexes[k]) << table.rows[k].id;
+    EXPECT_EQ(table.rows[k].born, years[k]) << table.rows[k].id;
+  }
+}
+
+TEST(PedigreeReader, BirthFieldWithoutAYearIsWarnedAbout) {
+  Diagnostics diagnostics;
+  read_pedigree("id,sire,dam,born\na,,,03.04.1999\nb,,,\n", "ped.csv", {}, diagnostics);
+  EXPECT_EQ(diagnostics.warnings,
+            std::vector<std::string>{"ped.csv:2: birth '03.04.1999' of 'a' does not start "
+                                     "with a year: taken as unknown"});
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string bytes;
+  ReadOptions options;
+  std::string message;
+};
+
+// Test names say what the case is; the bytes would say nothing.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class Refused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(Refused, WithItsMessage) {
+  Diagnostics diagnostics;
+  try {
+    read_pedigree(GetParam().bytes, "ped.csv", GetParam().options, diagnostics);
+    FAIL() << "read";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()), GetParam().message);
+  }
+}
+
+ReadOptions with_id_column(const char* name) {
+  ReadOptions options;
+  options.id_column = name;
+  return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PedigreeReader, Refused,
+    ::testing::Values(
+        RefusedCase{"Empty", "", {}, "ped.csv:1: the file is empty (no header row)"},
+        RefusedCase{"NoId",
+                    "name,sire,dam\n",
+                    {},
+                    "ped.csv:1: no id column (a header named id, animal, indiv, individual, "
+                    "ident; or name it with --id-column)"},
+        RefusedCase{"NoSire",
+                    "id,dam\n",
+                    {},
+                    "ped.csv:1: no sire column (a header named sire, father; or name it with "
+                    "--sire-column)"},
+        RefusedCase{"NoDam",
+                    "id;sire;mum\n",
+                    {},
+                    "ped.csv:1: no dam column (a header named dam, mother; or name it with "
+                    "--dam-column)"},
+        RefusedCase{"TwoIdColumns",
+                    "id,animal,sire,dam\n",
+                    {},
+                    "ped.csv:1: two id columns, 'id' and 'animal': choose one with --id-column"},
+        RefusedCase{"ChosenColumnMissing", "id,sire,dam\n", with_id_column("tag"),
+                    "ped.csv:1: no column named 'tag' (--id-column)"},
+        RefusedCase{"ChosenColumnTakenTwice", "id,sire,dam\n", with_id_column("sire"),
+                    "ped.csv:1: column 'sire' cannot be both the id and the sire"},
+        RefusedCase{"FieldCount",
+                    "id,sire,dam\na,,\nb,a\n",
+                    {},
+                    "ped.csv:3: 2 fields where the header has 3"},
+        RefusedCase{"UnclosedQuote",
+                    "id,sire,dam\n\"a,,\n",
+                    {},
+                    "ped.csv:2: a quote opened at byte 1 is not closed on its line"},
+        RefusedCase{"TextAfterQuote",
+                    "id,sire,dam\n\"a\"b,,\n",
+                    {},
+                    "ped.csv:2: text 'b,,' after a closing quote"},
+        RefusedCase{"UnknownTokenAsId",
+                    "id,sire,dam\nx,,\nNA,x,\n",
+                    {},
+                    "ped.csv:3: the ID 'NA' is a token for an unknown animal"},
+        RefusedCase{"ControlBytesShownAsQuestionMarks",
+                    "id,sire,dam\n\"a\"\x1b[2J,,\n",
+                    {},
+                    "ped.csv:2: text '?[2J,,' after a closing quote"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kinship

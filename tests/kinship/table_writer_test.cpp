@@ -1,0 +1,115 @@
+// The writer: planner IDs, number text, the two files' contents, and files
+// written whole or not at all.
+#include "kinship/table_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kinship/pedigree_reader.h"
+#include "tests/support/files.h"
+
+namespace kinship {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct IdCase {
+  std::vector<std::string> candidates, expected;
+};
+
+TEST(PlannerIds, OwnIdsOnlyWhenAllArePlainNumbersInRange) {
+  const std::vector<IdCase> cases{
+      {{"1", "2147483647", "30"}, {"1", "2147483647", "30"}},
+      {{"1", "2147483648"}, {"1", "2"}},  // beyond 2^31 - 1
+      {{"12", "0"}, {"1", "2"}},          // 0 is not a planner ID
+      {{"12", "007"}, {"1", "2"}},        // would read as 7
+      {{"12", "-3"}, {"1", "2"}},
+      {{"12", "+3"}, {"1", "2"}},
+      {{"276000810332898", "5"}, {"1", "2"}},
+      {{"DE01", "5", "6"}, {"1", "2", "3"}},
+  };
+  for (const IdCase& c : cases) EXPECT_EQ(planner_ids(c.candidates), c.expected);
+}
+
+TEST(ShortestDecimal, ZeroAndDyadicValuesReadBackExactly) {
+  EXPECT_EQ(shortest_decimal(0.0), "0");
+  EXPECT_EQ(shortest_decimal(0.25), "0.25");
+  EXPECT_EQ(shortest_decimal(0.27947187423706055), "0.27947187423706055");
+  std::mt19937_64 random(7);
+  for (int k = 0; k < 2000; ++k) {
+    // Dyadic values down to 2^-52 as kinship tables hold them.
+    const double value = std::ldexp(static_cast<double>(random() >> 12), -52 - 1);
+    const std::string text = shortest_decimal(value);
+    double back = -1;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(back, value) << text;
+  }
+}
+
+Pedigree pedigree_of(const std::string& bytes) {
+  Diagnostics diagnostics;
+  return check_pedigree(read_pedigree(bytes, "ped.csv", {}, diagnostics), diagnostics);
+}
+
+TEST(TableText, PlannerTableLayoutAndIdMap) {
+  const Pedigree pedigree = pedigree_of(
+      "id,sire,dam,sex,born\ns,,,M,1990\nd,,,F,\n\"a,1\",s,d,F,2000\n\"b \"\"x\"\"\",s,d,,\n");
+  Candidates candidates;
+  candidates.males = {pedigree.find("s")};
+  candidates.females = {pedigree.find("a,1"), pedigree.find("b \"x\"")};
+  const KinshipTable table = compute_kinship(pedigree, candidates);
+  const std::vector<std::string> ids = planner_ids({"s", "a,1", "b \"x\""});
+  EXPECT_EQ(table_text(table, ids), "1 2\n2 3\n1 0.25 0.25\n");
+  EXPECT_EQ(id_map_text(pedigree, candidates, table, ids),
+            "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n"
+            "1,s,male,male,1990,0,0.0000\n"
+            "2,\"a,1\",female,female,2000,0,1.0000\n"
+            "3,\"b \"\"x\"\"\",female,,,0,1.0000\n");
+}
+
+class WriteTableFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kinship-writer-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir_)) out.push_back(entry.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WriteTableFiles, BothFilesReplaceOldOnes) {
+  planner::testing::write_bytes(dir_ / "out.dat", "old");
+  write_table_files((dir_ / "out.dat").string(), "table\n", "map\n");
+  EXPECT_EQ(planner::testing::read_bytes(dir_ / "out.dat"), "table\n");
+  EXPECT_EQ(planner::testing::read_bytes(dir_ / "out.dat.ids.csv"), "map\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"out.dat", "out.dat.ids.csv"}));
+}
+
+TEST_F(WriteTableFiles, NothingIsLeftWhenATargetCannotBeWritten) {
+  // The data file's name is taken by a folder: the rename fails at the end.
+  fs::create_directories(dir_ / "out.dat" / "inside");
+  EXPECT_THROW(write_table_files((dir_ / "out.dat").string(), "table\n", "map\n"), OutputError);
+  EXPECT_EQ(names(), std::vector<std::string>{"out.dat"});
+  // A folder that does not exist.
+  EXPECT_THROW(write_table_files((dir_ / "none" / "out.dat").string(), "t", "m"), OutputError);
+  EXPECT_EQ(names(), std::vector<std::string>{"out.dat"});
+}
+
+}  // namespace
+}  // namespace kinship

@@ -30,13 +30,14 @@ done
 echo "starting /bin/true takes $(printf '%s\n' "${starts[@]}" | median) s now (median of $runs)"
 printf '%-22s %9s %9s %9s  %s\n' case wall_s cpu_s peak_MB "goal ${goal} s"
 
-for kind in continuous sixteenths family gazelle; do
+for kind in continuous sixteenths family gazelle cattle; do
   file="$data/pairs-$kind-100x500.dat"
   if [ ! -f "$file" ]; then
     case $kind in
-      gazelle) python3 "$top/tools/pedigree_kinship.py" \
-                 "$top/../shared/data/pedigrees/dama_gazelle_pedigree.csv" 100 500 > "$file" ||
-                 { rm -f "$file"; echo "skipping gazelle: no pedigree" >&2; continue; } ;;
+      # The real tables come from bench/run.sh, which runs first in make bench.
+      gazelle | cattle)
+        cp "$data/$kind-100x500.dat" "$file" 2>/dev/null ||
+          { echo "skipping $kind: bench/run.sh has not written its table" >&2; continue; } ;;
       *) "$build/bench/make_data" "$kind" 100 500 20261213 > "$file" ;;
     esac
   fi

@@ -7,6 +7,10 @@
 # that every level writes the same report, byte for byte, and that the plan
 # mean is the network simplex's; exits 1 when either fails.
 #
+# Columns: whole-run median seconds, peak memory; for the planner also the
+# solve alone, its phase-1 and phase-2 iterations and the dense method's
+# solve (the reference path); run_s as a multiple of clp's and lemon's.
+#
 # usage: bench/run.sh [RUNS]     (from the project root; `make bench` builds
 #                                 each level first, then runs this)
 # Each variable is a blank-separated list; the defaults run everything:

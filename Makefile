@@ -4,6 +4,9 @@ JOBS ?= 2
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+# Vector kernels of the solver (native, avx2, portable); the build folder's
+# choice (native on a fresh one) when not given.
+KERNELS_FLAG = $(if $(LP_KERNELS),-DLP_KERNELS=$(LP_KERNELS))
 # Seconds of fuzzing per target in `make fuzz`.
 FUZZ_TIME ?= 60
 
@@ -17,7 +20,7 @@ deps:
 # Configures the release build; the tests stay as the build folder has them
 # (off on a fresh clone, so that building the programs needs no test packages).
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(KERNELS_FLAG)
 
 # Builds every program.
 build: configure
@@ -31,7 +34,7 @@ run: configure
 
 test: deps
 	@tools/install_deps.sh test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPLANNER_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPLANNER_TESTS=ON $(KERNELS_FLAG)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 

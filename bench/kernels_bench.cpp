@@ -9,10 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "lp/block_pricing.h"
-#include "lp/exchange.h"
+#include "lp/dense/exchange.h"
+#include "lp/dense/solve_dense.h"
+#include "lp/dense/tableau.h"
 #include "lp/simplx.h"
-#include "lp/tableau.h"
+#include "lp/unimodular/block_kernel.h"
 
 namespace {
 

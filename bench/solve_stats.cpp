@@ -14,6 +14,7 @@
 #include "driver/data_file.h"
 #include "driver/memory.h"
 #include "driver/model.h"
+#include "lp/dense/solve_dense.h"
 #include "lp/simplx.h"
 
 int main(int argc, char** argv) {

@@ -29,34 +29,10 @@
 #include <span>
 #include <string>
 
-#include "lp/phases.h"
-#include "lp/sparse.h"
-#include "lp/tableau.h"
+#include "lp/matrix.h"
+#include "lp/problem.h"
 
 namespace lp {
-
-enum class Outcome {
-  kOptimal,               // x and z hold the optimum
-  kPhase1IterationLimit,  // phase 1 passed m x limit iterations
-  kInfeasible,            // phase 1 ended with infeasibility sum above the tolerance
-  kPhase2IterationLimit,  // phase 2 passed m x limit iterations
-  kNonFiniteBound,        // a structural bound is not finite: refused
-  kSlackBoundOverflow,    // a slack bound is not finite: refused
-};
-
-struct SolveResult {
-  Outcome outcome;
-  int phase1_iterations;
-  int phase2_iterations;
-};
-
-struct SolveOptions {
-  // Each phase stops once its iteration count exceeds (its rows) x this.
-  int iterations_per_row = kIterationsPerRow;
-  // Called after the set-up of each phase and after every iteration; for
-  // invariant checks in tests. Empty: not called.
-  IterationObserver observer;
-};
 
 // The solving core: everything simplx does, but returns the outcome instead
 // of stopping the run. Also kInfeasible, with 0 phase-1 iterations, when an
@@ -66,7 +42,7 @@ struct SolveOptions {
 // Throws std::invalid_argument when a size above is not met.
 //
 // Problems of the assignment and transportation kind (0/1 equations whose
-// rows split in two groups, integer data; see lp/unimodular.h) are solved on
+// rows split in two groups, integer data; see lp/unimodular/solve_unimodular.h) are solved on
 // an exact sign tableau instead of the dense one, with bit-identical results.
 [[nodiscard]] SolveResult solve_lp(int sense, int n, int& m, MatrixView a, std::span<double> b,
                                    std::span<const int> row_types, std::span<double> c,
@@ -81,13 +57,6 @@ struct SolveOptions {
                                    std::span<double> c, std::span<double> l, std::span<double> u,
                                    std::span<double> x, double& z,
                                    const SolveOptions& options = {});
-
-// The dense condensed-tableau method for every problem: the reference that the
-// sign tableau is held to, and the observer's only caller.
-[[nodiscard]] SolveResult solve_dense(int sense, int n, int& m, MatrixView a, std::span<double> b,
-                                      std::span<const int> row_types, std::span<double> c,
-                                      std::span<double> l, std::span<double> u, std::span<double> x,
-                                      double& z, const SolveOptions& options = {});
 
 // The entry point: solve_lp; on any outcome but kOptimal writes that outcome's
 // message as a plain line to screen, flushes it and ends the program with

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lp/standard_form.h"
+#include "lp/dense/standard_form.h"
 
 namespace lp::testing {
 

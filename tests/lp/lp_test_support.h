@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "lp/invariants.h"
+#include "lp/dense/invariants.h"
+#include "lp/dense/solve_dense.h"
+#include "lp/dense/tableau.h"
 #include "lp/simplx.h"
-#include "lp/tableau.h"
 
 namespace lp::testing {
 

@@ -1,0 +1,189 @@
+#include "lp/unimodular/block_kernel.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "lp/kernels.h"
+
+#if defined(LP_AVX2_KERNELS)
+#include <immintrin.h>
+#endif
+
+namespace lp::blocks {
+
+namespace {
+
+// The best of a block whose largest gain `ties` marks (bit k: column first + k
+// reaches it): the last such column at its lower bound, failing that the
+// first at its upper bound.
+BlockBest best_of_ties(const double* g, Word upper, Word ties, int first) {
+  const Word lower_ties = ties & ~upper;
+  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
+  return {gain_key(first + k, g[k], (upper >> k) & 1)};
+}
+
+}  // namespace
+
+BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first) {
+  for (Word bits = down; bits != 0; bits &= bits - 1) {
+    const int k = std::countr_zero(bits);
+    g[k] = g[k] - step;
+  }
+  for (Word bits = up; bits != 0; bits &= bits - 1) {
+    const int k = std::countr_zero(bits);
+    g[k] = g[k] + step;
+  }
+  // The largest gain, then the columns that reach it, as the 512-bit
+  // version does, four lanes at a time.
+  using Lanes = double __attribute__((vector_size(32)));
+  constexpr int kLanes = 4;
+  Lanes largest = {-1.0, -1.0, -1.0, -1.0};
+  for (int k = 0; k < kBlock; k += kLanes) {
+    Lanes x;
+    std::memcpy(&x, g + k, sizeof x);
+    largest = x > largest ? x : largest;  // NaN never wins
+  }
+  double top = largest[0];
+  for (int lane = 1; lane < kLanes; ++lane) top = largest[lane] > top ? largest[lane] : top;
+  if (top < 0.0) return {};
+  Word ties = 0;
+  for (int k = 0; k < kBlock; ++k) ties |= static_cast<Word>(g[k] == top) << k;
+  return best_of_ties(g, upper, ties, first);
+}
+
+#if defined(LP_AVX512_KERNELS)
+namespace {
+
+// Vector v of a block: its eight gains moved (the lane masks shifted out of
+// the 64-bit masks in mask registers, by a constant as the instruction
+// wants), stored, kept in gains[v] and taken into the running maximum.
+template <int V>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void move_lanes(
+    double* g, __mmask64 down, __mmask64 up, __m512d steps, __m512d* gains, __m512d& largest) {
+  __m512d x = _mm512_loadu_pd(g + 8 * V);
+  x = _mm512_mask_sub_pd(x, static_cast<__mmask8>(_kshiftri_mask64(down, 8 * V)), x, steps);
+  x = _mm512_mask_add_pd(x, static_cast<__mmask8>(_kshiftri_mask64(up, 8 * V)), x, steps);
+  _mm512_storeu_pd(g + 8 * V, x);
+  gains[V] = x;
+  // With a NaN lane the maximum takes its second operand: NaN never wins.
+  largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
+}
+
+template <int... V>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void move_all_lanes(
+    std::integer_sequence<int, V...>, double* g, __mmask64 down, __mmask64 up, __m512d steps,
+    __m512d* gains, __m512d& largest) {
+  (move_lanes<V>(g, down, up, steps, gains, largest), ...);
+}
+
+// Eight lanes per vector, the lane masks taken straight from the bit sets.
+// The largest gain comes first; the columns that reach it are then resolved
+// by the tie-break on their bits.
+__attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(double* g, Word upper,
+                                                                             Word down, Word up,
+                                                                             double step,
+                                                                             int first) {
+  __m512d gains[8];
+  // Lanes start at -1 (no gain): a negative result means none qualifies.
+  __m512d largest = _mm512_set1_pd(-1.0);
+  move_all_lanes(std::make_integer_sequence<int, 8>{}, g, _cvtu64_mask64(down), _cvtu64_mask64(up),
+                 _mm512_set1_pd(step), gains, largest);
+  // The largest lane in every lane, in three steps (no lane holds NaN).
+  const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
+                             _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+                             _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)};
+  __m512d top = largest;
+  for (const __m512i& order : orders) {
+    top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
+  }
+  if (_mm512_cvtsd_f64(top) < 0.0) return {};
+  __mmask8 equal[8];
+  for (int v = 0; v < 8; ++v) equal[v] = _mm512_cmp_pd_mask(gains[v], top, _CMP_EQ_OQ);
+  // Eight 8-bit masks into one 64-bit mask, pairwise.
+  const __mmask16 q0 = _mm512_kunpackb(equal[1], equal[0]);
+  const __mmask16 q1 = _mm512_kunpackb(equal[3], equal[2]);
+  const __mmask16 q2 = _mm512_kunpackb(equal[5], equal[4]);
+  const __mmask16 q3 = _mm512_kunpackb(equal[7], equal[6]);
+  const Word ties =
+      _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(q3, q2), _mm512_kunpackw(q1, q0)));
+  return best_of_ties(g, upper, ties, first);
+}
+
+bool has_avx512() {
+  static const bool available =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return available;
+}
+
+}  // namespace
+#endif
+
+#if defined(LP_AVX2_KERNELS)
+namespace {
+
+// Four lanes per vector for machines without 512-bit vectors: the lane
+// masks are built from the bits, and the moved values blended in.
+__attribute__((target("avx2"))) BlockBest move_and_rescan_avx2(double* g, Word upper, Word down,
+                                                               Word up, double step, int first) {
+  const __m256d steps = _mm256_set1_pd(step);
+  const __m256i lane_bits = _mm256_set_epi64x(8, 4, 2, 1);
+  __m256d gains[16];
+  __m256d largest = _mm256_set1_pd(-1.0);
+  for (int v = 0; v < 16; ++v) {
+    const int shift = 4 * v;
+    const __m256d down_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
+        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(down >> shift)), lane_bits),
+        lane_bits));
+    const __m256d up_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
+        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(up >> shift)), lane_bits),
+        lane_bits));
+    __m256d x = _mm256_loadu_pd(g + shift);
+    x = _mm256_blendv_pd(x, _mm256_sub_pd(x, steps), down_lanes);
+    x = _mm256_blendv_pd(x, _mm256_add_pd(x, steps), up_lanes);
+    _mm256_storeu_pd(g + shift, x);
+    gains[v] = x;
+    // With a NaN lane the maximum takes its second operand: NaN never wins.
+    largest = _mm256_max_pd(x, largest);
+  }
+  __m256d top = _mm256_max_pd(largest, _mm256_permute2f128_pd(largest, largest, 1));
+  top = _mm256_max_pd(top, _mm256_permute_pd(top, 0b0101));
+  if (_mm256_cvtsd_f64(top) < 0.0) return {};
+  Word ties = 0;
+  for (int v = 0; v < 16; ++v) {
+    ties |= static_cast<Word>(_mm256_movemask_pd(_mm256_cmp_pd(gains[v], top, _CMP_EQ_OQ)))
+            << (4 * v);
+  }
+  return best_of_ties(g, upper, ties, first);
+}
+
+bool has_avx2() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+}  // namespace
+#endif
+
+std::vector<Kernel> move_and_rescan_kernels() {
+  std::vector<Kernel> kernels;
+#if defined(LP_AVX512_KERNELS)
+  if (has_avx512()) kernels.push_back(move_and_rescan_avx512);
+#endif
+#if defined(LP_AVX2_KERNELS)
+  if (has_avx2()) kernels.push_back(move_and_rescan_avx2);
+#endif
+  kernels.push_back(move_and_rescan_plain);
+  return kernels;
+}
+
+Kernel move_and_rescan_kernel() {
+  static const Kernel fastest = move_and_rescan_kernels().front();
+  return fastest;
+}
+
+BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first) {
+  return move_and_rescan_kernel()(g, upper, down, up, step, first);
+}
+
+}  // namespace lp::blocks

@@ -1,0 +1,230 @@
+#include "lp/unimodular/cut_rows.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "lp/kernels.h"
+
+#if defined(LP_AVX512_KERNELS)
+#include <immintrin.h>
+#endif
+
+namespace lp::cuts {
+
+void CutRow::subtract(const CutRow& pivot) {
+  Word outside = 0;  // rows of this set outside the pivot row's
+  for (int k = 0; k < kFirstWords; ++k) outside |= first[k] & ~pivot.first[k];
+  for (int k = 0; k < kSecondWords; ++k) outside |= second[k] & ~pivot.second[k];
+  for (int k = 0; k < kFirstWords; ++k) first[k] ^= pivot.first[k];
+  for (int k = 0; k < kSecondWords; ++k) second[k] ^= pivot.second[k];
+  if (outside == 0) lower_end_first = !lower_end_first;
+}
+
+void ColumnEnds::resize(int columns) {
+  words_ = (columns + 63) / 64;
+  const std::size_t size = static_cast<std::size_t>(words_) * 64;
+  first_.assign(size, kFirstSide - 1);
+  second_byte_.assign(size, (kSecondSide - 1) / 8);
+  second_bit_.assign(size, static_cast<std::uint8_t>(1u << ((kSecondSide - 1) % 8)));
+}
+
+void ColumnEnds::set(int position, int first, int second) {
+  first_[position] = static_cast<std::uint8_t>(first);
+  second_byte_[position] = static_cast<std::uint8_t>(second / 8);
+  second_bit_[position] = static_cast<std::uint8_t>(1u << (second % 8));
+}
+
+namespace {
+
+// Writes the entries word by word from the two "end inside" masks, without
+// a branch per word.
+class EntryWriter {
+ public:
+  EntryWriter(const CutRow& row, int words, Word* plus, Word* minus, std::vector<int>& nonzero)
+      : plus_(plus), minus_(minus), swap_(row.lower_end_first ? 0 : ~Word{0}), nonzero_(nonzero) {
+    nonzero_.resize(words);
+  }
+  void put(int w, Word first_inside, Word second_inside) {
+    const Word by_first = first_inside & ~second_inside;
+    const Word by_second = second_inside & ~first_inside;
+    const Word swapped = (by_first ^ by_second) & swap_;
+    plus_[w] = by_first ^ swapped;
+    minus_[w] = by_second ^ swapped;
+    nonzero_[count_] = w;
+    count_ += (by_first | by_second) != 0 ? 1 : 0;
+  }
+  void finish() { nonzero_.resize(count_); }
+
+ private:
+  Word* plus_;
+  Word* minus_;
+  Word swap_;  // all ones when the +1 entries are those with the end inside on the second side
+  std::vector<int>& nonzero_;
+  int count_ = 0;
+};
+
+// The words to expand: every word, or those of a list.
+struct WordList {
+  const int* list;  // nullptr: 0, 1, ..., count - 1
+  int count;
+  int operator[](int k) const { return list != nullptr ? list[k] : k; }
+};
+
+WordList word_list(const ColumnEnds& ends, const std::vector<int>* words) {
+  if (words == nullptr) return {nullptr, ends.words()};
+  return {words->data(), static_cast<int>(words->size())};
+}
+
+}  // namespace
+
+void EndWords::reset(const ColumnEnds& ends) {
+  mask_words_ = (ends.words() + 63) / 64;
+  masks_.assign(static_cast<std::size_t>(kFirstSide + kSecondSide) * mask_words_, 0);
+  union_.assign(mask_words_, 0);
+  for (int p = 0; p < ends.words() * 64; ++p) {
+    add(ends.first(p), p / 64);
+    add(kFirstSide + ends.second(p), p / 64);
+  }
+}
+
+void EndWords::update(const ColumnEnds& ends, int position, int old_first, int old_second) {
+  const int w = position / 64;
+  const int first = ends.first(position);
+  const int second = ends.second(position);
+  add(first, w);
+  add(kFirstSide + second, w);
+  // An old end leaves the word unless another column of the word ends there
+  // (byte compares over the word's 64 columns, which vectorise).
+  const std::uint8_t* firsts = ends.first_data() + w * 64;
+  const std::uint8_t* second_bytes = ends.second_byte_data() + w * 64;
+  const std::uint8_t* second_bits = ends.second_bit_data() + w * 64;
+  const auto old_byte = static_cast<std::uint8_t>(old_second / 8);
+  const auto old_bit = static_cast<std::uint8_t>(1u << (old_second % 8));
+  int first_count = 0, second_count = 0;
+  for (int k = 0; k < 64; ++k) {
+    first_count += firsts[k] == old_first ? 1 : 0;
+    second_count += ((second_bytes[k] == old_byte) & (second_bits[k] == old_bit)) ? 1 : 0;
+  }
+  if (first_count == 0) remove(old_first, w);
+  if (second_count == 0) remove(kFirstSide + old_second, w);
+}
+
+int EndWords::rows_in(const CutRow& row) {
+  int count = 0;
+  for (const Word w : row.first) count += std::popcount(w);
+  for (const Word w : row.second) count += std::popcount(w);
+  return count;
+}
+
+void EndWords::candidates(const CutRow& row, std::vector<int>& words) {
+  std::fill(union_.begin(), union_.end(), 0);
+  const auto merge = [&](const Word* set, int count, int slot_base) {
+    for (int k = 0; k < count; ++k) {
+      for (Word bits = set[k]; bits != 0; bits &= bits - 1) {
+        const Word* m = mask(slot_base + k * 64 + std::countr_zero(bits));
+        for (int i = 0; i < mask_words_; ++i) union_[i] |= m[i];
+      }
+    }
+  };
+  merge(row.first, kFirstWords, 0);
+  merge(row.second, kSecondWords, kFirstSide);
+  words.clear();
+  for (int i = 0; i < mask_words_; ++i) {
+    for (Word bits = union_[i]; bits != 0; bits &= bits - 1) {
+      words.push_back(i * 64 + std::countr_zero(bits));
+    }
+  }
+}
+
+void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                  std::vector<int>& nonzero, const std::vector<int>* words) {
+  const WordList list = word_list(ends, words);
+  EntryWriter out(row, list.count, plus, minus, nonzero);
+  for (int k = 0; k < list.count; ++k) {
+    const int w = list[k];
+    Word first_inside = 0, second_inside = 0;
+    for (int b = 0; b < 64; ++b) {
+      const int position = w * 64 + b;
+      first_inside |= static_cast<Word>(row.contains_first(ends.first(position))) << b;
+      second_inside |= static_cast<Word>(row.contains_second(ends.second(position))) << b;
+    }
+    out.put(w, first_inside, second_inside);
+  }
+  out.finish();
+}
+
+#if defined(LP_AVX512_KERNELS)
+namespace {
+
+// Membership of 64 columns' ends per word: the first side through a table of
+// 128 membership bytes, the second through the byte of the bit set that
+// holds the row and the row's bit in it.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const CutRow& row,
+                                                                        const ColumnEnds& ends,
+                                                                        WordList list, Word* plus,
+                                                                        Word* minus,
+                                                                        std::vector<int>& nonzero) {
+  static_assert(kFirstWords == 2, "the first side's table is two vectors of bytes");
+  const __m512i first_low = _mm512_movm_epi8(_cvtu64_mask64(row.first[0]));
+  const __m512i first_high = _mm512_movm_epi8(_cvtu64_mask64(row.first[1]));
+  const __m512i second_bytes = _mm512_loadu_si512(row.second);
+  const std::uint8_t* first = ends.first_data();
+  const std::uint8_t* second_byte = ends.second_byte_data();
+  const std::uint8_t* second_bit = ends.second_bit_data();
+  EntryWriter out(row, list.count, plus, minus, nonzero);
+  for (int k = 0; k < list.count; ++k) {
+    const int w = list[k];
+    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    const __m512i first_rows = _mm512_loadu_si512(first + at);
+    const __m512i first_member = _mm512_permutex2var_epi8(first_low, first_rows, first_high);
+    const Word first_inside = _mm512_test_epi8_mask(first_member, first_member);
+    const __m512i second_member = _mm512_maskz_permutexvar_epi8(
+        ~__mmask64{0}, _mm512_loadu_si512(second_byte + at), second_bytes);
+    const Word second_inside =
+        _mm512_test_epi8_mask(second_member, _mm512_loadu_si512(second_bit + at));
+    out.put(w, first_inside, second_inside);
+  }
+  out.finish();
+}
+
+bool has_vbmi() {
+  static const bool available = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
+
+}  // namespace
+#endif
+
+bool expand_is_vectorised() {
+#if defined(LP_AVX512_KERNELS)
+  return has_vbmi();
+#else
+  return false;
+#endif
+}
+
+void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+            std::vector<int>& nonzero) {
+#if defined(LP_AVX512_KERNELS)
+  if (has_vbmi()) {
+    expand_vbmi(row, ends, word_list(ends, nullptr), plus, minus, nonzero);
+    return;
+  }
+#endif
+  expand_plain(row, ends, plus, minus, nonzero);
+}
+
+void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
+                  Word* plus, Word* minus, std::vector<int>& nonzero) {
+#if defined(LP_AVX512_KERNELS)
+  if (has_vbmi()) {
+    expand_vbmi(row, ends, word_list(ends, &words), plus, minus, nonzero);
+    return;
+  }
+#endif
+  expand_plain(row, ends, plus, minus, nonzero, &words);
+}
+
+}  // namespace lp::cuts

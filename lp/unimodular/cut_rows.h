@@ -1,0 +1,111 @@
+// Tableau rows of the sign-tableau path as cuts of row sets.
+//
+// In a 0/1 problem whose rows split in two sides, with at most one entry per
+// column on each side, the basis is a forest over the rows (see
+// lp/unimodular/basis_forest.h). The tableau row of basic variable B(i) then has an
+// entry exactly in the columns with one end inside X(i), the rows below B(i)
+// in the forest, and that entry is +1 when the end inside X(i) lies on the
+// side of the lower end of B(i), -1 otherwise. So a row is a set of rows and
+// one side, a few words instead of a bit set per column, and an exchange step
+// changes it by an exclusive or (see CutRow::subtract).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lp::cuts {
+
+using Word = std::uint64_t;
+constexpr int kFirstSide = 128;   // rows on the first side, the last one a "no row" mark
+constexpr int kSecondSide = 512;  // the same for the second side
+constexpr int kFirstWords = kFirstSide / 64;
+constexpr int kSecondWords = kSecondSide / 64;
+
+// The rows of X(i) on each side (bit k of a side: its row k), and the side of
+// the lower end of B(i).
+struct CutRow {
+  Word first[kFirstWords] = {};
+  Word second[kSecondWords] = {};
+  bool lower_end_first = false;
+
+  bool contains_first(int k) const { return (first[k / 64] >> (k % 64)) & 1; }
+  bool contains_second(int k) const { return (second[k / 64] >> (k % 64)) & 1; }
+
+  // This row minus alpha times `pivot` (alpha = +-1), for a row whose entry in
+  // the entering column is alpha times the pivot row's there: the sets are
+  // subtrees of one forest, nested or apart, and the new set is their
+  // symmetric difference; the side turns when this set lay inside the pivot
+  // row's (the ends inside then change sides).
+  void subtract(const CutRow& pivot);
+};
+
+// Where the columns end: per column position (0-based) the row on the first
+// side (or kFirstSide - 1, none) and the one on the second side (or
+// kSecondSide - 1, none), held in the layout the vector version reads.
+class ColumnEnds {
+ public:
+  void resize(int columns);  // every column ends nowhere
+  void set(int position, int first, int second);
+  int first(int position) const { return first_[position]; }
+  int second(int position) const {
+    return second_byte_[position] * 8 + __builtin_ctz(second_bit_[position]);
+  }
+  int words() const { return words_; }
+
+  const std::uint8_t* first_data() const { return first_.data(); }
+  const std::uint8_t* second_byte_data() const { return second_byte_.data(); }
+  const std::uint8_t* second_bit_data() const { return second_bit_.data(); }
+
+ private:
+  int words_ = 0;
+  std::vector<std::uint8_t> first_;        // first-side row
+  std::vector<std::uint8_t> second_byte_;  // second-side row / 8
+  std::vector<std::uint8_t> second_bit_;   // 1 << (second-side row % 8)
+};
+
+// For every row, the words of column positions (64 columns each) that hold a
+// column ending in it. A cut of a few rows has entries only in the words of
+// its rows: expanding just those costs a fraction of a pass over all columns.
+class EndWords {
+ public:
+  // Built from every position of `ends`.
+  void reset(const ColumnEnds& ends);
+  // Position p's ends were (old_first, old_second) and are now those `ends` holds.
+  void update(const ColumnEnds& ends, int position, int old_first, int old_second);
+  // The words where a column may end in one of `row`'s rows, ascending.
+  void candidates(const CutRow& row, std::vector<int>& words);
+  // The rows of `row`, both sides counted.
+  static int rows_in(const CutRow& row);
+
+ private:
+  Word* mask(int slot) { return masks_.data() + static_cast<std::size_t>(slot) * mask_words_; }
+  void add(int slot, int word) { mask(slot)[word / 64] |= Word{1} << (word % 64); }
+  void remove(int slot, int word) { mask(slot)[word / 64] &= ~(Word{1} << (word % 64)); }
+
+  int mask_words_ = 0;
+  std::vector<Word> masks_;  // per row (first side k: slot k, second: kFirstSide + k)
+  std::vector<Word> union_;  // scratch for candidates
+};
+
+// Writes the +1 and -1 entries of `row` over the columns into plus and minus
+// (ends.words() words each) and the numbers of the words that hold entries,
+// ascending, into `nonzero`. Machines with the byte permutes of AVX-512 do it
+// 64 columns at a time; the result is the same.
+void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+            std::vector<int>& nonzero);
+
+// The same on the listed words only (ascending): every word with entries
+// must be listed; the other words of plus and minus are left as they are.
+void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
+                  Word* plus, Word* minus, std::vector<int>& nonzero);
+
+// Whether expand runs the vector version on this machine (one column at a
+// time it costs more than keeping the rows as bit sets).
+bool expand_is_vectorised();
+
+// The same, one column at a time: the reference for the vector version
+// (words: the words to expand, nullptr for all).
+void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                  std::vector<int>& nonzero, const std::vector<int>* words = nullptr);
+
+}  // namespace lp::cuts

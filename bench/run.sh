@@ -7,6 +7,11 @@
 # that every level writes the same report, byte for byte, and that the plan
 # mean is the network simplex's; exits 1 when either fails.
 #
+# Columns: whole-run medians of wall seconds, processor seconds and peak
+# memory; for the planner also the solve alone, its phase-1 and phase-2
+# iterations and the dense method's solve (the reference path); run_s as a
+# multiple of clp's and lemon's.
+#
 # usage: bench/run.sh [RUNS]     (from the project root; `make bench` builds
 #                                 each level first, then runs this)
 # Each variable is a blank-separated list; the defaults run everything:
@@ -18,7 +23,7 @@
 #   BENCH_PEERS   clp glpsol lemon
 #   BENCH_DENSE   1: also time the dense method where males <= 50 (1)
 # A quick look, under a minute once built:
-#   make bench BENCH_SIZES=100x500 BENCH_KINDS="continuous cattle" BENCH_PEERS="clp lemon" RUNS=3
+#   make bench BENCH_SIZES=100x500 BENCH_KINDS="continuous cattle" BENCH_PEERS="clp lemon" RUNS=3 BENCH_MICRO=0
 set -euo pipefail
 export LC_ALL=C  # the report's bytes are Shift_JIS; numbers with a point
 runs=${1:-${RUNS:-5}}
@@ -64,30 +69,33 @@ done
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-seconds() {  # whole run of one shell command line, in seconds
-  local start end
+# One whole run of a shell command line: wall seconds, processor seconds (user
+# and system; less disturbed than wall time by other work on the machine) and
+# peak memory in kilobytes.
+run_once() {
+  local start end user system peak
   start=$(date +%s%N)
-  sh -c "$1" >/dev/null 2>&1 || true
+  /usr/bin/time -f '%U %S %M' -o "$data/.usage" sh -c "$1" >/dev/null 2>&1 || true
   end=$(date +%s%N)
-  echo "($end - $start) / 1000000000" | bc -l
-}
-
-peak_kb() {  # peak memory of one shell command line, in kilobytes
-  /usr/bin/time -f '%M' -o "$data/.peak" sh -c "$1" >/dev/null 2>&1 || true
-  tail -n 1 "$data/.peak"
+  read -r user system peak < <(tail -n 1 "$data/.usage")
+  echo "$(echo "($end - $start) / 1000000000" | bc -l) $(echo "$user + $system" | bc -l) $peak"
 }
 
 # Whole runs of the given command lines, taken in turn (a, b, c, a, b, c,
-# ...); prints the median seconds of each, then the peak memory of each, on
-# one line.
+# ...); prints on one line the median wall seconds of each, then the median
+# processor seconds of each, then the median peak memory of each.
 measure_in_turn() {
-  local -a lists=()
-  local k r
+  local -a walls=() cpus=() peaks=()
+  local k r wall cpu peak
   for ((r = 0; r < runs; r++)); do
-    for ((k = 1; k <= $#; k++)); do lists[k]+="$(seconds "${!k}") "; done
+    for ((k = 1; k <= $#; k++)); do
+      read -r wall cpu peak < <(run_once "${!k}")
+      walls[k]+="$wall " cpus[k]+="$cpu " peaks[k]+="$peak "
+    done
   done
-  for ((k = 1; k <= $#; k++)); do printf '%s ' "$(printf '%s\n' ${lists[k]} | median)"; done
-  for ((k = 1; k <= $#; k++)); do printf '%s ' "$(peak_kb "${!k}")"; done
+  for ((k = 1; k <= $#; k++)); do printf '%s ' "$(printf '%s\n' ${walls[k]} | median)"; done
+  for ((k = 1; k <= $#; k++)); do printf '%s ' "$(printf '%s\n' ${cpus[k]} | median)"; done
+  for ((k = 1; k <= $#; k++)); do printf '%s ' "$(printf '%s\n' ${peaks[k]} | median)"; done
   echo
 }
 
@@ -139,9 +147,9 @@ make_case() {  # kind males females -> file name
 ratio() { [ "$2" = - ] && echo - || printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 megabytes() { printf '%.1f' "$(echo "$1 / 1024" | bc -l)"; }
 
-row() {  # size kind program run_s peak_kb solve_s ph1 ph2 dense_s clp_s lemon_s
-  printf '%-8s %-11s %-9s %8.3f %8s %8s %7s %7s %8s %6s %7s\n' "$1" "$2" "$3" "$4" \
-    "$(megabytes "$5")" "$6" "$7" "$8" "$9" "$(ratio "$4" "${10}")" "$(ratio "$4" "${11}")"
+row() {  # size kind program run_s cpu_s peak_kb solve_s ph1 ph2 dense_s clp_s lemon_s
+  printf '%-8s %-11s %-9s %8.3f %6.2f %8s %8s %7s %7s %8s %6s %7s\n' "$1" "$2" "$3" "$4" "$5" \
+    "$(megabytes "$6")" "$7" "$8" "$9" "${10}" "$(ratio "$4" "${11}")" "$(ratio "$4" "${12}")"
 }
 
 cpu=$(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
@@ -149,8 +157,8 @@ flags=$(grep -m 1 '^flags' /proc/cpuinfo)
 has() { [[ " $flags " == *" $1 "* ]] && echo yes || echo no; }
 echo "cpu: $cpu (avx2 $(has avx2), avx512bw $(has avx512bw), avx512vbmi $(has avx512vbmi))"
 echo "levels: ${levels[*]}; peers: ${peers[*]}; medians of $runs whole runs taken in turn"
-printf '%-8s %-11s %-9s %8s %8s %8s %7s %7s %8s %6s %7s\n' \
-  size kind program run_s peak_MB solve_s ph1 ph2 dense_s x_clp x_lemon
+printf '%-8s %-11s %-9s %8s %6s %8s %8s %7s %7s %8s %6s %7s\n' \
+  size kind program run_s cpu_s peak_MB solve_s ph1 ph2 dense_s x_clp x_lemon
 
 faults=0
 for size in "${sizes[@]}"; do
@@ -186,11 +194,13 @@ for size in "${sizes[@]}"; do
         dense_s=$(printf '%.3f' "$dense_s")
       fi
       row "$size" "$kind" "${levels[k]}" "${measured[k]}" "${measured[count + k]}" \
+        "${measured[2 * count + k]}" \
         "$(printf '%.3f' "$solve_s")" "$ph1" "$ph2" "$dense_s" "$clp_s" "$lemon_s"
     done
     for ((k = 0; k < ${#peers[@]}; k++)); do
       at=$((${#levels[@]} + k))
       row "$size" "$kind" "${peers[k]}" "${measured[at]}" "${measured[count + at]}" \
+        "${measured[2 * count + at]}" \
         - - - - "$clp_s" "$lemon_s"
     done
 

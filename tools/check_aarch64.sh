@@ -3,7 +3,8 @@
 # every example of examples/ under the user-mode emulator: each report must be
 # its .expected.txt byte for byte, and the screen its .screen.txt with the two
 # time lines masked. ARM differs where x86 hides faults: char is unsigned,
-# long double has 128 bits, pages may be 16 or 64 KiB.
+# long double has 128 bits, pages may be 16 or 64 KiB; so every example runs
+# with each page size the emulator can show the program.
 #
 # usage: tools/check_aarch64.sh [BUILD_DIR]   (default build-aarch64; `make check-aarch64`)
 set -euo pipefail
@@ -38,6 +39,7 @@ mask_time_lines() {
   sed -E 's/[0-9]{4}..[0-9]{2}..[0-9]{2}..[0-9]{2}..[0-9]{2}..[0-9]{2}\.[0-9]{2}..$/<time>/'
 }
 
+page_sizes=(4096 16384 65536)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0 checked=0
@@ -45,31 +47,34 @@ for data in examples/*.dat; do
   name=$(basename "$data" .dat)
   expected="examples/$name.expected.txt"
   [ -f "$expected" ] || continue
-  checked=$((checked + 1))
-  rm -f "$scratch"/*
-  cp "$data" "$scratch/"
-  printf '%s.dat\nresult.txt\n' "$name" > "$scratch/answers.txt"
-  status=0
-  (cd "$scratch" && qemu-aarch64 -L "$sysroot" "$exe" < answers.txt > screen.bin 2> errors.bin) ||
-    status=$?
-  faults=()
-  [ "$status" -eq 0 ] || faults+=("exit status $status")
-  cmp -s "$scratch/result.txt" "$expected" || faults+=("report differs from $expected")
-  if [ -f "examples/$name.screen.txt" ] &&
-    ! mask_time_lines < "$scratch/screen.bin" | cmp -s - "examples/$name.screen.txt"; then
-    faults+=("screen differs from examples/$name.screen.txt")
-  fi
-  if [ ${#faults[@]} -eq 0 ]; then
-    echo "ok    $name"
-  else
-    failed=$((failed + 1))
-    (IFS=';'; echo "FAIL  $name: ${faults[*]}")
-    [ -s "$scratch/errors.bin" ] && head -n 5 "$scratch/errors.bin"
-  fi
+  for page_size in "${page_sizes[@]}"; do
+    checked=$((checked + 1))
+    rm -f "$scratch"/*
+    cp "$data" "$scratch/"
+    printf '%s.dat\nresult.txt\n' "$name" > "$scratch/answers.txt"
+    status=0
+    (cd "$scratch" &&
+      qemu-aarch64 -L "$sysroot" -p "$page_size" "$exe" < answers.txt > screen.bin 2> errors.bin) ||
+      status=$?
+    faults=()
+    [ "$status" -eq 0 ] || faults+=("exit status $status")
+    cmp -s "$scratch/result.txt" "$expected" || faults+=("report differs from $expected")
+    if [ -f "examples/$name.screen.txt" ] &&
+      ! mask_time_lines < "$scratch/screen.bin" | cmp -s - "examples/$name.screen.txt"; then
+      faults+=("screen differs from examples/$name.screen.txt")
+    fi
+    if [ ${#faults[@]} -eq 0 ]; then
+      echo "ok    $name (pages of $page_size bytes)"
+    else
+      failed=$((failed + 1))
+      (IFS=';'; echo "FAIL  $name (pages of $page_size bytes): ${faults[*]}")
+      [ -s "$scratch/errors.bin" ] && head -n 5 "$scratch/errors.bin"
+    fi
+  done
 done
 if [ "$checked" -eq 0 ]; then
   echo "tools/check_aarch64.sh: no examples with expected reports in examples/" >&2
   exit 1
 fi
-echo "aarch64: $((checked - failed)) of $checked examples as expected"
+echo "aarch64: $((checked - failed)) of $checked example runs as expected"
 [ "$failed" -eq 0 ]

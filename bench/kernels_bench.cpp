@@ -71,7 +71,7 @@ void exchange_step(benchmark::State& state) {
 // row has words. Argument: the version, 0 the fastest this machine runs, the
 // last the plain one.
 void block_kernel(benchmark::State& state) {
-  const std::vector<lp::blocks::Kernel> kernels = lp::blocks::move_and_rescan_kernels();
+  const std::vector<lp::blocks::Kernel> kernels = lp::blocks::move_and_find_top_kernels();
   if (state.range(0) >= static_cast<int>(kernels.size())) {
     state.SkipWithError("this machine has fewer versions");
     return;
@@ -91,9 +91,8 @@ void block_kernel(benchmark::State& state) {
   double step = 0.0625;
   for (auto _ : state) {
     for (int b = 0; b < kBlocks; ++b) {
-      benchmark::DoNotOptimize(
-          kernel(gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, upper[b], down[b],
-                 up[b], step, b * lp::blocks::kBlock + 1));
+      benchmark::DoNotOptimize(kernel(
+          gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, down[b], up[b], step));
     }
     step = -step;  // back and forth: the gains stay in range
   }

@@ -21,17 +21,65 @@ void CutRow::subtract(const CutRow& pivot) {
 }
 
 void ColumnEnds::resize(int columns) {
+  columns_ = columns;
   words_ = (columns + 63) / 64;
   const std::size_t size = static_cast<std::size_t>(words_) * 64;
   first_.assign(size, kFirstSide - 1);
   second_byte_.assign(size, (kSecondSide - 1) / 8);
   second_bit_.assign(size, static_cast<std::uint8_t>(1u << ((kSecondSide - 1) % 8)));
+  runs_.assign(size, Run{});
+  // No runs: a column that ends nowhere is outside every cut.
+  run_count_.assign(static_cast<std::size_t>(words_), 0);
 }
 
-void ColumnEnds::set(int position, int first, int second) {
+void ColumnEnds::assign(int position, int first, int second) {
   first_[position] = static_cast<std::uint8_t>(first);
   second_byte_[position] = static_cast<std::uint8_t>(second / 8);
   second_bit_[position] = static_cast<std::uint8_t>(1u << (second % 8));
+}
+
+void ColumnEnds::set(int position, int first, int second) {
+  assign(position, first, second);
+  refresh_runs(position / 64);
+}
+
+void ColumnEnds::refresh_runs() {
+  for (int w = 0; w < words_; ++w) refresh_runs(w);
+}
+
+// Greedy from the left: a run takes its shape from its first two columns and
+// grows while the next column keeps it. The positions past the last column
+// end nowhere and need no run.
+void ColumnEnds::refresh_runs(int word) {
+  Run* out = runs_.data() + static_cast<std::size_t>(word) * 64;
+  const int base = word * 64;
+  const int end = std::min(64, columns_ - base);
+  int count = 0;
+  int k = 0;
+  while (k < end) {
+    const int f = first(base + k), s = second(base + k);
+    bool common_first = true;
+    if (k + 1 < end) {
+      const int next_f = first(base + k + 1), next_s = second(base + k + 1);
+      common_first = !(next_s == s && next_f == f + 1);
+    }
+    int length = 1;
+    while (k + length < end) {
+      const int p = base + k + length;
+      const bool extends = common_first ? first(p) == f && second(p) == s + length
+                                        : second(p) == s && first(p) == f + length;
+      if (!extends) break;
+      ++length;
+    }
+    out[count++] = Run{static_cast<std::uint8_t>(k),
+                       static_cast<std::uint8_t>(length),
+                       static_cast<std::uint8_t>(common_first ? 1 : 0),
+                       0,
+                       static_cast<std::uint16_t>(common_first ? f : s),
+                       static_cast<std::uint16_t>(common_first ? s : f)};
+    k += length;
+  }
+  run_count_[word] = static_cast<std::uint8_t>(count);
 }
 
 namespace {
@@ -153,6 +201,54 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
   out.finish();
 }
 
+namespace {
+
+// 64 bits of a side's membership from bit `start` on (bits past the side's
+// rows read as 0): the side's words with a zero word after them.
+template <int kWords>
+struct PaddedSide {
+  Word bits[kWords + 1] = {};
+  explicit PaddedSide(const Word (&side)[kWords]) {
+    for (int k = 0; k < kWords; ++k) bits[k] = side[k];
+  }
+  Word from(int start) const {
+    const int k = start / 64, shift = start % 64;
+    // Two shifts for the high part: a shift by 64 would be undefined.
+    return (bits[k] >> shift) | ((bits[k + 1] << 1) << (63 - shift));
+  }
+  bool contains(int row) const { return (bits[row / 64] >> (row % 64)) & 1; }
+};
+
+}  // namespace
+
+void expand_runs(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                 std::vector<int>& nonzero, const std::vector<int>* words) {
+  const PaddedSide<kFirstWords> first(row.first);
+  const PaddedSide<kSecondWords> second(row.second);
+  const WordList list = word_list(ends, words);
+  EntryWriter out(row, list.count, plus, minus, nonzero);
+  for (int k = 0; k < list.count; ++k) {
+    const int w = list[k];
+    const ColumnEnds::Run* runs = ends.runs(w);
+    const int count = ends.run_count(w);
+    Word first_inside = 0, second_inside = 0;
+    for (int r = 0; r < count; ++r) {
+      const ColumnEnds::Run run = runs[r];
+      // The run's positions; a length of 64 shifts by 63 twice.
+      const Word span = ((~Word{0} >> (64 - run.length)) << run.offset);
+      if (run.common_first != 0) {
+        first_inside |= first.contains(run.common) ? span : 0;
+        second_inside |= (second.from(run.other_start) << run.offset) & span;
+      } else {
+        second_inside |= second.contains(run.common) ? span : 0;
+        first_inside |= (first.from(run.other_start) << run.offset) & span;
+      }
+    }
+    out.put(w, first_inside, second_inside);
+  }
+  out.finish();
+}
+
 #if defined(LP_AVX512_KERNELS)
 namespace {
 
@@ -197,14 +293,6 @@ bool has_vbmi() {
 }  // namespace
 #endif
 
-bool expand_is_vectorised() {
-#if defined(LP_AVX512_KERNELS)
-  return has_vbmi();
-#else
-  return false;
-#endif
-}
-
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero) {
 #if defined(LP_AVX512_KERNELS)
@@ -213,7 +301,7 @@ void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
     return;
   }
 #endif
-  expand_plain(row, ends, plus, minus, nonzero);
+  expand_runs(row, ends, plus, minus, nonzero);
 }
 
 void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
@@ -224,7 +312,7 @@ void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<i
     return;
   }
 #endif
-  expand_plain(row, ends, plus, minus, nonzero, &words);
+  expand_runs(row, ends, plus, minus, nonzero, &words);
 }
 
 }  // namespace lp::cuts

@@ -120,7 +120,11 @@ class UnimodularSimplex {
         if (k != 0) sum[k - 1] = sum[k - 1] + sign * cb;
       });
     }
-    phase2_pricing_.start(cols, upper_bits_.data());
+    // With cuts the pivot rows are spelt out by variable from here on: the
+    // columns change places at every exchange step, the variables never.
+    rows_by_variable_ = cut_rows_on_;
+    phase2_pricing_.start(cols, rows_by_variable_ ? ntot_ : cols, rows_by_variable_,
+                          nonbasic_.data(), upper_bits_.data());
     for (int j = 1; j <= cols; ++j) {
       phase2_pricing_.set_reduced_cost(j, c[nonbasic_[j - 1] - 1] - sum[j - 1]);
     }
@@ -128,7 +132,7 @@ class UnimodularSimplex {
     for (int i = 1; i <= m_; ++i) z_ = z_ + xb_[i - 1] * c[basic_[i - 1] - 1];
     for (int j = 1; j <= cols; ++j) z_ = z_ + c[nonbasic_[j - 1] - 1] * nonbasic_value(j);
     phase2_pricing_.ready();
-    if (cut_rows_on_) build_cut_rows();  // the columns have new positions
+    if (cut_rows_on_) build_cut_rows();
     if (keeps_bit_sets()) {
       std::vector<char> keep(compacted_.size());
       for (std::size_t j = 0; j < keep.size(); ++j) keep[j] = compacted_[j] != 0;
@@ -141,12 +145,12 @@ class UnimodularSimplex {
 
   double objective() const { return z_; }
 
-  // The tableau rows are held as cuts (lp/unimodular/cut_rows.h) when both sides of the
-  // rows fit and the machine expands cuts with vector instructions: an
-  // exchange step then changes a row by an exclusive or of a few words
-  // instead of a pass over its bit sets, and the pivot row is expanded from
-  // its cut, on the words where its rows have columns. Otherwise the rows
-  // are bit sets (a build with checks keeps both and compares).
+  // The tableau rows are held as cuts (lp/unimodular/cut_rows.h) when both
+  // sides of the rows fit: an exchange step then changes a row by an
+  // exclusive or of a few words instead of a pass over its bit sets, and the
+  // pivot row is expanded from its cut, on the words where its rows have
+  // columns. Otherwise the rows are bit sets (a build with checks keeps both
+  // and compares).
   bool cut_sides_fit() {
     const int rows = static_cast<int>(colour_.size()) - 1;
     int count[2] = {0, 0};
@@ -154,10 +158,11 @@ class UnimodularSimplex {
     for (int i = 1; i <= rows; ++i) side_index_[i] = count[colour_[i]]++;
     first_colour_ = count[0] <= count[1] ? 0 : 1;
     return count[first_colour_] <= cuts::kFirstSide - 1 &&
-           count[1 - first_colour_] <= cuts::kSecondSide - 1 && cuts::expand_is_vectorised();
+           count[1 - first_colour_] <= cuts::kSecondSide - 1;
   }
 
-  // The cuts of the current basis and the ends of the current columns.
+  // The cuts of the current basis and the ends of the current columns (of
+  // every variable once the rows are spelt out by variable).
   void build_cut_rows() {
     std::vector<cuts::CutRow> built(m_);
     forest_.for_each_row_below([&](int edge, int row, bool lower) {
@@ -181,9 +186,18 @@ class UnimodularSimplex {
     }
 #endif
     cut_rows_ = std::move(built);
-    const int cols = static_cast<int>(nonbasic_.size());
-    ends_.resize(cols);
-    for (int j = 1; j <= cols; ++j) ends_.set(j - 1, first_end(j), second_end(j));
+    if (rows_by_variable_) {
+      ends_.resize(ntot_);
+      for (int v = 1; v <= ntot_; ++v) {
+        ends_.assign(v - 1, variable_end(v, first_colour_, cuts::kFirstSide),
+                     variable_end(v, 1 - first_colour_, cuts::kSecondSide));
+      }
+    } else {
+      const int cols = static_cast<int>(nonbasic_.size());
+      ends_.resize(cols);
+      for (int j = 1; j <= cols; ++j) ends_.assign(j - 1, first_end(j), second_end(j));
+    }
+    ends_.refresh_runs();
     end_words_.reset(ends_);
     pivot_plus_.assign(ends_.words(), 0);
     pivot_minus_.assign(ends_.words(), 0);
@@ -194,7 +208,10 @@ class UnimodularSimplex {
   int first_end(int j) const { return column_end(j, first_colour_, cuts::kFirstSide); }
   int second_end(int j) const { return column_end(j, 1 - first_colour_, cuts::kSecondSide); }
   int column_end(int j, int colour, int side_rows) const {
-    for (const int row : forest_.ends(nonbasic_[j - 1])) {
+    return variable_end(nonbasic_[j - 1], colour, side_rows);
+  }
+  int variable_end(int v, int colour, int side_rows) const {
+    for (const int row : forest_.ends(v)) {
       if (row != 0 && colour_[row] == colour) return side_index_[row];
     }
     return side_rows - 1;
@@ -355,7 +372,7 @@ class UnimodularSimplex {
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       if (column_rows_[k] == r) step_.hs = column_signs_[k];
     }
-    rule.start_exchange(s, step_.hs, ds);
+    rule.start_exchange(s, step_.hs, ds, basic_[r - 1]);
     exchange_words(rule, row_words_);
     const int hs = step_.hs;
     if (keeps_bit_sets()) {
@@ -368,7 +385,7 @@ class UnimodularSimplex {
     }
     if (cut_rows_on_) {
       if (hs < 0) cut_rows_[r - 1].lower_end_first = !cut_rows_[r - 1].lower_end_first;
-      set_column_ends(s);  // the leaving variable's
+      if (!rows_by_variable_) set_column_ends(s);  // the leaving variable's
     }
     rule.finish_exchange();
   }
@@ -379,9 +396,7 @@ class UnimodularSimplex {
   // with an entry in column s. `words` is scratch space.
   template <typename Rule>
   void exchange_words(Rule& rule, std::vector<int>& words) {
-    const int count = this->words();
     const int r = step_.r;
-    const int hs = step_.hs;
     const Word* plus_r = nullptr;
     const Word* minus_r = nullptr;
     // The pivot row is sparse: only its nonzero words take part.
@@ -389,22 +404,6 @@ class UnimodularSimplex {
       end_words_.candidates(cut_rows_[r - 1], candidate_words_);
       cuts::expand_words(cut_rows_[r - 1], ends_, candidate_words_, pivot_plus_.data(),
                          pivot_minus_.data(), words);
-#ifndef NDEBUG
-      std::vector<Word> all_plus(count), all_minus(count);
-      std::vector<int> all_words;
-      cuts::expand(cut_rows_[r - 1], ends_, all_plus.data(), all_minus.data(), all_words);
-      assert(all_words == words);
-      for (int w = 0; w < count; ++w) {
-        assert(all_plus[w] == t_.plus(r)[w] && all_minus[w] == t_.minus(r)[w]);
-      }
-      for (const int w : words) {
-        assert(pivot_plus_[w] == all_plus[w] && pivot_minus_[w] == all_minus[w]);
-      }
-      // The bit sets below are updated on every word where the pivot row is
-      // dense, so no word may be left from an earlier row.
-      pivot_plus_ = all_plus;
-      pivot_minus_ = all_minus;
-#endif
       plus_r = pivot_plus_.data();
       minus_r = pivot_minus_.data();
     } else {
@@ -419,6 +418,27 @@ class UnimodularSimplex {
       }
     }
     if (!keeps_bit_sets()) return;
+#ifndef NDEBUG
+    if (cut_rows_on_) {
+      // The cut's row against the bit sets', which then take it on every
+      // word (the whole row by column).
+      check_pivot_row(words);
+      plus_r = column_plus_.data();
+      minus_r = column_minus_.data();
+      words.resize(t_.words());
+      for (int w = 0; w < t_.words(); ++w) words[w] = w;
+    }
+#endif
+    subtract_pivot_row(plus_r, minus_r, words);
+  }
+
+  // row_i <- row_i - (T(i, s) / h) row_r on the bit sets, for the rows with
+  // an entry in column s; plus_r and minus_r: the pivot row by column,
+  // nonzero only in `words`.
+  void subtract_pivot_row(const Word* plus_r, const Word* minus_r, const std::vector<int>& words) {
+    const int r = step_.r;
+    const int hs = step_.hs;
+    const int count = t_.words();
     const bool dense = 4 * static_cast<int>(words.size()) > count;
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       const int i = column_rows_[k];
@@ -436,6 +456,45 @@ class UnimodularSimplex {
     }
   }
 
+#ifndef NDEBUG
+  // The pivot row spelt out from its cut on the candidate words (`words`:
+  // those with entries) is the whole expansion's, and, by column, the bit
+  // sets' row; leaves it by column in column_plus_ and column_minus_.
+  void check_pivot_row(const std::vector<int>& words) {
+    const int r = step_.r;
+    const int s = step_.s;
+    const int count = ends_.words();
+    std::vector<Word> all_plus(count), all_minus(count);
+    std::vector<int> all_words;
+    cuts::expand(cut_rows_[r - 1], ends_, all_plus.data(), all_minus.data(), all_words);
+    assert(all_words == words);
+    for (const int w : words) {
+      assert(pivot_plus_[w] == all_plus[w] && pivot_minus_[w] == all_minus[w]);
+    }
+    if (!rows_by_variable_) {
+      column_plus_ = all_plus;
+      column_minus_ = all_minus;
+    } else {
+      // Column s's entry is the entering variable's (now basic in row r).
+      column_plus_.assign(t_.words(), 0);
+      column_minus_.assign(t_.words(), 0);
+      for (int j = 1; j <= static_cast<int>(nonbasic_.size()); ++j) {
+        const int v = (j == s ? basic_[r - 1] : nonbasic_[j - 1]) - 1;
+        const Word bit = Word{1} << ((j - 1) % kWordBits);
+        if ((all_plus[v / kWordBits] >> (v % kWordBits)) & 1) {
+          column_plus_[(j - 1) / kWordBits] |= bit;
+        }
+        if ((all_minus[v / kWordBits] >> (v % kWordBits)) & 1) {
+          column_minus_[(j - 1) / kWordBits] |= bit;
+        }
+      }
+    }
+    for (int w = 0; w < t_.words(); ++w) {
+      assert(column_plus_[w] == t_.plus(r)[w] && column_minus_[w] == t_.minus(r)[w]);
+    }
+  }
+#endif
+
   // The bit sets are kept up to date until the rows turn into cuts (and
   // afterwards too in a build with checks, to compare).
   bool keeps_bit_sets() const {
@@ -445,8 +504,6 @@ class UnimodularSimplex {
     return true;
 #endif
   }
-
-  int words() const { return cut_rows_on_ ? ends_.words() : t_.words(); }
 
   // F(j): column j sits at its upper bound.
   bool at_upper(int j) const {
@@ -571,6 +628,10 @@ class UnimodularSimplex {
   std::vector<int> side_index_;  // side_index_[i]: number of row i within its side, from 0
   int first_colour_ = 0;         // the side with fewer rows
   bool cut_rows_on_ = false;
+  bool rows_by_variable_ = false;  // phase 2 with cuts: ends_ and the pivot rows by variable
+#ifndef NDEBUG
+  std::vector<Word> column_plus_, column_minus_;  // the pivot row by column, to check
+#endif
   std::vector<cuts::CutRow> cut_rows_;          // cut_rows_[i-1]: tableau row i
   cuts::ColumnEnds ends_;                       // the rows each tableau column ends in
   cuts::EndWords end_words_;                    // the words where each row has column ends

@@ -41,18 +41,21 @@ double move_and_find_top_plain(double* g, Word down, Word up, double step) {
     const int k = std::countr_zero(bits);
     g[k] = g[k] + step;
   }
-  // The largest gain, four lanes at a time (vectors the compiler makes of
-  // whatever the machine has).
-  using Lanes = double __attribute__((vector_size(32)));
-  constexpr int kLanes = 4;
-  Lanes largest = {-1.0, -1.0, -1.0, -1.0};
-  for (int k = 0; k < kBlock; k += kLanes) {
-    Lanes x;
-    std::memcpy(&x, g + k, sizeof x);
-    largest = x > largest ? x : largest;  // NaN never wins
+  // The largest gain, two lanes at a time in four independent chains
+  // (pairs are the vectors every machine has: SSE2, NEON).
+  using Pair = double __attribute__((vector_size(16)));
+  constexpr int kChains = 4;
+  Pair largest[kChains];
+  for (Pair& chain : largest) chain = Pair{-1.0, -1.0};
+  for (int k = 0; k < kBlock; k += 2 * kChains) {
+    for (int c = 0; c < kChains; ++c) {
+      Pair x;
+      std::memcpy(&x, g + k + 2 * c, sizeof x);
+      largest[c] = x > largest[c] ? x : largest[c];  // NaN never wins
+    }
   }
-  double top = largest[0];
-  for (int lane = 1; lane < kLanes; ++lane) top = largest[lane] > top ? largest[lane] : top;
+  for (int c = 1; c < kChains; ++c) largest[0] = largest[c] > largest[0] ? largest[c] : largest[0];
+  const double top = largest[0][1] > largest[0][0] ? largest[0][1] : largest[0][0];
   return top;
 }
 

@@ -71,12 +71,13 @@ void ColumnEnds::refresh_runs(int word) {
       if (!extends) break;
       ++length;
     }
-    out[count++] = Run{static_cast<std::uint8_t>(k),
-                       static_cast<std::uint8_t>(length),
-                       static_cast<std::uint8_t>(common_first ? 1 : 0),
-                       0,
-                       static_cast<std::uint16_t>(common_first ? f : s),
-                       static_cast<std::uint16_t>(common_first ? s : f)};
+    const int first_row = f, second_row = kFirstSide + s;
+    Run& run = out[count++];
+    run.span = (~Word{0} >> (64 - length)) << k;
+    run.common = static_cast<std::uint16_t>(common_first ? first_row : second_row);
+    run.other_start = static_cast<std::uint16_t>(common_first ? second_row : first_row);
+    run.offset = static_cast<std::uint8_t>(k);
+    run.common_first = common_first ? 1 : 0;
     k += length;
   }
   run_count_[word] = static_cast<std::uint8_t>(count);
@@ -203,28 +204,32 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
 
 namespace {
 
-// 64 bits of a side's membership from bit `start` on (bits past the side's
-// rows read as 0): the side's words with a zero word after them.
-template <int kWords>
-struct PaddedSide {
-  Word bits[kWords + 1] = {};
-  explicit PaddedSide(const Word (&side)[kWords]) {
-    for (int k = 0; k < kWords; ++k) bits[k] = side[k];
+// Both sides' membership in one bit set, the second side's rows from
+// kFirstSide on, with a zero word after them: 64 bits from any row on.
+class Membership {
+ public:
+  explicit Membership(const CutRow& row) {
+    for (int k = 0; k < kFirstWords; ++k) bits_[k] = row.first[k];
+    for (int k = 0; k < kSecondWords; ++k) bits_[kFirstWords + k] = row.second[k];
   }
+  // All ones when `row` is inside, else 0.
+  Word inside(int row) const { return Word{0} - ((bits_[row / 64] >> (row % 64)) & 1); }
+  // Bit k: row start + k is inside.
   Word from(int start) const {
     const int k = start / 64, shift = start % 64;
     // Two shifts for the high part: a shift by 64 would be undefined.
-    return (bits[k] >> shift) | ((bits[k + 1] << 1) << (63 - shift));
+    return (bits_[k] >> shift) | ((bits_[k + 1] << 1) << (63 - shift));
   }
-  bool contains(int row) const { return (bits[row / 64] >> (row % 64)) & 1; }
+
+ private:
+  Word bits_[kFirstWords + kSecondWords + 1] = {};
 };
 
 }  // namespace
 
 void expand_runs(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
                  std::vector<int>& nonzero, const std::vector<int>* words) {
-  const PaddedSide<kFirstWords> first(row.first);
-  const PaddedSide<kSecondWords> second(row.second);
+  const Membership members(row);
   const WordList list = word_list(ends, words);
   EntryWriter out(row, list.count, plus, minus, nonzero);
   for (int k = 0; k < list.count; ++k) {
@@ -233,16 +238,14 @@ void expand_runs(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* mi
     const int count = ends.run_count(w);
     Word first_inside = 0, second_inside = 0;
     for (int r = 0; r < count; ++r) {
-      const ColumnEnds::Run run = runs[r];
-      // The run's positions; a length of 64 shifts by 63 twice.
-      const Word span = ((~Word{0} >> (64 - run.length)) << run.offset);
-      if (run.common_first != 0) {
-        first_inside |= first.contains(run.common) ? span : 0;
-        second_inside |= (second.from(run.other_start) << run.offset) & span;
-      } else {
-        second_inside |= second.contains(run.common) ? span : 0;
-        first_inside |= (first.from(run.other_start) << run.offset) & span;
-      }
+      const ColumnEnds::Run& run = runs[r];
+      // The shared end's membership over the whole run, the other ends'
+      // bit by bit, each on the side it lies.
+      const Word common = members.inside(run.common) & run.span;
+      const Word other = (members.from(run.other_start) << run.offset) & run.span;
+      const Word common_first = Word{0} - run.common_first;
+      first_inside |= (common & common_first) | (other & ~common_first);
+      second_inside |= (other & common_first) | (common & ~common_first);
     }
     out.put(w, first_inside, second_inside);
   }

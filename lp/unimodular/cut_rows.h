@@ -50,16 +50,17 @@ struct CutRow {
 // when the shared end is inside: whole runs at a time in plain 64-bit logic.
 class ColumnEnds {
  public:
-  // Positions [offset, offset + length) of a word, 1 to 64 of them: the
-  // shared end `common` on the first side (common_first) or the second, and
-  // at offset + k the other end other_start + k.
+  // Positions [offset, offset + length) of a word, 1 to 64 of them (the
+  // bits of `span`): the shared end `common` on the first side
+  // (common_first) or the second, and at offset + k the other end
+  // other_start + k. Rows are numbered across both sides here: the first
+  // side's from 0, the second side's from kFirstSide.
   struct Run {
-    std::uint8_t offset;
-    std::uint8_t length;
-    std::uint8_t common_first;
-    std::uint8_t unused;
+    Word span;
     std::uint16_t common;
     std::uint16_t other_start;
+    std::uint8_t offset;
+    std::uint8_t common_first;
   };
 
   void resize(int columns);                       // every column ends nowhere

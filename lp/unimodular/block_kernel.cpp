@@ -32,7 +32,23 @@ BlockBest best_in_block(const double* g, Word upper, double top, int first, cons
   return {best};
 }
 
-double move_and_find_top_plain(double* g, Word down, Word up, double step) {
+namespace {
+
+// Vectors of doubles of a given lane count (the compiler's own types).
+template <int kLanes>
+struct VectorOf;
+template <>
+struct VectorOf<2> {
+  using Type = double __attribute__((vector_size(16)));
+};
+
+// The move one moved gain at a time (a block moves a few of its 64), then
+// the largest gain in vectors of kLanes lanes over four independent chains.
+// The vectors are the compiler's own: pairs are what every machine has
+// (SSE2, NEON).
+template <int kLanes>
+[[gnu::always_inline]] inline double move_and_find_top_in_lanes(double* g, Word down, Word up,
+                                                                double step) {
   for (Word bits = down; bits != 0; bits &= bits - 1) {
     const int k = std::countr_zero(bits);
     g[k] = g[k] - step;
@@ -41,22 +57,29 @@ double move_and_find_top_plain(double* g, Word down, Word up, double step) {
     const int k = std::countr_zero(bits);
     g[k] = g[k] + step;
   }
-  // The largest gain, two lanes at a time in four independent chains
-  // (pairs are the vectors every machine has: SSE2, NEON).
-  using Pair = double __attribute__((vector_size(16)));
+  using Lanes = typename VectorOf<kLanes>::Type;
   constexpr int kChains = 4;
-  Pair largest[kChains];
-  for (Pair& chain : largest) chain = Pair{-1.0, -1.0};
-  for (int k = 0; k < kBlock; k += 2 * kChains) {
+  Lanes largest[kChains];
+  for (Lanes& chain : largest) {
+    for (int lane = 0; lane < kLanes; ++lane) chain[lane] = -1.0;
+  }
+  for (int k = 0; k < kBlock; k += kLanes * kChains) {
     for (int c = 0; c < kChains; ++c) {
-      Pair x;
-      std::memcpy(&x, g + k + 2 * c, sizeof x);
+      Lanes x;
+      std::memcpy(&x, g + k + kLanes * c, sizeof x);
       largest[c] = x > largest[c] ? x : largest[c];  // NaN never wins
     }
   }
   for (int c = 1; c < kChains; ++c) largest[0] = largest[c] > largest[0] ? largest[c] : largest[0];
-  const double top = largest[0][1] > largest[0][0] ? largest[0][1] : largest[0][0];
+  double top = largest[0][0];
+  for (int lane = 1; lane < kLanes; ++lane) top = largest[0][lane] > top ? largest[0][lane] : top;
   return top;
+}
+
+}  // namespace
+
+double move_and_find_top_plain(double* g, Word down, Word up, double step) {
+  return move_and_find_top_in_lanes<2>(g, down, up, step);
 }
 
 #if defined(LP_AVX512_KERNELS)
@@ -114,7 +137,8 @@ bool has_avx512() {
 namespace {
 
 // Four lanes per vector for machines without 512-bit vectors: the lane
-// masks are built from the bits, and the moved values blended in.
+// masks are built from the bits, and the moved values blended in (faster
+// here than moving one gain at a time).
 __attribute__((target("avx2"))) double move_and_find_top_avx2(double* g, Word down, Word up,
                                                               double step) {
   const __m256d steps = _mm256_set1_pd(step);

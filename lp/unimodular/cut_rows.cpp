@@ -92,6 +92,10 @@ class EntryWriter {
   EntryWriter(const CutRow& row, int words, Word* plus, Word* minus, std::vector<int>& nonzero)
       : plus_(plus), minus_(minus), swap_(row.lower_end_first ? 0 : ~Word{0}), nonzero_(nonzero) {
     nonzero_.resize(words);
+    // Written through a plain pointer: the vector's own would be read again
+    // after every store to the rows, which may alias it as far as the
+    // compiler knows.
+    out_ = nonzero_.data();
   }
   void put(int w, Word first_inside, Word second_inside) {
     const Word by_first = first_inside & ~second_inside;
@@ -99,7 +103,7 @@ class EntryWriter {
     const Word swapped = (by_first ^ by_second) & swap_;
     plus_[w] = by_first ^ swapped;
     minus_[w] = by_second ^ swapped;
-    nonzero_[count_] = w;
+    out_[count_] = w;
     count_ += (by_first | by_second) != 0 ? 1 : 0;
   }
   void finish() { nonzero_.resize(count_); }
@@ -109,6 +113,7 @@ class EntryWriter {
   Word* minus_;
   Word swap_;  // all ones when the +1 entries are those with the end inside on the second side
   std::vector<int>& nonzero_;
+  int* out_;
   int count_ = 0;
 };
 
@@ -227,27 +232,45 @@ class Membership {
 
 }  // namespace
 
+namespace {
+
+// Both sides' "end inside" masks of word w, run by run.
+[[gnu::always_inline]] inline void word_from_runs(const Membership& members,
+                                                  const ColumnEnds::Run* runs, int count,
+                                                  Word& first_inside, Word& second_inside) {
+  first_inside = 0;
+  second_inside = 0;
+  for (int r = 0; r < count; ++r) {
+    const ColumnEnds::Run& run = runs[r];
+    // The shared end's membership over the whole run, the other ends'
+    // bit by bit, each on the side it lies.
+    const Word common = members.inside(run.common) & run.span;
+    const Word other = (members.from(run.other_start) << run.offset) & run.span;
+    const Word common_first = Word{0} - run.common_first;
+    first_inside |= (common & common_first) | (other & ~common_first);
+    second_inside |= (other & common_first) | (common & ~common_first);
+  }
+}
+
+}  // namespace
+
 void expand_runs(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
                  std::vector<int>& nonzero, const std::vector<int>* words) {
   const Membership members(row);
   const WordList list = word_list(ends, words);
   EntryWriter out(row, list.count, plus, minus, nonzero);
-  for (int k = 0; k < list.count; ++k) {
-    const int w = list[k];
-    const ColumnEnds::Run* runs = ends.runs(w);
-    const int count = ends.run_count(w);
-    Word first_inside = 0, second_inside = 0;
-    for (int r = 0; r < count; ++r) {
-      const ColumnEnds::Run& run = runs[r];
-      // The shared end's membership over the whole run, the other ends'
-      // bit by bit, each on the side it lies.
-      const Word common = members.inside(run.common) & run.span;
-      const Word other = (members.from(run.other_start) << run.offset) & run.span;
-      const Word common_first = Word{0} - run.common_first;
-      first_inside |= (common & common_first) | (other & ~common_first);
-      second_inside |= (other & common_first) | (common & ~common_first);
+  Word first_inside, second_inside;
+  if (list.list == nullptr) {
+    for (int w = 0; w < list.count; ++w) {
+      word_from_runs(members, ends.runs(w), ends.run_count(w), first_inside, second_inside);
+      out.put(w, first_inside, second_inside);
     }
-    out.put(w, first_inside, second_inside);
+  } else {
+    for (int k = 0; k < list.count; ++k) {
+      const int w = list.list[k];
+      word_from_runs(members, ends.runs(w), ends.run_count(w), first_inside, second_inside);
+      out.put(w, first_inside, second_inside);
+    }
   }
   out.finish();
 }

@@ -74,8 +74,12 @@ void ColumnEnds::refresh_runs(int word) {
     const int first_row = f, second_row = kFirstSide + s;
     Run& run = out[count++];
     run.span = (~Word{0} >> (64 - length)) << k;
-    run.common = static_cast<std::uint16_t>(common_first ? first_row : second_row);
-    run.other_start = static_cast<std::uint16_t>(common_first ? second_row : first_row);
+    const int common = common_first ? first_row : second_row;
+    const int other = common_first ? second_row : first_row;
+    run.common_word = static_cast<std::uint8_t>(common / 64);
+    run.common_bit = static_cast<std::uint8_t>(common % 64);
+    run.other_word = static_cast<std::uint8_t>(other / 64);
+    run.other_bit = static_cast<std::uint8_t>(other % 64);
     run.offset = static_cast<std::uint8_t>(k);
     run.common_first = common_first ? 1 : 0;
     k += length;
@@ -217,13 +221,12 @@ class Membership {
     for (int k = 0; k < kFirstWords; ++k) bits_[k] = row.first[k];
     for (int k = 0; k < kSecondWords; ++k) bits_[kFirstWords + k] = row.second[k];
   }
-  // All ones when `row` is inside, else 0.
-  Word inside(int row) const { return Word{0} - ((bits_[row / 64] >> (row % 64)) & 1); }
-  // Bit k: row start + k is inside.
-  Word from(int start) const {
-    const int k = start / 64, shift = start % 64;
+  // All ones when the row at bit `bit` of word `word` is inside, else 0.
+  Word inside(int word, int bit) const { return Word{0} - ((bits_[word] >> bit) & 1); }
+  // Bit k: the row k after the one at bit `bit` of word `word` is inside.
+  Word from(int word, int bit) const {
     // Two shifts for the high part: a shift by 64 would be undefined.
-    return (bits_[k] >> shift) | ((bits_[k + 1] << 1) << (63 - shift));
+    return (bits_[word] >> bit) | ((bits_[word + 1] << 1) << (63 - bit));
   }
 
  private:
@@ -244,11 +247,13 @@ namespace {
     const ColumnEnds::Run& run = runs[r];
     // The shared end's membership over the whole run, the other ends'
     // bit by bit, each on the side it lies.
-    const Word common = members.inside(run.common) & run.span;
-    const Word other = (members.from(run.other_start) << run.offset) & run.span;
-    const Word common_first = Word{0} - run.common_first;
-    first_inside |= (common & common_first) | (other & ~common_first);
-    second_inside |= (other & common_first) | (common & ~common_first);
+    const Word common = members.inside(run.common_word, run.common_bit) & run.span;
+    const Word other = (members.from(run.other_word, run.other_bit) << run.offset) & run.span;
+    // Each to its side: where common_first is all ones the shared end's on
+    // the first, else the other way round.
+    const Word swap = (common ^ other) & (Word{0} - run.common_first);
+    first_inside |= other ^ swap;
+    second_inside |= common ^ swap;
   }
 }
 

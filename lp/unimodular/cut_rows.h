@@ -51,14 +51,14 @@ struct CutRow {
 class ColumnEnds {
  public:
   // Positions [offset, offset + length) of a word, 1 to 64 of them (the
-  // bits of `span`): the shared end `common` on the first side
-  // (common_first) or the second, and at offset + k the other end
-  // other_start + k. Rows are numbered across both sides here: the first
-  // side's from 0, the second side's from kFirstSide.
+  // bits of `span`): the shared end on the first side (common_first) or the
+  // second, and at offset + k the other end other + k. Rows are numbered
+  // across both sides here, the first side's from 0, the second side's from
+  // kFirstSide, and given as word and bit of that numbering.
   struct Run {
     Word span;
-    std::uint16_t common;
-    std::uint16_t other_start;
+    std::uint8_t common_word, common_bit;
+    std::uint8_t other_word, other_bit;
     std::uint8_t offset;
     std::uint8_t common_first;
   };

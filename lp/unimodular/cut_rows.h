@@ -103,6 +103,11 @@ class EndWords {
   void update(const ColumnEnds& ends, int position, int old_first, int old_second);
   // The words where a column may end in one of `row`'s rows, ascending.
   void candidates(const CutRow& row, std::vector<int>& words);
+  // Whether gathering the candidates of `row` (a pass over the words of each
+  // of its rows) costs more than a look at every word.
+  bool cheaper_to_look_everywhere(const CutRow& row, int words) const {
+    return static_cast<long long>(rows_in(row)) * mask_words_ >= words;
+  }
   // The rows of `row`, both sides counted.
   static int rows_in(const CutRow& row);
 

@@ -330,9 +330,14 @@ void UnimodularSimplex::exchange_words(Rule& rule, std::vector<int>& words) {
   const Word* minus_r = nullptr;
   // The pivot row is sparse: only its nonzero words take part.
   if (cut_rows_on_) {
-    end_words_.candidates(cut_rows_[r - 1], candidate_words_);
-    cuts::expand_words(cut_rows_[r - 1], ends_, candidate_words_, pivot_plus_.data(),
-                       pivot_minus_.data(), words);
+    const cuts::CutRow& cut = cut_rows_[r - 1];
+    if (end_words_.cheaper_to_look_everywhere(cut, ends_.words())) {
+      cuts::expand(cut, ends_, pivot_plus_.data(), pivot_minus_.data(), words);
+    } else {
+      end_words_.candidates(cut, candidate_words_);
+      cuts::expand_words(cut, ends_, candidate_words_, pivot_plus_.data(), pivot_minus_.data(),
+                         words);
+    }
     plus_r = pivot_plus_.data();
     minus_r = pivot_minus_.data();
   } else {

@@ -136,26 +136,26 @@ bool has_avx512() {
 #if defined(LP_AVX2_KERNELS)
 namespace {
 
-// Four lanes per vector for machines without 512-bit vectors: the lane
-// masks are built from the bits, and the moved values blended in (faster
-// here than moving one gain at a time).
+// Four lanes per vector for machines without 512-bit vectors: each lane's
+// bit of the masks is shifted up to the lane's sign bit, which is all the
+// blend reads, and the moved values blended in.
 __attribute__((target("avx2"))) double move_and_find_top_avx2(double* g, Word down, Word up,
                                                               double step) {
   const __m256d steps = _mm256_set1_pd(step);
-  const __m256i lane_bits = _mm256_set_epi64x(8, 4, 2, 1);
+  const __m256i down_bits = _mm256_set1_epi64x(static_cast<long long>(down));
+  const __m256i up_bits = _mm256_set1_epi64x(static_cast<long long>(up));
+  // Lane l of vector v holds bit 4 v + l: shifted left by 63 - (4 v + l).
+  __m256i counts = _mm256_set_epi64x(60, 61, 62, 63);
+  const __m256i four = _mm256_set1_epi64x(4);
   __m256d largest = _mm256_set1_pd(-1.0);
   for (int v = 0; v < 16; ++v) {
-    const int shift = 4 * v;
-    const __m256d down_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
-        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(down >> shift)), lane_bits),
-        lane_bits));
-    const __m256d up_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
-        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(up >> shift)), lane_bits),
-        lane_bits));
-    __m256d x = _mm256_loadu_pd(g + shift);
+    const __m256d down_lanes = _mm256_castsi256_pd(_mm256_sllv_epi64(down_bits, counts));
+    const __m256d up_lanes = _mm256_castsi256_pd(_mm256_sllv_epi64(up_bits, counts));
+    counts = _mm256_sub_epi64(counts, four);
+    __m256d x = _mm256_loadu_pd(g + 4 * v);
     x = _mm256_blendv_pd(x, _mm256_sub_pd(x, steps), down_lanes);
     x = _mm256_blendv_pd(x, _mm256_add_pd(x, steps), up_lanes);
-    _mm256_storeu_pd(g + shift, x);
+    _mm256_storeu_pd(g + 4 * v, x);
     // With a NaN lane the maximum takes its second operand: NaN never wins.
     largest = _mm256_max_pd(x, largest);
   }

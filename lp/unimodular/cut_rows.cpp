@@ -51,7 +51,6 @@ void ColumnEnds::refresh_runs() {
 // grows while the next column keeps it. The positions past the last column
 // end nowhere and need no run.
 void ColumnEnds::refresh_runs(int word) {
-  Run* out = runs_.data() + static_cast<std::size_t>(word) * 64;
   const int base = word * 64;
   const int end = std::min(64, columns_ - base);
   int count = 0;
@@ -72,7 +71,7 @@ void ColumnEnds::refresh_runs(int word) {
       ++length;
     }
     const int first_row = f, second_row = kFirstSide + s;
-    Run& run = out[count++];
+    Run& run = runs_[static_cast<std::size_t>(count++) * words_ + word];
     run.span = (~Word{0} >> (64 - length)) << k;
     const int common = common_first ? first_row : second_row;
     const int other = common_first ? second_row : first_row;
@@ -238,13 +237,13 @@ class Membership {
 namespace {
 
 // Both sides' "end inside" masks of word w, run by run.
-[[gnu::always_inline]] inline void word_from_runs(const Membership& members,
-                                                  const ColumnEnds::Run* runs, int count,
-                                                  Word& first_inside, Word& second_inside) {
+[[gnu::always_inline]] inline void word_from_runs(const Membership& members, const ColumnEnds& ends,
+                                                  int w, Word& first_inside, Word& second_inside) {
   first_inside = 0;
   second_inside = 0;
+  const int count = ends.run_count(w);
   for (int r = 0; r < count; ++r) {
-    const ColumnEnds::Run& run = runs[r];
+    const ColumnEnds::Run& run = ends.run(w, r);
     // The shared end's membership over the whole run, the other ends'
     // bit by bit, each on the side it lies.
     const Word common = members.inside(run.common_word, run.common_bit) & run.span;
@@ -267,13 +266,13 @@ void expand_runs(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* mi
   Word first_inside, second_inside;
   if (list.list == nullptr) {
     for (int w = 0; w < list.count; ++w) {
-      word_from_runs(members, ends.runs(w), ends.run_count(w), first_inside, second_inside);
+      word_from_runs(members, ends, w, first_inside, second_inside);
       out.put(w, first_inside, second_inside);
     }
   } else {
     for (int k = 0; k < list.count; ++k) {
       const int w = list.list[k];
-      word_from_runs(members, ends.runs(w), ends.run_count(w), first_inside, second_inside);
+      word_from_runs(members, ends, w, first_inside, second_inside);
       out.put(w, first_inside, second_inside);
     }
   }

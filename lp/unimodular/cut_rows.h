@@ -73,7 +73,10 @@ class ColumnEnds {
     return second_byte_[position] * 8 + __builtin_ctz(second_bit_[position]);
   }
   int words() const { return words_; }
-  const Run* runs(int word) const { return runs_.data() + static_cast<std::size_t>(word) * 64; }
+  // Run r of word `word`, r < run_count(word).
+  const Run& run(int word, int r) const {
+    return runs_[static_cast<std::size_t>(r) * words_ + word];
+  }
   int run_count(int word) const { return run_count_[word]; }
 
   const std::uint8_t* first_data() const { return first_.data(); }
@@ -88,8 +91,10 @@ class ColumnEnds {
   std::vector<std::uint8_t> first_;        // first-side row
   std::vector<std::uint8_t> second_byte_;  // second-side row / 8
   std::vector<std::uint8_t> second_bit_;   // 1 << (second-side row % 8)
-  std::vector<Run> runs_;                  // 64 slots per word, the first run_count_ used
-  std::vector<std::uint8_t> run_count_;    // per word
+  // Run r of word w at [r * words_ + w]: the first runs of neighbouring
+  // words, nearly all there is to read, lie side by side.
+  std::vector<Run> runs_;
+  std::vector<std::uint8_t> run_count_;  // per word
 };
 
 // For every row, the words of column positions (64 columns each) that hold a

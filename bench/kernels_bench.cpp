@@ -1,6 +1,7 @@
 // Kernel micro-benchmarks with fixed seeds, each fast kernel beside its plain
 // baseline: the dense exchange step (zero-skipping against every entry
 // updated), the pricing block kernel (vector against one column at a time),
+// the spelling out of a cut row (byte permutes, runs, one column at a time),
 // and whole solves of the mating model on the sign tableau against the dense
 // tableau.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "lp/dense/tableau.h"
 #include "lp/simplx.h"
 #include "lp/unimodular/block_kernel.h"
+#include "lp/unimodular/cut_rows.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ void exchange_step(benchmark::State& state) {
 // row has words. Argument: the version, 0 the fastest this machine runs, the
 // last the plain one.
 void block_kernel(benchmark::State& state) {
-  const std::vector<lp::blocks::Kernel> kernels = lp::blocks::move_and_rescan_kernels();
+  const std::vector<lp::blocks::Kernel> kernels = lp::blocks::move_and_find_top_kernels();
   if (state.range(0) >= static_cast<int>(kernels.size())) {
     state.SkipWithError("this machine has fewer versions");
     return;
@@ -91,15 +93,53 @@ void block_kernel(benchmark::State& state) {
   double step = 0.0625;
   for (auto _ : state) {
     for (int b = 0; b < kBlocks; ++b) {
-      benchmark::DoNotOptimize(
-          kernel(gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, upper[b], down[b],
-                 up[b], step, b * lp::blocks::kBlock + 1));
+      benchmark::DoNotOptimize(kernel(
+          gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, down[b], up[b], step));
     }
     step = -step;  // back and forth: the gains stay in range
   }
   state.SetItemsProcessed(state.iterations() * kBlocks);
 }
 BENCHMARK(block_kernel)->DenseRange(0, 2);
+
+// Spelling out a cut row over a transportation layout (100 x 500, columns
+// first-side major): 0 the machine's choice, 1 run by run, 2 one column at a
+// time.
+void cut_expansion(benchmark::State& state) {
+  namespace cuts = lp::cuts;
+  constexpr int kFirst = 100, kSecond = 500;
+  cuts::ColumnEnds ends;
+  ends.resize(kFirst * kSecond);
+  for (int j = 0; j < kFirst * kSecond; ++j) ends.assign(j, j / kSecond, j % kSecond);
+  ends.refresh_runs();
+  std::mt19937_64 rng(11);
+  std::vector<cuts::CutRow> rows(64);
+  for (cuts::CutRow& row : rows) {
+    for (cuts::Word& w : row.first) w = rng() & rng() & rng();
+    for (cuts::Word& w : row.second) w = rng() & rng() & rng();
+    row.first[cuts::kFirstWords - 1] &= ~(cuts::Word{1} << 63);
+    row.second[cuts::kSecondWords - 1] &= ~(cuts::Word{1} << 63);
+  }
+  std::vector<cuts::Word> plus(ends.words()), minus(ends.words());
+  std::vector<int> nonzero;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const cuts::CutRow& row = rows[k++ % rows.size()];
+    switch (state.range(0)) {
+      case 0:
+        cuts::expand(row, ends, plus.data(), minus.data(), nonzero);
+        break;
+      case 1:
+        cuts::expand_runs(row, ends, plus.data(), minus.data(), nonzero);
+        break;
+      default:
+        cuts::expand_plain(row, ends, plus.data(), minus.data(), nonzero);
+        break;
+    }
+    benchmark::DoNotOptimize(nonzero.data());
+  }
+}
+BENCHMARK(cut_expansion)->DenseRange(0, 2);
 
 BENCHMARK(exchange_step<lp::pivot>)->Args({100, 5000})->Args({600, 50000});
 BENCHMARK(exchange_step<lp::pivot_reference>)->Args({100, 5000})->Args({600, 50000});

@@ -12,20 +12,43 @@
 
 namespace lp::blocks {
 
-namespace {
-
-// The best of a block whose largest gain `ties` marks (bit k: column first + k
-// reaches it): the last such column at its lower bound, failing that the
-// first at its upper bound.
-BlockBest best_of_ties(const double* g, Word upper, Word ties, int first) {
-  const Word lower_ties = ties & ~upper;
-  const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
-  return {gain_key(first + k, g[k], (upper >> k) & 1)};
+BlockBest best_in_block(const double* g, Word upper, double top, int first, const int* columns) {
+  if (!(top >= 0.0)) return {};
+  Word ties = 0;
+  for (int k = 0; k < kBlock; ++k) ties |= static_cast<Word>(g[k] == top) << k;
+  if (columns == nullptr) {
+    // In column order: the last tie at its lower bound, failing that the first.
+    const Word lower_ties = ties & ~upper;
+    const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
+    return {gain_key(first + k, g[k], (upper >> k) & 1)};
+  }
+  // Lanes out of column order: the best key among the ties.
+  Key best = 0;
+  for (Word bits = ties; bits != 0; bits &= bits - 1) {
+    const int k = std::countr_zero(bits);
+    const Key key = gain_key(columns[k], g[k], (upper >> k) & 1);
+    best = key > best ? key : best;
+  }
+  return {best};
 }
 
-}  // namespace
+namespace {
 
-BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first) {
+// Vectors of doubles of a given lane count (the compiler's own types).
+template <int kLanes>
+struct VectorOf;
+template <>
+struct VectorOf<2> {
+  using Type = double __attribute__((vector_size(16)));
+};
+
+// The move one moved gain at a time (a block moves a few of its 64), then
+// the largest gain in vectors of kLanes lanes over four independent chains.
+// The vectors are the compiler's own: pairs are what every machine has
+// (SSE2, NEON).
+template <int kLanes>
+[[gnu::always_inline]] inline double move_and_find_top_in_lanes(double* g, Word down, Word up,
+                                                                double step) {
   for (Word bits = down; bits != 0; bits &= bits - 1) {
     const int k = std::countr_zero(bits);
     g[k] = g[k] - step;
@@ -34,22 +57,29 @@ BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, doubl
     const int k = std::countr_zero(bits);
     g[k] = g[k] + step;
   }
-  // The largest gain, then the columns that reach it, as the 512-bit
-  // version does, four lanes at a time.
-  using Lanes = double __attribute__((vector_size(32)));
-  constexpr int kLanes = 4;
-  Lanes largest = {-1.0, -1.0, -1.0, -1.0};
-  for (int k = 0; k < kBlock; k += kLanes) {
-    Lanes x;
-    std::memcpy(&x, g + k, sizeof x);
-    largest = x > largest ? x : largest;  // NaN never wins
+  using Lanes = typename VectorOf<kLanes>::Type;
+  constexpr int kChains = 4;
+  Lanes largest[kChains];
+  for (Lanes& chain : largest) {
+    for (int lane = 0; lane < kLanes; ++lane) chain[lane] = -1.0;
   }
-  double top = largest[0];
-  for (int lane = 1; lane < kLanes; ++lane) top = largest[lane] > top ? largest[lane] : top;
-  if (top < 0.0) return {};
-  Word ties = 0;
-  for (int k = 0; k < kBlock; ++k) ties |= static_cast<Word>(g[k] == top) << k;
-  return best_of_ties(g, upper, ties, first);
+  for (int k = 0; k < kBlock; k += kLanes * kChains) {
+    for (int c = 0; c < kChains; ++c) {
+      Lanes x;
+      std::memcpy(&x, g + k + kLanes * c, sizeof x);
+      largest[c] = x > largest[c] ? x : largest[c];  // NaN never wins
+    }
+  }
+  for (int c = 1; c < kChains; ++c) largest[0] = largest[c] > largest[0] ? largest[c] : largest[0];
+  double top = largest[0][0];
+  for (int lane = 1; lane < kLanes; ++lane) top = largest[0][lane] > top ? largest[0][lane] : top;
+  return top;
+}
+
+}  // namespace
+
+double move_and_find_top_plain(double* g, Word down, Word up, double step) {
+  return move_and_find_top_in_lanes<2>(g, down, up, step);
 }
 
 #if defined(LP_AVX512_KERNELS)
@@ -57,15 +87,14 @@ namespace {
 
 // Vector v of a block: its eight gains moved (the lane masks shifted out of
 // the 64-bit masks in mask registers, by a constant as the instruction
-// wants), stored, kept in gains[v] and taken into the running maximum.
+// wants), stored and taken into the running maximum.
 template <int V>
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline void move_lanes(
-    double* g, __mmask64 down, __mmask64 up, __m512d steps, __m512d* gains, __m512d& largest) {
+    double* g, __mmask64 down, __mmask64 up, __m512d steps, __m512d& largest) {
   __m512d x = _mm512_loadu_pd(g + 8 * V);
   x = _mm512_mask_sub_pd(x, static_cast<__mmask8>(_kshiftri_mask64(down, 8 * V)), x, steps);
   x = _mm512_mask_add_pd(x, static_cast<__mmask8>(_kshiftri_mask64(up, 8 * V)), x, steps);
   _mm512_storeu_pd(g + 8 * V, x);
-  gains[V] = x;
   // With a NaN lane the maximum takes its second operand: NaN never wins.
   largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
 }
@@ -73,22 +102,17 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline void move_lane
 template <int... V>
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline void move_all_lanes(
     std::integer_sequence<int, V...>, double* g, __mmask64 down, __mmask64 up, __m512d steps,
-    __m512d* gains, __m512d& largest) {
-  (move_lanes<V>(g, down, up, steps, gains, largest), ...);
+    __m512d& largest) {
+  (move_lanes<V>(g, down, up, steps, largest), ...);
 }
 
 // Eight lanes per vector, the lane masks taken straight from the bit sets.
-// The largest gain comes first; the columns that reach it are then resolved
-// by the tie-break on their bits.
-__attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(double* g, Word upper,
-                                                                             Word down, Word up,
-                                                                             double step,
-                                                                             int first) {
-  __m512d gains[8];
+__attribute__((target("avx512f,avx512bw"))) double move_and_find_top_avx512(double* g, Word down,
+                                                                            Word up, double step) {
   // Lanes start at -1 (no gain): a negative result means none qualifies.
   __m512d largest = _mm512_set1_pd(-1.0);
   move_all_lanes(std::make_integer_sequence<int, 8>{}, g, _cvtu64_mask64(down), _cvtu64_mask64(up),
-                 _mm512_set1_pd(step), gains, largest);
+                 _mm512_set1_pd(step), largest);
   // The largest lane in every lane, in three steps (no lane holds NaN).
   const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
                              _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
@@ -97,17 +121,7 @@ __attribute__((target("avx512f,avx512bw"))) BlockBest move_and_rescan_avx512(dou
   for (const __m512i& order : orders) {
     top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
   }
-  if (_mm512_cvtsd_f64(top) < 0.0) return {};
-  __mmask8 equal[8];
-  for (int v = 0; v < 8; ++v) equal[v] = _mm512_cmp_pd_mask(gains[v], top, _CMP_EQ_OQ);
-  // Eight 8-bit masks into one 64-bit mask, pairwise.
-  const __mmask16 q0 = _mm512_kunpackb(equal[1], equal[0]);
-  const __mmask16 q1 = _mm512_kunpackb(equal[3], equal[2]);
-  const __mmask16 q2 = _mm512_kunpackb(equal[5], equal[4]);
-  const __mmask16 q3 = _mm512_kunpackb(equal[7], equal[6]);
-  const Word ties =
-      _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(q3, q2), _mm512_kunpackw(q1, q0)));
-  return best_of_ties(g, upper, ties, first);
+  return _mm512_cvtsd_f64(top);
 }
 
 bool has_avx512() {
@@ -122,39 +136,32 @@ bool has_avx512() {
 #if defined(LP_AVX2_KERNELS)
 namespace {
 
-// Four lanes per vector for machines without 512-bit vectors: the lane
-// masks are built from the bits, and the moved values blended in.
-__attribute__((target("avx2"))) BlockBest move_and_rescan_avx2(double* g, Word upper, Word down,
-                                                               Word up, double step, int first) {
+// Four lanes per vector for machines without 512-bit vectors: each lane's
+// bit of the masks is shifted up to the lane's sign bit, which is all the
+// blend reads, and the moved values blended in.
+__attribute__((target("avx2"))) double move_and_find_top_avx2(double* g, Word down, Word up,
+                                                              double step) {
   const __m256d steps = _mm256_set1_pd(step);
-  const __m256i lane_bits = _mm256_set_epi64x(8, 4, 2, 1);
-  __m256d gains[16];
+  const __m256i down_bits = _mm256_set1_epi64x(static_cast<long long>(down));
+  const __m256i up_bits = _mm256_set1_epi64x(static_cast<long long>(up));
+  // Lane l of vector v holds bit 4 v + l: shifted left by 63 - (4 v + l).
+  __m256i counts = _mm256_set_epi64x(60, 61, 62, 63);
+  const __m256i four = _mm256_set1_epi64x(4);
   __m256d largest = _mm256_set1_pd(-1.0);
   for (int v = 0; v < 16; ++v) {
-    const int shift = 4 * v;
-    const __m256d down_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
-        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(down >> shift)), lane_bits),
-        lane_bits));
-    const __m256d up_lanes = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
-        _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(up >> shift)), lane_bits),
-        lane_bits));
-    __m256d x = _mm256_loadu_pd(g + shift);
+    const __m256d down_lanes = _mm256_castsi256_pd(_mm256_sllv_epi64(down_bits, counts));
+    const __m256d up_lanes = _mm256_castsi256_pd(_mm256_sllv_epi64(up_bits, counts));
+    counts = _mm256_sub_epi64(counts, four);
+    __m256d x = _mm256_loadu_pd(g + 4 * v);
     x = _mm256_blendv_pd(x, _mm256_sub_pd(x, steps), down_lanes);
     x = _mm256_blendv_pd(x, _mm256_add_pd(x, steps), up_lanes);
-    _mm256_storeu_pd(g + shift, x);
-    gains[v] = x;
+    _mm256_storeu_pd(g + 4 * v, x);
     // With a NaN lane the maximum takes its second operand: NaN never wins.
     largest = _mm256_max_pd(x, largest);
   }
   __m256d top = _mm256_max_pd(largest, _mm256_permute2f128_pd(largest, largest, 1));
   top = _mm256_max_pd(top, _mm256_permute_pd(top, 0b0101));
-  if (_mm256_cvtsd_f64(top) < 0.0) return {};
-  Word ties = 0;
-  for (int v = 0; v < 16; ++v) {
-    ties |= static_cast<Word>(_mm256_movemask_pd(_mm256_cmp_pd(gains[v], top, _CMP_EQ_OQ)))
-            << (4 * v);
-  }
-  return best_of_ties(g, upper, ties, first);
+  return _mm256_cvtsd_f64(top);
 }
 
 bool has_avx2() {
@@ -165,25 +172,30 @@ bool has_avx2() {
 }  // namespace
 #endif
 
-std::vector<Kernel> move_and_rescan_kernels() {
+std::vector<Kernel> move_and_find_top_kernels() {
   std::vector<Kernel> kernels;
 #if defined(LP_AVX512_KERNELS)
-  if (has_avx512()) kernels.push_back(move_and_rescan_avx512);
+  if (has_avx512()) kernels.push_back(move_and_find_top_avx512);
 #endif
 #if defined(LP_AVX2_KERNELS)
-  if (has_avx2()) kernels.push_back(move_and_rescan_avx2);
+  if (has_avx2()) kernels.push_back(move_and_find_top_avx2);
 #endif
-  kernels.push_back(move_and_rescan_plain);
+  kernels.push_back(move_and_find_top_plain);
   return kernels;
 }
 
-Kernel move_and_rescan_kernel() {
-  static const Kernel fastest = move_and_rescan_kernels().front();
+Kernel move_and_find_top_kernel() {
+  static const Kernel fastest = move_and_find_top_kernels().front();
   return fastest;
 }
 
-BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first) {
-  return move_and_rescan_kernel()(g, upper, down, up, step, first);
+double move_and_find_top(double* g, Word down, Word up, double step) {
+  return move_and_find_top_kernel()(g, down, up, step);
+}
+
+BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first,
+                          const int* columns) {
+  return best_in_block(g, upper, move_and_find_top(g, down, up, step), first, columns);
 }
 
 }  // namespace lp::blocks

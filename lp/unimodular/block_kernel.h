@@ -53,23 +53,35 @@ struct BlockBest {
   }
 };
 
-// One exchange step's change to a block, then its best column:
+// One exchange step's change to a block, then its largest gain:
 // g[k] <- g[k] - step where bit k of `down` is set, g[k] + step where bit k of
-// `up` is set (the two sets are disjoint), every other g[k] as it was; bit k
-// of `upper` says column first + k sits at its upper bound. g points at the
-// block's 64 gains; columns past the end of the tableau hold NaN. Machines
-// with 512-bit vectors do the work eight columns at a time, those with
-// 256-bit ones four; the result is the same bit for bit.
-BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first);
+// `up` is set (the two sets are disjoint), every other g[k] as it was. g
+// points at the block's 64 gains; lanes without a column hold NaN, which
+// never counts. A negative result: no gain is 0 or more. Machines with
+// 512-bit vectors do the work eight lanes at a time, those with 256-bit ones
+// four; the gains are the same bit for bit, the result the same value.
+double move_and_find_top(double* g, Word down, Word up, double step);
 
-// The version move_and_rescan takes on this machine, for callers that call it
-// many times, and every version the machine can run, fastest first (the
+// The version move_and_find_top takes on this machine, for callers that call
+// it many times, and every version the machine can run, fastest first (the
 // plain one last).
-using Kernel = BlockBest (*)(double*, Word, Word, Word, double, int);
-Kernel move_and_rescan_kernel();
-std::vector<Kernel> move_and_rescan_kernels();
+using Kernel = double (*)(double*, Word, Word, double);
+Kernel move_and_find_top_kernel();
+std::vector<Kernel> move_and_find_top_kernels();
 
-// The same, one column at a time: the reference for the vector version.
-BlockBest move_and_rescan_plain(double* g, Word upper, Word down, Word up, double step, int first);
+// The same, plain C++: the reference for the vector versions.
+double move_and_find_top_plain(double* g, Word down, Word up, double step);
+
+// The best column of a block whose largest gain is top (0 or more): among the
+// lanes that reach it, by the tie-break. Bit k of `upper` says the column of
+// lane k sits at its upper bound; that column is columns[k], or first + k
+// when columns is null (the lanes need not hold the columns in order). Only
+// the block that may hold the entering column needs this, not every block
+// an exchange step moves.
+BlockBest best_in_block(const double* g, Word upper, double top, int first, const int* columns);
+
+// Both in one: the block's best column after the move.
+BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first,
+                          const int* columns);
 
 }  // namespace lp::blocks

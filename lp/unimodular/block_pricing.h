@@ -1,31 +1,38 @@
+// Phase 2's pricing structure on the sign tableau: the largest gain of every
+// block of 64 lanes, kept up to date instead of rescanned.
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "lp/iteration.h"
 #include "lp/unimodular/block_kernel.h"
 #include "lp/unimodular/words.h"
 
 namespace lp {
 
 // Phase 2's pricing, kept up to date instead of rescanned, on the gains of
-// the columns (lp/unimodular/block_kernel.h). Columns are grouped in blocks of 64 (one
-// word of a tableau row) and blocks in groups of 32. An exchange step moves
-// the gains of the blocks where the pivot row has entries and finds each such
-// block's best column again in the same pass; a group whose best block got
-// worse is rescanned before the next choice.
+// the columns (lp/unimodular/block_kernel.h). Gains are grouped in blocks of
+// 64 (one word of a tableau row) and blocks in groups of 32. An exchange step
+// moves the gains of the blocks where the pivot row has entries and finds
+// each such block's largest gain in the same pass; a group whose best block
+// got worse is rescanned before the next choice. Only the blocks that reach
+// the largest gain of all are searched for their best column by the
+// tie-break.
+//
+// The gains lie in lanes (slots) that need not be the columns in order:
+// `columns`, when given, holds the column of each lane (any number for a lane
+// whose gain is NaN), and the tie-break reads it there.
 class BlockPricing {
  public:
-  void reset(double* gain, const Word* upper, int cols) {
+  void reset(double* gain, const Word* upper, int cols, const int* columns = nullptr) {
     gain_ = gain;
     upper_ = upper;
+    columns_ = columns;
     const int blocks = (cols + blocks::kBlock - 1) / blocks::kBlock;
-    block_key_.assign(blocks, 0);
-    kernel_ = blocks::move_and_rescan_kernel();
+    block_top_.assign(blocks, kNone);
+    kernel_ = blocks::move_and_find_top_kernel();
     const int groups = (blocks + kGroup - 1) / kGroup;
-    group_key_.assign(groups, 0);
+    group_top_.assign(groups, kNone);
     group_best_.assign(groups, 0);
     group_stale_.assign(groups, 1);
     for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0);
@@ -33,63 +40,78 @@ class BlockPricing {
 
   // Block b's gains in `down` lose `step`, those in `up` gain it.
   void move(int b, Word down, Word up, double step) {
-    const blocks::BlockBest best = kernel_(gain_ + static_cast<std::size_t>(b) * blocks::kBlock,
-                                           upper_[b], down, up, step, b * blocks::kBlock + 1);
-    const blocks::Key old_key = block_key_[b];
-    block_key_[b] = best.key;
+    const double top =
+        kernel_(gain_ + static_cast<std::size_t>(b) * blocks::kBlock, down, up, step);
+    const double old_top = block_top_[b];
+    block_top_[b] = top;
     const int g = b / kGroup;
-    if (best.key > group_key_[g]) {
-      group_key_[g] = best.key;
+    if (top > group_top_[g]) {
+      group_top_[g] = top;
       group_best_[g] = b;
       group_stale_[g] = 0;  // above every other block of the group
-    } else if (group_best_[g] == b && best.key < old_key) {
+    } else if (group_best_[g] == b && top < old_top) {
       group_stale_[g] = 1;
     }
   }
 
-  // The gain of column j changed.
-  void refresh(int j) { move((j - 1) / blocks::kBlock, 0, 0, 0.0); }
+  // The gain in lane k (1-based) changed.
+  void refresh(int k) { move((k - 1) / blocks::kBlock, 0, 0, 0.0); }
 
-  Pricing choose(double tol) {
-    int best_group = -1;
-    blocks::Key best_key = 0;
-    for (std::size_t g = 0; g < group_key_.size(); ++g) {
+  // The column with the largest gain and its tie-break, 0 when no gain is 0
+  // or more.
+  int best_column() {
+    double top = kNone;
+    for (std::size_t g = 0; g < group_top_.size(); ++g) {
       if (group_stale_[g]) rescan_group(static_cast<int>(g));
-      if (group_key_[g] > best_key) {
-        best_key = group_key_[g];
-        best_group = static_cast<int>(g);
+      top = std::max(top, group_top_[g]);
+    }
+    if (top < 0.0) return 0;  // no column can improve
+    // Every block that reaches the top (the zeros of both signs alike) has a
+    // candidate; the keys decide between them.
+    blocks::Key best = 0;
+    const int count = static_cast<int>(block_top_.size());
+    for (std::size_t g = 0; g < group_top_.size(); ++g) {
+      if (!(group_top_[g] == top)) continue;
+      const int last = std::min(count, static_cast<int>(g + 1) * kGroup);
+      for (int b = static_cast<int>(g) * kGroup; b < last; ++b) {
+        if (!(block_top_[b] == top)) continue;
+        const std::size_t at = static_cast<std::size_t>(b) * blocks::kBlock;
+        const blocks::BlockBest candidate =
+            blocks::best_in_block(gain_ + at, upper_[b], top, b * blocks::kBlock + 1,
+                                  columns_ != nullptr ? columns_ + at : nullptr);
+        best = std::max(best, candidate.key);
       }
     }
-    if (best_group < 0) return {true, 0};  // no column can improve
-    const int column = blocks::BlockBest{block_key_[group_best_[best_group]]}.column();
-    return {std::fabs(gain_[column - 1]) < tol, column};
+    return blocks::BlockBest{best}.column();
   }
 
  private:
-  static constexpr int kGroup = 32;  // blocks per group
+  static constexpr int kGroup = 32;      // blocks per group
+  static constexpr double kNone = -1.0;  // below every gain that can improve
 
   void rescan_group(int g) {
     const int first = g * kGroup;
-    const int last = std::min(static_cast<int>(block_key_.size()), first + kGroup);
-    blocks::Key best_key = 0;
+    const int last = std::min(static_cast<int>(block_top_.size()), first + kGroup);
+    double top = kNone;
     int best = first;
     for (int b = first; b < last; ++b) {
-      if (block_key_[b] > best_key) {
-        best_key = block_key_[b];
+      if (block_top_[b] > top) {
+        top = block_top_[b];
         best = b;
       }
     }
-    group_key_[g] = best_key;
+    group_top_[g] = top;
     group_best_[g] = best;
     group_stale_[g] = 0;
   }
 
-  double* gain_ = nullptr;       // gains, padded with NaN to whole blocks
-  const Word* upper_ = nullptr;  // bit j-1: column j sits at its upper bound
-  std::vector<blocks::Key> block_key_;
+  double* gain_ = nullptr;         // gains, padded with NaN to whole blocks
+  const Word* upper_ = nullptr;    // bit k-1: the column of lane k sits at its upper bound
+  const int* columns_ = nullptr;   // column of each lane; null: lane k holds column k
+  std::vector<double> block_top_;  // largest gain of each block (negative: none improves)
   blocks::Kernel kernel_ = nullptr;
-  std::vector<blocks::Key> group_key_;
-  std::vector<int> group_best_;  // block with the highest key of each group
+  std::vector<double> group_top_;
+  std::vector<int> group_best_;  // a block with the largest gain of each group
   std::vector<char> group_stale_;
 };
 

@@ -21,17 +21,69 @@ void CutRow::subtract(const CutRow& pivot) {
 }
 
 void ColumnEnds::resize(int columns) {
+  columns_ = columns;
   words_ = (columns + 63) / 64;
   const std::size_t size = static_cast<std::size_t>(words_) * 64;
   first_.assign(size, kFirstSide - 1);
   second_byte_.assign(size, (kSecondSide - 1) / 8);
   second_bit_.assign(size, static_cast<std::uint8_t>(1u << ((kSecondSide - 1) % 8)));
+  runs_.assign(size, Run{});
+  // No runs: a column that ends nowhere is outside every cut.
+  run_count_.assign(static_cast<std::size_t>(words_), 0);
 }
 
-void ColumnEnds::set(int position, int first, int second) {
+void ColumnEnds::assign(int position, int first, int second) {
   first_[position] = static_cast<std::uint8_t>(first);
   second_byte_[position] = static_cast<std::uint8_t>(second / 8);
   second_bit_[position] = static_cast<std::uint8_t>(1u << (second % 8));
+}
+
+void ColumnEnds::set(int position, int first, int second) {
+  assign(position, first, second);
+  refresh_runs(position / 64);
+}
+
+void ColumnEnds::refresh_runs() {
+  for (int w = 0; w < words_; ++w) refresh_runs(w);
+}
+
+// Greedy from the left: a run takes its shape from its first two columns and
+// grows while the next column keeps it. The positions past the last column
+// end nowhere and need no run.
+void ColumnEnds::refresh_runs(int word) {
+  const int base = word * 64;
+  const int end = std::min(64, columns_ - base);
+  int count = 0;
+  int k = 0;
+  while (k < end) {
+    const int f = first(base + k), s = second(base + k);
+    bool common_first = true;
+    if (k + 1 < end) {
+      const int next_f = first(base + k + 1), next_s = second(base + k + 1);
+      common_first = !(next_s == s && next_f == f + 1);
+    }
+    int length = 1;
+    while (k + length < end) {
+      const int p = base + k + length;
+      const bool extends = common_first ? first(p) == f && second(p) == s + length
+                                        : second(p) == s && first(p) == f + length;
+      if (!extends) break;
+      ++length;
+    }
+    const int first_row = f, second_row = kFirstSide + s;
+    Run& run = runs_[static_cast<std::size_t>(count++) * words_ + word];
+    run.span = (~Word{0} >> (64 - length)) << k;
+    const int common = common_first ? first_row : second_row;
+    const int other = common_first ? second_row : first_row;
+    run.common_word = static_cast<std::uint8_t>(common / 64);
+    run.common_bit = static_cast<std::uint8_t>(common % 64);
+    run.other_word = static_cast<std::uint8_t>(other / 64);
+    run.other_bit = static_cast<std::uint8_t>(other % 64);
+    run.offset = static_cast<std::uint8_t>(k);
+    run.common_first = common_first ? 1 : 0;
+    k += length;
+  }
+  run_count_[word] = static_cast<std::uint8_t>(count);
 }
 
 namespace {
@@ -43,6 +95,10 @@ class EntryWriter {
   EntryWriter(const CutRow& row, int words, Word* plus, Word* minus, std::vector<int>& nonzero)
       : plus_(plus), minus_(minus), swap_(row.lower_end_first ? 0 : ~Word{0}), nonzero_(nonzero) {
     nonzero_.resize(words);
+    // Written through a plain pointer: the vector's own would be read again
+    // after every store to the rows, which may alias it as far as the
+    // compiler knows.
+    out_ = nonzero_.data();
   }
   void put(int w, Word first_inside, Word second_inside) {
     const Word by_first = first_inside & ~second_inside;
@@ -50,7 +106,7 @@ class EntryWriter {
     const Word swapped = (by_first ^ by_second) & swap_;
     plus_[w] = by_first ^ swapped;
     minus_[w] = by_second ^ swapped;
-    nonzero_[count_] = w;
+    out_[count_] = w;
     count_ += (by_first | by_second) != 0 ? 1 : 0;
   }
   void finish() { nonzero_.resize(count_); }
@@ -60,6 +116,7 @@ class EntryWriter {
   Word* minus_;
   Word swap_;  // all ones when the +1 entries are those with the end inside on the second side
   std::vector<int>& nonzero_;
+  int* out_;
   int count_ = 0;
 };
 
@@ -153,6 +210,75 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
   out.finish();
 }
 
+namespace {
+
+// Both sides' membership in one bit set, the second side's rows from
+// kFirstSide on, with a zero word after them: 64 bits from any row on.
+class Membership {
+ public:
+  explicit Membership(const CutRow& row) {
+    for (int k = 0; k < kFirstWords; ++k) bits_[k] = row.first[k];
+    for (int k = 0; k < kSecondWords; ++k) bits_[kFirstWords + k] = row.second[k];
+  }
+  // All ones when the row at bit `bit` of word `word` is inside, else 0.
+  Word inside(int word, int bit) const { return Word{0} - ((bits_[word] >> bit) & 1); }
+  // Bit k: the row k after the one at bit `bit` of word `word` is inside.
+  Word from(int word, int bit) const {
+    // Two shifts for the high part: a shift by 64 would be undefined.
+    return (bits_[word] >> bit) | ((bits_[word + 1] << 1) << (63 - bit));
+  }
+
+ private:
+  Word bits_[kFirstWords + kSecondWords + 1] = {};
+};
+
+}  // namespace
+
+namespace {
+
+// Both sides' "end inside" masks of word w, run by run.
+[[gnu::always_inline]] inline void word_from_runs(const Membership& members, const ColumnEnds& ends,
+                                                  int w, Word& first_inside, Word& second_inside) {
+  first_inside = 0;
+  second_inside = 0;
+  const int count = ends.run_count(w);
+  for (int r = 0; r < count; ++r) {
+    const ColumnEnds::Run& run = ends.run(w, r);
+    // The shared end's membership over the whole run, the other ends'
+    // bit by bit, each on the side it lies.
+    const Word common = members.inside(run.common_word, run.common_bit) & run.span;
+    const Word other = (members.from(run.other_word, run.other_bit) << run.offset) & run.span;
+    // Each to its side: where common_first is all ones the shared end's on
+    // the first, else the other way round.
+    const Word swap = (common ^ other) & (Word{0} - run.common_first);
+    first_inside |= other ^ swap;
+    second_inside |= common ^ swap;
+  }
+}
+
+}  // namespace
+
+void expand_runs(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                 std::vector<int>& nonzero, const std::vector<int>* words) {
+  const Membership members(row);
+  const WordList list = word_list(ends, words);
+  EntryWriter out(row, list.count, plus, minus, nonzero);
+  Word first_inside, second_inside;
+  if (list.list == nullptr) {
+    for (int w = 0; w < list.count; ++w) {
+      word_from_runs(members, ends, w, first_inside, second_inside);
+      out.put(w, first_inside, second_inside);
+    }
+  } else {
+    for (int k = 0; k < list.count; ++k) {
+      const int w = list.list[k];
+      word_from_runs(members, ends, w, first_inside, second_inside);
+      out.put(w, first_inside, second_inside);
+    }
+  }
+  out.finish();
+}
+
 #if defined(LP_AVX512_KERNELS)
 namespace {
 
@@ -197,14 +323,6 @@ bool has_vbmi() {
 }  // namespace
 #endif
 
-bool expand_is_vectorised() {
-#if defined(LP_AVX512_KERNELS)
-  return has_vbmi();
-#else
-  return false;
-#endif
-}
-
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero) {
 #if defined(LP_AVX512_KERNELS)
@@ -213,7 +331,7 @@ void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
     return;
   }
 #endif
-  expand_plain(row, ends, plus, minus, nonzero);
+  expand_runs(row, ends, plus, minus, nonzero);
 }
 
 void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
@@ -224,7 +342,7 @@ void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<i
     return;
   }
 #endif
-  expand_plain(row, ends, plus, minus, nonzero, &words);
+  expand_runs(row, ends, plus, minus, nonzero, &words);
 }
 
 }  // namespace lp::cuts

@@ -41,26 +41,60 @@ struct CutRow {
 
 // Where the columns end: per column position (0-based) the row on the first
 // side (or kFirstSide - 1, none) and the one on the second side (or
-// kSecondSide - 1, none), held in the layout the vector version reads.
+// kSecondSide - 1, none), held in the layout the byte-permute version reads,
+// and per word of 64 positions as runs: consecutive positions whose columns
+// share the end on one side while their ends on the other side are
+// consecutive rows (a transportation problem's columns taken in order form
+// such runs). Within a run the columns with an end inside a cut are then the
+// cut's own bits on the other side, shifted to the run's place, or all of it
+// when the shared end is inside: whole runs at a time in plain 64-bit logic.
 class ColumnEnds {
  public:
-  void resize(int columns);  // every column ends nowhere
-  void set(int position, int first, int second);
+  // Positions [offset, offset + length) of a word, 1 to 64 of them (the
+  // bits of `span`): the shared end on the first side (common_first) or the
+  // second, and at offset + k the other end other + k. Rows are numbered
+  // across both sides here, the first side's from 0, the second side's from
+  // kFirstSide, and given as word and bit of that numbering.
+  struct Run {
+    Word span;
+    std::uint8_t common_word, common_bit;
+    std::uint8_t other_word, other_bit;
+    std::uint8_t offset;
+    std::uint8_t common_first;
+  };
+
+  void resize(int columns);                       // every column ends nowhere
+  void set(int position, int first, int second);  // and its word's runs follow
+  // The same without the runs: a batch of assignments ends with refresh_runs().
+  void assign(int position, int first, int second);
+  void refresh_runs();
   int first(int position) const { return first_[position]; }
   int second(int position) const {
     return second_byte_[position] * 8 + __builtin_ctz(second_bit_[position]);
   }
   int words() const { return words_; }
+  // Run r of word `word`, r < run_count(word).
+  const Run& run(int word, int r) const {
+    return runs_[static_cast<std::size_t>(r) * words_ + word];
+  }
+  int run_count(int word) const { return run_count_[word]; }
 
   const std::uint8_t* first_data() const { return first_.data(); }
   const std::uint8_t* second_byte_data() const { return second_byte_.data(); }
   const std::uint8_t* second_bit_data() const { return second_bit_.data(); }
 
  private:
+  void refresh_runs(int word);
+
+  int columns_ = 0;
   int words_ = 0;
   std::vector<std::uint8_t> first_;        // first-side row
   std::vector<std::uint8_t> second_byte_;  // second-side row / 8
   std::vector<std::uint8_t> second_bit_;   // 1 << (second-side row % 8)
+  // Run r of word w at [r * words_ + w]: the first runs of neighbouring
+  // words, nearly all there is to read, lie side by side.
+  std::vector<Run> runs_;
+  std::vector<std::uint8_t> run_count_;  // per word
 };
 
 // For every row, the words of column positions (64 columns each) that hold a
@@ -74,6 +108,11 @@ class EndWords {
   void update(const ColumnEnds& ends, int position, int old_first, int old_second);
   // The words where a column may end in one of `row`'s rows, ascending.
   void candidates(const CutRow& row, std::vector<int>& words);
+  // Whether gathering the candidates of `row` (a pass over the words of each
+  // of its rows) costs more than a look at every word.
+  bool cheaper_to_look_everywhere(const CutRow& row, int words) const {
+    return static_cast<long long>(rows_in(row)) * mask_words_ >= words;
+  }
   // The rows of `row`, both sides counted.
   static int rows_in(const CutRow& row);
 
@@ -89,8 +128,9 @@ class EndWords {
 
 // Writes the +1 and -1 entries of `row` over the columns into plus and minus
 // (ends.words() words each) and the numbers of the words that hold entries,
-// ascending, into `nonzero`. Machines with the byte permutes of AVX-512 do it
-// 64 columns at a time; the result is the same.
+// ascending, into `nonzero`. A run of columns at a time (expand_runs), or on
+// machines with the byte permutes of AVX-512 64 columns at a time, whichever
+// is faster there; the result is the same.
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero);
 
@@ -99,11 +139,12 @@ void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
 void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
                   Word* plus, Word* minus, std::vector<int>& nonzero);
 
-// Whether expand runs the vector version on this machine (one column at a
-// time it costs more than keeping the rows as bit sets).
-bool expand_is_vectorised();
+// The same, a run of columns at a time (words: the words to expand, nullptr
+// for all).
+void expand_runs(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                 std::vector<int>& nonzero, const std::vector<int>* words = nullptr);
 
-// The same, one column at a time: the reference for the vector version
+// The same, one column at a time: the reference for the faster versions
 // (words: the words to expand, nullptr for all).
 void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
                   std::vector<int>& nonzero, const std::vector<int>* words = nullptr);

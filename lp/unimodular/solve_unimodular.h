@@ -24,14 +24,17 @@
 // What makes it fast: the entering column is read off a forest of the basis
 // (a short walk instead of a look into every row); phase 1's reduced costs,
 // whole numbers from -2 to 2, are bit sets of columns per value; phase 2's
-// are kept as gains in blocks of 64 columns, each moved and searched for its
-// best column in one vector pass, so that pricing never scans every column;
-// and a tableau row is the set of rows below its basic variable in the
-// forest (lp/unimodular/cut_rows.h): an exchange step changes it by an exclusive or of
-// a few words, and only the pivot row is ever spelt out column by column, on
-// the words where the columns of its rows lie. Where the rows do not fit
-// that form (too many on a side, or no vector byte permutes to spell them
-// out quickly), each row is two bit sets, its +1 and its -1 entries.
+// are kept as gains in blocks of 64, each block moved and its largest gain
+// found in one pass, so that pricing never scans every column; and a
+// tableau row is the set of rows below its basic variable in the forest
+// (lp/unimodular/cut_rows.h): an exchange step changes it by an exclusive or
+// of a few words, and only the pivot row is ever spelt out, on the words
+// where the columns of its rows lie, a run of columns at a time (or with
+// vector byte permutes where the machine has them). Phase 2 spells its rows
+// out and keeps its gains by variable rather than by column: the columns
+// change places at every exchange step, which would break the runs, while
+// the variables keep theirs. Where the rows do not fit that form (too many
+// on a side), each row is two bit sets, its +1 and its -1 entries.
 #pragma once
 
 #include <span>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -82,14 +83,43 @@ TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
     const double step = step_kind(rng) == 0 ? 0.0 : random_values(rng, 1)[0];
     const int first = first_block(rng) * kBlock + 1;
     Block plain_g = g;
-    const BlockBest plain = move_and_rescan_plain(plain_g.data(), upper, down, up, step, first);
-    for (const Kernel kernel : move_and_rescan_kernels()) {  // every version this machine runs
+    const double plain_top = move_and_find_top_plain(plain_g.data(), down, up, step);
+    const BlockBest plain = best_in_block(plain_g.data(), upper, plain_top, first, nullptr);
+    for (const Kernel kernel : move_and_find_top_kernels()) {  // every version this machine runs
       Block vector_g = g;
-      const BlockBest fast = kernel(vector_g.data(), upper, down, up, step, first);
+      const double top = kernel(vector_g.data(), down, up, step);
       ASSERT_TRUE(same_bits(vector_g, plain_g)) << "trial " << trial;
+      ASSERT_TRUE(top == plain_top || (top < 0.0 && plain_top < 0.0)) << "trial " << trial;
+      const BlockBest fast = best_in_block(vector_g.data(), upper, top, first, nullptr);
       ASSERT_EQ(fast.column(), plain.column()) << "trial " << trial;
       ASSERT_TRUE(fast.key == plain.key) << "trial " << trial;
     }
+  }
+}
+
+// Lanes out of column order: the best column is the one the tie-break picks
+// by column number, wherever its lane lies.
+TEST(BlockPricing, LanesOutOfOrderFollowTheirColumns) {
+  std::mt19937_64 rng(5);
+  for (int trial = 0; trial < 5000; ++trial) {
+    const Block d = random_values(rng, kBlock);
+    const Word upper = rng();
+    const Block g = gains(d, upper);
+    // A shuffle: lane k holds column columns[k].
+    std::array<int, kBlock> columns{};
+    for (int k = 0; k < kBlock; ++k) columns[k] = 101 + k;
+    std::shuffle(columns.begin(), columns.end(), rng);
+    Block in_order{};
+    Word upper_in_order = 0;
+    for (int k = 0; k < kBlock; ++k) {
+      in_order[columns[k] - 101] = g[k];
+      upper_in_order |= ((upper >> k) & 1) << (columns[k] - 101);
+    }
+    Block g_copy = g, in_order_copy = in_order;
+    const BlockBest shuffled = move_and_rescan(g_copy.data(), upper, 0, 0, 0.0, 0, columns.data());
+    const BlockBest ordered =
+        move_and_rescan(in_order_copy.data(), upper_in_order, 0, 0, 0.0, 101, nullptr);
+    ASSERT_TRUE(shuffled.key == ordered.key) << "trial " << trial;
   }
 }
 
@@ -116,7 +146,7 @@ TEST(BlockPricing, BestColumnIsTheSequentialScansChoice) {
     const Block d = random_values(rng, kBlock);
     const Word upper = rng();
     Block g = gains(d, upper);
-    const BlockBest best = move_and_rescan(g.data(), upper, 0, 0, 0.0, 1);
+    const BlockBest best = move_and_rescan(g.data(), upper, 0, 0, 0.0, 1, nullptr);
     std::vector<int> flags(kBlock);
     for (int k = 0; k < kBlock; ++k) flags[k] = static_cast<int>((upper >> k) & 1);
     const Pricing scan = chkopt(d, flags, 1.0e-8);
@@ -153,8 +183,11 @@ TEST(BlockPricing, TieBreaksBetweenEqualMagnitudes) {
     d.fill(std::numeric_limits<double>::quiet_NaN());
     for (std::size_t k = 0; k < c.d.size(); ++k) d[k] = c.d[k];
     Block g = gains(d, c.upper);
-    EXPECT_EQ(move_and_rescan(g.data(), c.upper, 0, 0, 0.0, 1).column(), c.expected) << c.what;
-    EXPECT_EQ(move_and_rescan_plain(g.data(), c.upper, 0, 0, 0.0, 1).column(), c.expected)
+    EXPECT_EQ(move_and_rescan(g.data(), c.upper, 0, 0, 0.0, 1, nullptr).column(), c.expected)
+        << c.what;
+    Block plain_g = g;
+    const double top = move_and_find_top_plain(plain_g.data(), 0, 0, 0.0);
+    EXPECT_EQ(best_in_block(plain_g.data(), c.upper, top, 1, nullptr).column(), c.expected)
         << c.what;
   }
 }

@@ -1,5 +1,5 @@
-// Tableau rows held as cuts: the vector expansion against the plain one, and
-// a row's entries against their meaning on a small forest.
+// Tableau rows held as cuts: the vector and run expansions against the plain
+// one, and a row's entries against their meaning on a small forest.
 #include "lp/unimodular/cut_rows.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +179,79 @@ TEST(CutRows, PlainExpansionOfListedWordsAgreesWithTheVectorOne) {
     EXPECT_EQ(plus[w], plain_plus[w]);
     EXPECT_EQ(minus[w], plain_minus[w]);
   }
+}
+
+// Columns laid out as a transportation problem's (first-side row major,
+// second-side rows consecutive), then disturbed as exchange steps disturb
+// them: runs of every length, across word boundaries, shared ends on either
+// side, single columns and "none" ends. The run expansion matches the
+// one-column-at-a-time reference on every word and on listed words.
+TEST(CutRows, RunExpansionAgreesWithThePlainOne) {
+  std::mt19937_64 rng(20261214);
+  for (int trial = 0; trial < 200; ++trial) {
+    const int first_rows = 1 + static_cast<int>(rng() % (kFirstSide - 1));
+    const int second_rows = 1 + static_cast<int>(rng() % (kSecondSide - 1));
+    const int columns = std::min(first_rows * second_rows, 1 + static_cast<int>(rng() % 6000));
+    const bool second_major = trial % 3 == 0;
+    ColumnEnds ends;
+    ends.resize(columns);
+    for (int j = 0; j < columns; ++j) {
+      const int major = j / (second_major ? first_rows : second_rows);
+      const int minor = j % (second_major ? first_rows : second_rows);
+      if (second_major) {
+        ends.assign(j, minor, major);
+      } else {
+        ends.assign(j, major, minor);
+      }
+    }
+    ends.refresh_runs();
+    const int disturbed = static_cast<int>(rng() % (columns / 4 + 1));
+    for (int k = 0; k < disturbed; ++k) {
+      const std::uint64_t shape = rng() % 10;
+      ends.set(static_cast<int>(rng() % columns),
+               shape == 0 ? kFirstSide - 1 : static_cast<int>(rng() % first_rows),
+               shape == 1 ? kSecondSide - 1 : static_cast<int>(rng() % second_rows));
+    }
+    CutRow row;
+    for (Word& w : row.first) w = trial % 2 == 0 ? rng() & rng() : rng();
+    for (Word& w : row.second) w = trial % 4 < 2 ? rng() & rng() & rng() : rng();
+    row.first[kFirstWords - 1] &= ~(Word{1} << 63);  // the "none" marks are never inside
+    row.second[kSecondWords - 1] &= ~(Word{1} << 63);
+    row.lower_end_first = rng() % 2 == 0;
+    std::vector<Word> plus(ends.words()), minus(ends.words());
+    std::vector<Word> plain_plus(ends.words()), plain_minus(ends.words());
+    std::vector<int> nonzero, plain_nonzero;
+    expand_runs(row, ends, plus.data(), minus.data(), nonzero);
+    expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_nonzero);
+    ASSERT_EQ(plus, plain_plus) << "trial " << trial;
+    ASSERT_EQ(minus, plain_minus) << "trial " << trial;
+    ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial;
+
+    std::vector<int> listed;
+    for (int w = 0; w < ends.words(); ++w) {
+      if (rng() % 3 == 0) listed.push_back(w);
+    }
+    expand_runs(row, ends, plus.data(), minus.data(), nonzero, &listed);
+    expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_nonzero, &listed);
+    ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial;
+    for (const int w : listed) {
+      ASSERT_EQ(plus[w], plain_plus[w]) << "trial " << trial;
+      ASSERT_EQ(minus[w], plain_minus[w]) << "trial " << trial;
+    }
+  }
+}
+
+// An undisturbed layout needs about one run per shared end a word touches:
+// the expansion's cost follows the layout, not the column count.
+TEST(CutRows, OrderedColumnsFormLongRuns) {
+  ColumnEnds ends;
+  const int first_rows = 100, second_rows = 500;
+  ends.resize(first_rows * second_rows);
+  for (int j = 0; j < first_rows * second_rows; ++j) {
+    ends.assign(j, j / second_rows, j % second_rows);
+  }
+  ends.refresh_runs();
+  for (int w = 0; w < ends.words(); ++w) ASSERT_LE(ends.run_count(w), 2) << "word " << w;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Kernel micro-benchmarks with fixed seeds, each fast kernel beside its plain
 // baseline: the dense exchange step (zero-skipping against every entry
-// updated), the pricing block kernel (vector against one column at a time),
+// updated), the pricing block kernel (vector against one column at a time,
+// and the plain one taking each block's maximum one block later),
 // the spelling out of a cut row (byte permutes, runs, one column at a time),
 // and whole solves of the mating model on the sign tableau against the dense
 // tableau.
@@ -101,6 +102,35 @@ void block_kernel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlocks);
 }
 BENCHMARK(block_kernel)->DenseRange(0, 2);
+
+// The plain kernel in its halves as phase 2's pricing calls it: each block's
+// largest gain taken after the next block's move, on the blocks above.
+void block_kernel_one_behind(benchmark::State& state) {
+  constexpr int kBlocks = 1024;
+  std::mt19937_64 rng(11);
+  std::vector<double> gains(static_cast<std::size_t>(kBlocks) * lp::blocks::kBlock);
+  for (double& g : gains) g = static_cast<double>(static_cast<int>(rng() % 17) - 8) / 16.0;
+  std::vector<lp::blocks::Word> upper(kBlocks), down(kBlocks), up(kBlocks);
+  for (int b = 0; b < kBlocks; ++b) {
+    upper[b] = rng() & rng();
+    const lp::blocks::Word moved = rng() & rng() & (rng() | rng());
+    down[b] = moved & rng();
+    up[b] = moved & ~down[b];
+  }
+  double step = 0.0625;
+  for (auto _ : state) {
+    for (int b = 0; b < kBlocks; ++b) {
+      double* g = gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock;
+      lp::blocks::move_gains(g, down[b], up[b], step);
+      if (b > 0) benchmark::DoNotOptimize(lp::blocks::find_top(g - lp::blocks::kBlock));
+    }
+    benchmark::DoNotOptimize(lp::blocks::find_top(
+        gains.data() + static_cast<std::size_t>(kBlocks - 1) * lp::blocks::kBlock));
+    step = -step;
+  }
+  state.SetItemsProcessed(state.iterations() * kBlocks);
+}
+BENCHMARK(block_kernel_one_behind);
 
 // Spelling out a cut row over a transportation layout (100 x 500, columns
 // first-side major): 0 the machine's choice, 1 run by run, 2 one column at a

@@ -42,13 +42,8 @@ struct VectorOf<2> {
   using Type = double __attribute__((vector_size(16)));
 };
 
-// The move one moved gain at a time (a block moves a few of its 64), then
-// the largest gain in vectors of kLanes lanes over four independent chains.
-// The vectors are the compiler's own: pairs are what every machine has
-// (SSE2, NEON).
-template <int kLanes>
-[[gnu::always_inline]] inline double move_and_find_top_in_lanes(double* g, Word down, Word up,
-                                                                double step) {
+// The move one moved gain at a time (a block moves a few of its 64).
+[[gnu::always_inline]] inline void move_one_at_a_time(double* g, Word down, Word up, double step) {
   for (Word bits = down; bits != 0; bits &= bits - 1) {
     const int k = std::countr_zero(bits);
     g[k] = g[k] - step;
@@ -57,6 +52,13 @@ template <int kLanes>
     const int k = std::countr_zero(bits);
     g[k] = g[k] + step;
   }
+}
+
+// The largest gain in vectors of kLanes lanes over four independent chains.
+// The vectors are the compiler's own: pairs are what every machine has
+// (SSE2, NEON).
+template <int kLanes>
+[[gnu::always_inline]] inline double find_top_in_lanes(const double* g) {
   using Lanes = typename VectorOf<kLanes>::Type;
   constexpr int kChains = 4;
   Lanes largest[kChains];
@@ -78,8 +80,15 @@ template <int kLanes>
 
 }  // namespace
 
+void move_gains(double* g, Word down, Word up, double step) {
+  move_one_at_a_time(g, down, up, step);
+}
+
+double find_top(const double* g) { return find_top_in_lanes<2>(g); }
+
 double move_and_find_top_plain(double* g, Word down, Word up, double step) {
-  return move_and_find_top_in_lanes<2>(g, down, up, step);
+  move_one_at_a_time(g, down, up, step);
+  return find_top_in_lanes<2>(g);
 }
 
 #if defined(LP_AVX512_KERNELS)

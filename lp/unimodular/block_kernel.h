@@ -72,6 +72,14 @@ std::vector<Kernel> move_and_find_top_kernels();
 // The same, plain C++: the reference for the vector versions.
 double move_and_find_top_plain(double* g, Word down, Word up, double step);
 
+// The plain version in its two halves: the move, then the largest gain. The
+// maximum reads the block in pairs of lanes; right after single lanes of the
+// same pairs were stored, those reads wait until the stores have reached the
+// cache. A caller that moves many blocks takes the largest gain of each block
+// after moving the next one, by which time they have.
+void move_gains(double* g, Word down, Word up, double step);
+double find_top(const double* g);
+
 // The best column of a block whose largest gain is top (0 or more): among the
 // lanes that reach it, by the tie-break. Bit k of `upper` says the column of
 // lane k sits at its upper bound; that column is columns[k], or first + k

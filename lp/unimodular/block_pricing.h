@@ -31,27 +31,29 @@ class BlockPricing {
     const int blocks = (cols + blocks::kBlock - 1) / blocks::kBlock;
     block_top_.assign(blocks, kNone);
     kernel_ = blocks::move_and_find_top_kernel();
+    one_behind_ = kernel_ == blocks::move_and_find_top_plain;
+    pending_ = kNoBlock;
     const int groups = (blocks + kGroup - 1) / kGroup;
     group_top_.assign(groups, kNone);
     group_best_.assign(groups, 0);
     group_stale_.assign(groups, 1);
     for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0);
+    settle();
   }
 
-  // Block b's gains in `down` lose `step`, those in `up` gain it.
+  // Block b's gains in `down` lose `step`, those in `up` gain it. With the
+  // plain kernel the block's largest gain is taken one block later, after
+  // the next block's move (blocks::move_gains); every block's is known again
+  // by the next choice.
   void move(int b, Word down, Word up, double step) {
-    const double top =
-        kernel_(gain_ + static_cast<std::size_t>(b) * blocks::kBlock, down, up, step);
-    const double old_top = block_top_[b];
-    block_top_[b] = top;
-    const int g = b / kGroup;
-    if (top > group_top_[g]) {
-      group_top_[g] = top;
-      group_best_[g] = b;
-      group_stale_[g] = 0;  // above every other block of the group
-    } else if (group_best_[g] == b && top < old_top) {
-      group_stale_[g] = 1;
+    double* g = gain_ + static_cast<std::size_t>(b) * blocks::kBlock;
+    if (!one_behind_) {
+      record_top(b, kernel_(g, down, up, step));
+      return;
     }
+    blocks::move_gains(g, down, up, step);
+    settle();
+    pending_ = b;
   }
 
   // The gain in lane k (1-based) changed.
@@ -60,6 +62,7 @@ class BlockPricing {
   // The column with the largest gain and its tie-break, 0 when no gain is 0
   // or more.
   int best_column() {
+    settle();
     double top = kNone;
     for (std::size_t g = 0; g < group_top_.size(); ++g) {
       if (group_stale_[g]) rescan_group(static_cast<int>(g));
@@ -88,6 +91,29 @@ class BlockPricing {
  private:
   static constexpr int kGroup = 32;      // blocks per group
   static constexpr double kNone = -1.0;  // below every gain that can improve
+  static constexpr int kNoBlock = -1;
+
+  // Block b's largest gain is now top: its group follows.
+  void record_top(int b, double top) {
+    const double old_top = block_top_[b];
+    block_top_[b] = top;
+    const int g = b / kGroup;
+    if (top > group_top_[g]) {
+      group_top_[g] = top;
+      group_best_[g] = b;
+      group_stale_[g] = 0;  // above every other block of the group
+    } else if (group_best_[g] == b && top < old_top) {
+      group_stale_[g] = 1;
+    }
+  }
+
+  // The largest gain of the block moved last, when it is still to be taken.
+  void settle() {
+    if (pending_ == kNoBlock) return;
+    record_top(pending_,
+               blocks::find_top(gain_ + static_cast<std::size_t>(pending_) * blocks::kBlock));
+    pending_ = kNoBlock;
+  }
 
   void rescan_group(int g) {
     const int first = g * kGroup;
@@ -110,6 +136,8 @@ class BlockPricing {
   const int* columns_ = nullptr;   // column of each lane; null: lane k holds column k
   std::vector<double> block_top_;  // largest gain of each block (negative: none improves)
   blocks::Kernel kernel_ = nullptr;
+  bool one_behind_ = false;  // the plain kernel, in its halves
+  int pending_ = kNoBlock;   // block moved whose largest gain is still to be taken
   std::vector<double> group_top_;
   std::vector<int> group_best_;  // a block with the largest gain of each group
   std::vector<char> group_stale_;

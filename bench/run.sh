@@ -119,7 +119,8 @@ peer_command() {  # peer, data file -> command line solving the same problem
 
 # The youngest males and females of a real pedigree (the last of each sex in
 # file order), their kinship written by kinship-table; its own planner IDs
-# stand in for ear tags wider than 32 bits.
+# stand in for ear tags wider than 32 bits. Its warnings (the planted errors of
+# the cattle pedigree) go to a file beside the table.
 pedigree_table() {  # pedigree, sex column, male and female field, males, females, file
   local pedigree="$pedigrees/$1"
   youngest() { awk -F, -v col="$2" -v sex="$1" 'NR > 1 && $col == sex { print $1 }' "$pedigree" |
@@ -127,7 +128,9 @@ pedigree_table() {  # pedigree, sex column, male and female field, males, female
   youngest "$3" "$2" "$5" > "$data/${1%%_*}-males-$5.txt"
   youngest "$4" "$2" "$6" > "$data/${1%%_*}-females-$6.txt"
   "$top/build-bench-${levels[0]}/kinship-table" "$pedigree" --males "$data/${1%%_*}-males-$5.txt" \
-    --females "$data/${1%%_*}-females-$6.txt" --out "$7" >/dev/null
+    --females "$data/${1%%_*}-females-$6.txt" --out "$7" >/dev/null \
+    2> "$data/${1%%_*}-$5x$6.warnings" ||
+    { cat "$data/${1%%_*}-$5x$6.warnings" >&2; return 1; }
 }
 
 make_case() {  # kind males females -> file name

@@ -65,7 +65,7 @@ fuzz: deps
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TIME)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(AARCH64_BUILD) build-portable build-bench-*
 
 # Builds a release binary at each kernel level (each in build-bench-LEVEL) and
 # the benchmark tools, then prints the table of bench/run.sh (every level

@@ -69,10 +69,29 @@ void exchange_step(benchmark::State& state) {
   }
 }
 
-// One block of 64 gains per call, about 14 of them moved (as in phase 2 of
-// a 100 x 500 plan), tied values included; 1024 blocks, as many as a tableau
-// row has words. Argument: the version, 0 the fastest this machine runs, the
-// last the plain one.
+// 1024 blocks of 64 gains (as many as a tableau row has words), tied values
+// included, and per block the lanes moved down and up, about 14 of them (as
+// in phase 2 of a 100 x 500 plan).
+struct GainBlocks {
+  static constexpr int kBlocks = 1024;
+  std::vector<double> gains;
+  std::vector<lp::blocks::Word> down, up;
+
+  GainBlocks()
+      : gains(static_cast<std::size_t>(kBlocks) * lp::blocks::kBlock), down(kBlocks), up(kBlocks) {
+    std::mt19937_64 rng(11);
+    for (double& g : gains) g = static_cast<double>(static_cast<int>(rng() % 17) - 8) / 16.0;
+    for (int b = 0; b < kBlocks; ++b) {
+      const lp::blocks::Word moved = rng() & rng() & (rng() | rng());
+      down[b] = moved & rng();
+      up[b] = moved & ~down[b];
+    }
+  }
+  double* block(int b) { return gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock; }
+};
+
+// One block of GainBlocks per call. Argument: the version, 0 the fastest
+// this machine runs, the last the plain one.
 void block_kernel(benchmark::State& state) {
   const std::vector<lp::blocks::Kernel> kernels = lp::blocks::move_and_find_top_kernels();
   if (state.range(0) >= static_cast<int>(kernels.size())) {
@@ -80,22 +99,12 @@ void block_kernel(benchmark::State& state) {
     return;
   }
   const lp::blocks::Kernel kernel = kernels[state.range(0)];
-  constexpr int kBlocks = 1024;
-  std::mt19937_64 rng(11);
-  std::vector<double> gains(static_cast<std::size_t>(kBlocks) * lp::blocks::kBlock);
-  for (double& g : gains) g = static_cast<double>(static_cast<int>(rng() % 17) - 8) / 16.0;
-  std::vector<lp::blocks::Word> upper(kBlocks), down(kBlocks), up(kBlocks);
-  for (int b = 0; b < kBlocks; ++b) {
-    upper[b] = rng() & rng();
-    const lp::blocks::Word moved = rng() & rng() & (rng() | rng());
-    down[b] = moved & rng();
-    up[b] = moved & ~down[b];
-  }
+  GainBlocks blocks;
+  constexpr int kBlocks = GainBlocks::kBlocks;
   double step = 0.0625;
   for (auto _ : state) {
     for (int b = 0; b < kBlocks; ++b) {
-      benchmark::DoNotOptimize(kernel(
-          gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock, down[b], up[b], step));
+      benchmark::DoNotOptimize(kernel(blocks.block(b), blocks.down[b], blocks.up[b], step));
     }
     step = -step;  // back and forth: the gains stay in range
   }
@@ -106,26 +115,15 @@ BENCHMARK(block_kernel)->DenseRange(0, 2);
 // The plain kernel in its halves as phase 2's pricing calls it: each block's
 // largest gain taken after the next block's move, on the blocks above.
 void block_kernel_one_behind(benchmark::State& state) {
-  constexpr int kBlocks = 1024;
-  std::mt19937_64 rng(11);
-  std::vector<double> gains(static_cast<std::size_t>(kBlocks) * lp::blocks::kBlock);
-  for (double& g : gains) g = static_cast<double>(static_cast<int>(rng() % 17) - 8) / 16.0;
-  std::vector<lp::blocks::Word> upper(kBlocks), down(kBlocks), up(kBlocks);
-  for (int b = 0; b < kBlocks; ++b) {
-    upper[b] = rng() & rng();
-    const lp::blocks::Word moved = rng() & rng() & (rng() | rng());
-    down[b] = moved & rng();
-    up[b] = moved & ~down[b];
-  }
+  GainBlocks blocks;
+  constexpr int kBlocks = GainBlocks::kBlocks;
   double step = 0.0625;
   for (auto _ : state) {
     for (int b = 0; b < kBlocks; ++b) {
-      double* g = gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock;
-      lp::blocks::move_gains(g, down[b], up[b], step);
-      if (b > 0) benchmark::DoNotOptimize(lp::blocks::find_top(g - lp::blocks::kBlock));
+      lp::blocks::move_gains(blocks.block(b), blocks.down[b], blocks.up[b], step);
+      if (b > 0) benchmark::DoNotOptimize(lp::blocks::find_top(blocks.block(b - 1)));
     }
-    benchmark::DoNotOptimize(lp::blocks::find_top(
-        gains.data() + static_cast<std::size_t>(kBlocks - 1) * lp::blocks::kBlock));
+    benchmark::DoNotOptimize(lp::blocks::find_top(blocks.block(kBlocks - 1)));
     step = -step;
   }
   state.SetItemsProcessed(state.iterations() * kBlocks);

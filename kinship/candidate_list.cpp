@@ -1,30 +1,20 @@
 #include "kinship/candidate_list.h"
 
 #include "kinship/pedigree_reader.h"
+#include "kinship/text_lines.h"
 
 namespace kinship {
 
 CandidateList read_candidate_list(std::string_view bytes, const std::string& file_name) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
   CandidateList list;
   list.file_name = file_name;
-  long long number = 0;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    start = end + 1;
-    ++number;
+  for_each_line(without_byte_order_mark(bytes), [&](std::string_view line, long long number) {
     const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || line[first] == '#') continue;
+    if (first == std::string_view::npos || line[first] == '#') return;
     line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
     list.ids.emplace_back(line);
     list.lines.push_back(number);
-  }
+  });
   return list;
 }
 

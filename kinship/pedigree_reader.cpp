@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "kinship/text_lines.h"
+
 namespace kinship {
 namespace {
 
@@ -212,22 +214,6 @@ class UnknownTokens {
   std::vector<std::string> tokens_;
 };
 
-// Calls `each(line, number)` for every line of `bytes` (line ends LF or
-// CRLF, a last line without one included).
-template <typename Each>
-void for_each_line(std::string_view bytes, Each each) {
-  long long number = 0;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    each(line, ++number);
-    start = end + 1;
-  }
-}
-
 bool is_blank_line(std::string_view line) {
   return std::all_of(line.begin(), line.end(), is_blank);
 }
@@ -236,10 +222,7 @@ bool is_blank_line(std::string_view line) {
 
 PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name,
                             const ReadOptions& options, Diagnostics& diagnostics) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
+  bytes = without_byte_order_mark(bytes);
   PedigreeTable table;
   table.file_name = file_name;
   table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);

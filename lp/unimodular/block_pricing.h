@@ -30,39 +30,62 @@ class BlockPricing {
     columns_ = columns;
     const int blocks = (cols + blocks::kBlock - 1) / blocks::kBlock;
     block_top_.assign(blocks, kNone);
+    block_key_.assign(blocks, 0);
+    key_known_.assign(blocks, 0);
     kernel_ = blocks::move_and_find_top_kernel();
     one_behind_ = kernel_ == blocks::move_and_find_top_plain;
-    pending_ = kNoBlock;
     const int groups = (blocks + kGroup - 1) / kGroup;
     group_top_.assign(groups, kNone);
     group_best_.assign(groups, 0);
     group_stale_.assign(groups, 1);
-    for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0);
-    settle();
+    Pass pass;
+    for (int b = 0; b < blocks; ++b) move(pass, b, 0, 0, 0.0);
+    finish(pass);
   }
+
+  // Blocks moved group by group: the blocks per group, so that passes over
+  // different groups may run side by side.
+  static constexpr int kGroup = 32;
+
+  // One run of moves over some blocks. Passes may run at the same time on
+  // different threads when they touch different groups of blocks.
+  class Pass {
+    friend class BlockPricing;
+    int pending_ = -1;  // block moved whose largest gain is still to be taken
+  };
 
   // Block b's gains in `down` lose `step`, those in `up` gain it. With the
   // plain kernel the block's largest gain is taken one block later, after
-  // the next block's move (blocks::move_gains); every block's is known again
-  // by the next choice.
-  void move(int b, Word down, Word up, double step) {
+  // the next block's move (blocks::move_gains); finish(pass) takes the last.
+  void move(Pass& pass, int b, Word down, Word up, double step) {
     double* g = gain_ + static_cast<std::size_t>(b) * blocks::kBlock;
     if (!one_behind_) {
       record_top(b, kernel_(g, down, up, step));
       return;
     }
     blocks::move_gains(g, down, up, step);
-    settle();
-    pending_ = b;
+    finish(pass);
+    pass.pending_ = b;
+  }
+
+  // Every block of the pass has its largest gain recorded.
+  void finish(Pass& pass) {
+    if (pass.pending_ < 0) return;
+    const int b = pass.pending_;
+    record_top(b, blocks::find_top(gain_ + static_cast<std::size_t>(b) * blocks::kBlock));
+    pass.pending_ = -1;
   }
 
   // The gain in lane k (1-based) changed.
-  void refresh(int k) { move((k - 1) / blocks::kBlock, 0, 0, 0.0); }
+  void refresh(int k) {
+    Pass pass;
+    move(pass, (k - 1) / blocks::kBlock, 0, 0, 0.0);
+    finish(pass);
+  }
 
   // The column with the largest gain and its tie-break, 0 when no gain is 0
   // or more.
   int best_column() {
-    settle();
     double top = kNone;
     for (std::size_t g = 0; g < group_top_.size(); ++g) {
       if (group_stale_[g]) rescan_group(static_cast<int>(g));
@@ -78,25 +101,29 @@ class BlockPricing {
       const int last = std::min(count, static_cast<int>(g + 1) * kGroup);
       for (int b = static_cast<int>(g) * kGroup; b < last; ++b) {
         if (!(block_top_[b] == top)) continue;
-        const std::size_t at = static_cast<std::size_t>(b) * blocks::kBlock;
-        const blocks::BlockBest candidate =
-            blocks::best_in_block(gain_ + at, upper_[b], top, b * blocks::kBlock + 1,
-                                  columns_ != nullptr ? columns_ + at : nullptr);
-        best = std::max(best, candidate.key);
+        if (!key_known_[b]) {
+          // Known until the block moves again: with many equal gains, most
+          // blocks that reach the top did not move in the last step.
+          const std::size_t at = static_cast<std::size_t>(b) * blocks::kBlock;
+          block_key_[b] = blocks::best_in_block(gain_ + at, upper_[b], top, b * blocks::kBlock + 1,
+                                                columns_ != nullptr ? columns_ + at : nullptr)
+                              .key;
+          key_known_[b] = 1;
+        }
+        best = std::max(best, block_key_[b]);
       }
     }
     return blocks::BlockBest{best}.column();
   }
 
  private:
-  static constexpr int kGroup = 32;      // blocks per group
   static constexpr double kNone = -1.0;  // below every gain that can improve
-  static constexpr int kNoBlock = -1;
 
   // Block b's largest gain is now top: its group follows.
   void record_top(int b, double top) {
     const double old_top = block_top_[b];
     block_top_[b] = top;
+    key_known_[b] = 0;
     const int g = b / kGroup;
     if (top > group_top_[g]) {
       group_top_[g] = top;
@@ -105,14 +132,6 @@ class BlockPricing {
     } else if (group_best_[g] == b && top < old_top) {
       group_stale_[g] = 1;
     }
-  }
-
-  // The largest gain of the block moved last, when it is still to be taken.
-  void settle() {
-    if (pending_ == kNoBlock) return;
-    record_top(pending_,
-               blocks::find_top(gain_ + static_cast<std::size_t>(pending_) * blocks::kBlock));
-    pending_ = kNoBlock;
   }
 
   void rescan_group(int g) {
@@ -136,8 +155,9 @@ class BlockPricing {
   const int* columns_ = nullptr;   // column of each lane; null: lane k holds column k
   std::vector<double> block_top_;  // largest gain of each block (negative: none improves)
   blocks::Kernel kernel_ = nullptr;
-  bool one_behind_ = false;  // the plain kernel, in its halves
-  int pending_ = kNoBlock;   // block moved whose largest gain is still to be taken
+  bool one_behind_ = false;             // the plain kernel, in its halves
+  std::vector<blocks::Key> block_key_;  // key of each block's best column, where known
+  std::vector<char> key_known_;
   std::vector<double> group_top_;
   std::vector<int> group_best_;  // a block with the largest gain of each group
   std::vector<char> group_stale_;

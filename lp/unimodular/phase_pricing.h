@@ -135,11 +135,14 @@ class Phase2Pricing {
       column_of_[entering - 1] = 0;
     }
   }
-  // Rows spelt out in slots: plus and minus by slot word.
+  // Rows spelt out in slots: plus and minus by slot word. Calls on words of
+  // different groups of blocks (BlockPricing::kGroup words each) may run at
+  // the same time.
   void move(std::span<const int> words, const Word* plus_r, const Word* minus_r) {
     const int skip = slot(s_);  // column s's own entry moves nothing
     const int skip_word = (skip - 1) / kWordBits;
     const Word not_skip = ~(Word{1} << ((skip - 1) % kWordBits));
+    BlockPricing::Pass pass;
     for (const int w : words) {
       const Word keep = w == skip_word ? not_skip : ~Word{0};
       const Word plus = plus_r[w] & keep;
@@ -147,9 +150,10 @@ class Phase2Pricing {
       const Word upper = upper_[w];
       // d(j) - a_plus at +1 entries, d(j) + a_plus at -1 entries; a gain
       // is -d(j) at the lower bound.
-      blocks_.move(w, (plus & upper) | (minus & ~upper), (plus & ~upper) | (minus & upper),
+      blocks_.move(pass, w, (plus & upper) | (minus & ~upper), (plus & ~upper) | (minus & upper),
                    a_plus_);
     }
+    blocks_.finish(pass);
   }
   void finish_exchange() {
     const int k = slot(s_);

@@ -5,7 +5,7 @@
 
 #include "lp/kernels.h"
 
-#if defined(LP_AVX512_KERNELS)
+#if defined(LP_AVX2_KERNELS)
 #include <immintrin.h>
 #endif
 
@@ -323,11 +323,118 @@ bool has_vbmi() {
 }  // namespace
 #endif
 
+#if defined(LP_AVX2_KERNELS)
+namespace {
+
+// 32 columns' membership on both sides through byte shuffles, for machines
+// with AVX2 but not the byte permutes: the first side's 16 bytes of rows are
+// one table, the second side's 64 bytes four, chosen by the two high bits of
+// the byte index.
+struct Avx2Tables {
+  __m256i first;
+  __m256i second[4];
+  __m256i powers;  // 1 << k at byte k % 8
+};
+
+__attribute__((target("avx2"))) inline std::uint32_t first_inside32(const Avx2Tables& t,
+                                                                    const std::uint8_t* rows) {
+  const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows));
+  const __m256i low = _mm256_set1_epi8(0x0f);
+  const __m256i index = _mm256_and_si256(_mm256_srli_epi16(r, 3), low);
+  const __m256i bit = _mm256_shuffle_epi8(t.powers, _mm256_and_si256(r, _mm256_set1_epi8(7)));
+  const __m256i byte = _mm256_shuffle_epi8(t.first, index);
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), bit)));
+}
+
+__attribute__((target("avx2"))) inline std::uint32_t second_inside32(const Avx2Tables& t,
+                                                                     const std::uint8_t* bytes,
+                                                                     const std::uint8_t* bits) {
+  // Byte indices 0 to 63: the shuffles read their low four bits.
+  const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i by16 = _mm256_slli_epi16(index, 3);  // bit 4 up to each byte's top bit
+  const __m256i by32 = _mm256_slli_epi16(index, 2);  // bit 5 likewise
+  const __m256i low = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.second[0], index),
+                                         _mm256_shuffle_epi8(t.second[1], index), by16);
+  const __m256i high = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.second[2], index),
+                                          _mm256_shuffle_epi8(t.second[3], index), by16);
+  const __m256i byte = _mm256_blendv_epi8(low, high, by32);
+  const __m256i bit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), bit)));
+}
+
+__attribute__((target("avx2"))) void expand_avx2(const CutRow& row, const ColumnEnds& ends,
+                                                 WordList list, Word* plus, Word* minus,
+                                                 std::vector<int>& nonzero) {
+  static_assert(kFirstWords == 2 && kSecondWords == 8, "the tables are one and four vectors");
+  Avx2Tables t;
+  t.first =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.first)));
+  for (int k = 0; k < 4; ++k) {
+    t.second[k] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.second + 2 * k)));
+  }
+  t.powers = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4,
+                              8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const std::uint8_t* first = ends.first_data();
+  const std::uint8_t* second_byte = ends.second_byte_data();
+  const std::uint8_t* second_bit = ends.second_bit_data();
+  EntryWriter out(row, list.count, plus, minus, nonzero);
+  for (int k = 0; k < list.count; ++k) {
+    const int w = list[k];
+    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    const Word first_inside =
+        first_inside32(t, first + at) | static_cast<Word>(first_inside32(t, first + at + 32)) << 32;
+    const Word second_inside =
+        second_inside32(t, second_byte + at, second_bit + at) |
+        static_cast<Word>(second_inside32(t, second_byte + at + 32, second_bit + at + 32)) << 32;
+    out.put(w, first_inside, second_inside);
+  }
+  out.finish();
+}
+
+bool has_avx2() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+}  // namespace
+#endif
+
+std::vector<Expansion> expansions() {
+  std::vector<Expansion> versions;
+#if defined(LP_AVX512_KERNELS)
+  if (has_vbmi()) {
+    versions.push_back([](const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                          std::vector<int>& nonzero, const std::vector<int>* words) {
+      expand_vbmi(row, ends, word_list(ends, words), plus, minus, nonzero);
+    });
+  }
+#endif
+#if defined(LP_AVX2_KERNELS)
+  if (has_avx2()) {
+    versions.push_back([](const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                          std::vector<int>& nonzero, const std::vector<int>* words) {
+      expand_avx2(row, ends, word_list(ends, words), plus, minus, nonzero);
+    });
+  }
+#endif
+  versions.push_back(expand_runs);
+  return versions;
+}
+
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero) {
 #if defined(LP_AVX512_KERNELS)
   if (has_vbmi()) {
     expand_vbmi(row, ends, word_list(ends, nullptr), plus, minus, nonzero);
+    return;
+  }
+#endif
+#if defined(LP_AVX2_KERNELS)
+  if (has_avx2()) {
+    expand_avx2(row, ends, word_list(ends, nullptr), plus, minus, nonzero);
     return;
   }
 #endif
@@ -339,6 +446,12 @@ void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<i
 #if defined(LP_AVX512_KERNELS)
   if (has_vbmi()) {
     expand_vbmi(row, ends, word_list(ends, &words), plus, minus, nonzero);
+    return;
+  }
+#endif
+#if defined(LP_AVX2_KERNELS)
+  if (has_avx2()) {
+    expand_avx2(row, ends, word_list(ends, &words), plus, minus, nonzero);
     return;
   }
 #endif

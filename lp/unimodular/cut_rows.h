@@ -129,8 +129,8 @@ class EndWords {
 // Writes the +1 and -1 entries of `row` over the columns into plus and minus
 // (ends.words() words each) and the numbers of the words that hold entries,
 // ascending, into `nonzero`. A run of columns at a time (expand_runs), or on
-// machines with the byte permutes of AVX-512 64 columns at a time, whichever
-// is faster there; the result is the same.
+// machines with the byte permutes of AVX-512 64 columns at a time, or with
+// AVX2's byte shuffles 32 at a time; the result is the same.
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero);
 
@@ -138,6 +138,12 @@ void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
 // must be listed; the other words of plus and minus are left as they are.
 void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
                   Word* plus, Word* minus, std::vector<int>& nonzero);
+
+// Every version of the expansion this machine runs, fastest first (the run by
+// run one last), in the form of expand_runs: for tests and benchmarks.
+using Expansion = void (*)(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+                           std::vector<int>& nonzero, const std::vector<int>* words);
+std::vector<Expansion> expansions();
 
 // The same, a run of columns at a time (words: the words to expand, nullptr
 // for all).

@@ -40,6 +40,22 @@ TEST(CutRows, VectorAndPlainExpansionsAgree) {
     ASSERT_EQ(plus, plain_plus) << "trial " << trial;
     ASSERT_EQ(minus, plain_minus) << "trial " << trial;
     ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial;
+    // Every version this machine runs, on every word and on a list of them.
+    std::vector<int> listed;
+    for (int w = 0; w < ends.words(); ++w) {
+      if (rng() % 3 == 0) listed.push_back(w);
+    }
+    std::vector<int> plain_listed;
+    expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_listed, &listed);
+    const std::vector<Expansion> versions = expansions();
+    for (std::size_t v = 0; v < versions.size(); ++v) {
+      versions[v](row, ends, plus.data(), minus.data(), nonzero, nullptr);
+      ASSERT_EQ(plus, plain_plus) << "trial " << trial << ", version " << v;
+      ASSERT_EQ(minus, plain_minus) << "trial " << trial << ", version " << v;
+      ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial << ", version " << v;
+      versions[v](row, ends, plus.data(), minus.data(), nonzero, &listed);
+      ASSERT_EQ(nonzero, plain_listed) << "trial " << trial << ", version " << v;
+    }
   }
 }
 

@@ -131,8 +131,8 @@ void block_kernel_one_behind(benchmark::State& state) {
 BENCHMARK(block_kernel_one_behind);
 
 // Spelling out a cut row over a transportation layout (100 x 500, columns
-// first-side major): 0 the machine's choice, 1 run by run, 2 one column at a
-// time.
+// first-side major): each version this machine runs, fastest first, the run
+// by run one after them (cuts::expansions), then one column at a time.
 void cut_expansion(benchmark::State& state) {
   namespace cuts = lp::cuts;
   constexpr int kFirst = 100, kSecond = 500;
@@ -150,24 +150,21 @@ void cut_expansion(benchmark::State& state) {
   }
   std::vector<cuts::Word> plus(ends.words()), minus(ends.words());
   std::vector<int> nonzero;
+  std::vector<cuts::Expansion> versions = cuts::expansions();
+  versions.push_back(cuts::expand_plain);
+  if (state.range(0) >= static_cast<int>(versions.size())) {
+    state.SkipWithError("this machine has fewer versions");
+    return;
+  }
+  const cuts::Expansion expansion = versions[state.range(0)];
   std::size_t k = 0;
   for (auto _ : state) {
     const cuts::CutRow& row = rows[k++ % rows.size()];
-    switch (state.range(0)) {
-      case 0:
-        cuts::expand(row, ends, plus.data(), minus.data(), nonzero);
-        break;
-      case 1:
-        cuts::expand_runs(row, ends, plus.data(), minus.data(), nonzero);
-        break;
-      default:
-        cuts::expand_plain(row, ends, plus.data(), minus.data(), nonzero);
-        break;
-    }
+    expansion(row, ends, plus.data(), minus.data(), nonzero, nullptr);
     benchmark::DoNotOptimize(nonzero.data());
   }
 }
-BENCHMARK(cut_expansion)->DenseRange(0, 2);
+BENCHMARK(cut_expansion)->DenseRange(0, 3);
 
 BENCHMARK(exchange_step<lp::pivot>)->Args({100, 5000})->Args({600, 50000});
 BENCHMARK(exchange_step<lp::pivot_reference>)->Args({100, 5000})->Args({600, 50000});

@@ -27,7 +27,9 @@ void ColumnEnds::resize(int columns) {
   first_.assign(size, kFirstSide - 1);
   second_byte_.assign(size, (kSecondSide - 1) / 8);
   second_bit_.assign(size, static_cast<std::uint8_t>(1u << ((kSecondSide - 1) % 8)));
-  runs_.assign(size, Run{});
+  // Room for two runs per word, what a transportation problem's columns in
+  // order need; a word with more makes room as it goes (refresh_runs).
+  runs_.assign(static_cast<std::size_t>(words_) * 2, Run{});
   // No runs: a column that ends nowhere is outside every cut.
   run_count_.assign(static_cast<std::size_t>(words_), 0);
 }
@@ -71,7 +73,9 @@ void ColumnEnds::refresh_runs(int word) {
       ++length;
     }
     const int first_row = f, second_row = kFirstSide + s;
-    Run& run = runs_[static_cast<std::size_t>(count++) * words_ + word];
+    const std::size_t at = static_cast<std::size_t>(count++) * words_ + word;
+    if (at >= runs_.size()) runs_.resize(runs_.size() + static_cast<std::size_t>(words_));
+    Run& run = runs_[at];
     run.span = (~Word{0} >> (64 - length)) << k;
     const int common = common_first ? first_row : second_row;
     const int other = common_first ? second_row : first_row;

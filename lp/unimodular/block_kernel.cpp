@@ -80,6 +80,25 @@ template <int kLanes>
 
 }  // namespace
 
+double subtract_and_find_top_plain(double* g, const double* d) {
+  using Lanes = VectorOf<2>::Type;
+  constexpr int kChains = 4;
+  Lanes largest[kChains];
+  for (Lanes& chain : largest) chain = Lanes{-1.0, -1.0};
+  for (int k = 0; k < kBlock; k += 2 * kChains) {
+    for (int c = 0; c < kChains; ++c) {
+      Lanes x, y;
+      std::memcpy(&x, g + k + 2 * c, sizeof x);
+      std::memcpy(&y, d + k + 2 * c, sizeof y);
+      x = x - y;
+      std::memcpy(g + k + 2 * c, &x, sizeof x);
+      largest[c] = x > largest[c] ? x : largest[c];  // NaN never wins
+    }
+  }
+  for (int c = 1; c < kChains; ++c) largest[0] = largest[c] > largest[0] ? largest[c] : largest[0];
+  return largest[0][1] > largest[0][0] ? largest[0][1] : largest[0][0];
+}
+
 void move_gains(double* g, Word down, Word up, double step) {
   move_one_at_a_time(g, down, up, step);
 }
@@ -133,6 +152,26 @@ __attribute__((target("avx512f,avx512bw"))) double move_and_find_top_avx512(doub
   return _mm512_cvtsd_f64(top);
 }
 
+__attribute__((target("avx512f,avx512bw"))) double subtract_and_find_top_avx512(double* g,
+                                                                                const double* d) {
+  __m512d largest = _mm512_set1_pd(-1.0);
+  for (int v = 0; v < 8; ++v) {
+    const __m512d x = _mm512_sub_pd(_mm512_loadu_pd(g + 8 * v), _mm512_loadu_pd(d + 8 * v));
+    _mm512_storeu_pd(g + 8 * v, x);
+    // With a NaN lane the maximum takes its second operand: NaN never wins.
+    largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
+  }
+  // The largest lane in every lane, in three steps (no lane holds NaN).
+  const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
+                             _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+                             _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)};
+  __m512d top = largest;
+  for (const __m512i& order : orders) {
+    top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
+  }
+  return _mm512_cvtsd_f64(top);
+}
+
 bool has_avx512() {
   static const bool available =
       __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
@@ -173,6 +212,19 @@ __attribute__((target("avx2"))) double move_and_find_top_avx2(double* g, Word do
   return _mm256_cvtsd_f64(top);
 }
 
+__attribute__((target("avx2"))) double subtract_and_find_top_avx2(double* g, const double* d) {
+  __m256d largest = _mm256_set1_pd(-1.0);
+  for (int v = 0; v < 16; ++v) {
+    const __m256d x = _mm256_sub_pd(_mm256_loadu_pd(g + 4 * v), _mm256_loadu_pd(d + 4 * v));
+    _mm256_storeu_pd(g + 4 * v, x);
+    // With a NaN lane the maximum takes its second operand: NaN never wins.
+    largest = _mm256_max_pd(x, largest);
+  }
+  __m256d top = _mm256_max_pd(largest, _mm256_permute2f128_pd(largest, largest, 1));
+  top = _mm256_max_pd(top, _mm256_permute_pd(top, 0b0101));
+  return _mm256_cvtsd_f64(top);
+}
+
 bool has_avx2() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available;
@@ -191,6 +243,27 @@ std::vector<Kernel> move_and_find_top_kernels() {
 #endif
   kernels.push_back(move_and_find_top_plain);
   return kernels;
+}
+
+std::vector<SubtractKernel> subtract_and_find_top_kernels() {
+  std::vector<SubtractKernel> kernels;
+#if defined(LP_AVX512_KERNELS)
+  if (has_avx512()) kernels.push_back(subtract_and_find_top_avx512);
+#endif
+#if defined(LP_AVX2_KERNELS)
+  if (has_avx2()) kernels.push_back(subtract_and_find_top_avx2);
+#endif
+  kernels.push_back(subtract_and_find_top_plain);
+  return kernels;
+}
+
+SubtractKernel subtract_and_find_top_kernel() {
+  static const SubtractKernel fastest = subtract_and_find_top_kernels().front();
+  return fastest;
+}
+
+double subtract_and_find_top(double* g, const double* d) {
+  return subtract_and_find_top_kernel()(g, d);
 }
 
 Kernel move_and_find_top_kernel() {

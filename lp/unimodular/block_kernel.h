@@ -80,6 +80,18 @@ double move_and_find_top_plain(double* g, Word down, Word up, double step);
 void move_gains(double* g, Word down, Word up, double step);
 double find_top(const double* g);
 
+// Another form of the move: g[k] <- g[k] - d[k] in all 64 lanes, d holding
+// the step (or its negation) where a lane moves and 0.0 where it does not,
+// which leaves such a lane as it was, a zero's sign included (x - (-s) is
+// x + s exactly). Then the block's largest gain, as move_and_find_top gives
+// it. For rows whose steps come lane by lane from a table instead of two bit
+// sets: no bits to turn into lane masks.
+double subtract_and_find_top(double* g, const double* d);
+using SubtractKernel = double (*)(double*, const double*);
+SubtractKernel subtract_and_find_top_kernel();
+std::vector<SubtractKernel> subtract_and_find_top_kernels();
+double subtract_and_find_top_plain(double* g, const double* d);
+
 // The best column of a block whose largest gain is top (0 or more): among the
 // lanes that reach it, by the tie-break. Bit k of `upper` says the column of
 // lane k sits at its upper bound; that column is columns[k], or first + k

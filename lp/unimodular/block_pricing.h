@@ -76,6 +76,13 @@ class BlockPricing {
     pass.pending_ = -1;
   }
 
+  // Block b's largest gain is `top`, found by a kernel of the caller's.
+  void set_top(int b, double top) { record_top(b, top); }
+  // Block b's gains changed: its largest gain is taken afresh.
+  void retake_top(int b) {
+    record_top(b, blocks::find_top(gain_ + static_cast<std::size_t>(b) * blocks::kBlock));
+  }
+
   // The gain in lane k (1-based) changed.
   void refresh(int k) {
     Pass pass;

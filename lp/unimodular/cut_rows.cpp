@@ -49,9 +49,16 @@ void ColumnEnds::refresh_runs() {
   for (int w = 0; w < words_; ++w) refresh_runs(w);
 }
 
+bool ColumnEnds::one_run_per_word() const {
+  for (int w = 0; w < words_; ++w) {
+    if (run_count_[w] > 1 || (run_count_[w] == 1 && run(w, 0).offset != 0)) return false;
+  }
+  return true;
+}
+
 // Greedy from the left: a run takes its shape from its first two columns and
-// grows while the next column keeps it. The positions past the last column
-// end nowhere and need no run.
+// grows while the next column keeps it. Positions that end nowhere (past the
+// last column, or left empty between runs) need no run.
 void ColumnEnds::refresh_runs(int word) {
   const int base = word * 64;
   const int end = std::min(64, columns_ - base);
@@ -59,6 +66,10 @@ void ColumnEnds::refresh_runs(int word) {
   int k = 0;
   while (k < end) {
     const int f = first(base + k), s = second(base + k);
+    if (f == kFirstSide - 1 && s == kSecondSide - 1) {
+      ++k;  // ends nowhere: outside every cut, no run needed
+      continue;
+    }
     bool common_first = true;
     if (k + 1 < end) {
       const int next_f = first(base + k + 1), next_s = second(base + k + 1);
@@ -214,29 +225,7 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
   out.finish();
 }
 
-namespace {
-
-// Both sides' membership in one bit set, the second side's rows from
-// kFirstSide on, with a zero word after them: 64 bits from any row on.
-class Membership {
- public:
-  explicit Membership(const CutRow& row) {
-    for (int k = 0; k < kFirstWords; ++k) bits_[k] = row.first[k];
-    for (int k = 0; k < kSecondWords; ++k) bits_[kFirstWords + k] = row.second[k];
-  }
-  // All ones when the row at bit `bit` of word `word` is inside, else 0.
-  Word inside(int word, int bit) const { return Word{0} - ((bits_[word] >> bit) & 1); }
-  // Bit k: the row k after the one at bit `bit` of word `word` is inside.
-  Word from(int word, int bit) const {
-    // Two shifts for the high part: a shift by 64 would be undefined.
-    return (bits_[word] >> bit) | ((bits_[word + 1] << 1) << (63 - bit));
-  }
-
- private:
-  Word bits_[kFirstWords + kSecondWords + 1] = {};
-};
-
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 

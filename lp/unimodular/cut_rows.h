@@ -78,6 +78,10 @@ class ColumnEnds {
     return runs_[static_cast<std::size_t>(r) * words_ + word];
   }
   int run_count(int word) const { return run_count_[word]; }
+  // Whether every word holds at most one run, from its first position: the
+  // layout a transportation problem's variables take when each run of them
+  // starts on a word of its own.
+  bool one_run_per_word() const;
 
   const std::uint8_t* first_data() const { return first_.data(); }
   const std::uint8_t* second_byte_data() const { return second_byte_.data(); }
@@ -95,6 +99,27 @@ class ColumnEnds {
   // words, nearly all there is to read, lie side by side.
   std::vector<Run> runs_;
   std::vector<std::uint8_t> run_count_;  // per word
+};
+
+// Both sides' membership of a cut in one bit set, the second side's rows
+// from kFirstSide on (as ColumnEnds::Run numbers them), with a zero word
+// after them: 64 bits from any row on.
+class Membership {
+ public:
+  explicit Membership(const CutRow& row) {
+    for (int k = 0; k < kFirstWords; ++k) bits_[k] = row.first[k];
+    for (int k = 0; k < kSecondWords; ++k) bits_[kFirstWords + k] = row.second[k];
+  }
+  // All ones when the row at bit `bit` of word `word` is inside, else 0.
+  Word inside(int word, int bit) const { return Word{0} - ((bits_[word] >> bit) & 1); }
+  // Bit k: the row k after the one at bit `bit` of word `word` is inside.
+  Word from(int word, int bit) const {
+    // Two shifts for the high part: a shift by 64 would be undefined.
+    return (bits_[word] >> bit) | ((bits_[word + 1] << 1) << (63 - bit));
+  }
+
+ private:
+  Word bits_[kFirstWords + kSecondWords + 1] = {};
 };
 
 // For every row, the words of column positions (64 columns each) that hold a

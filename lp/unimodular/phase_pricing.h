@@ -16,6 +16,8 @@
 //                          leaving variable with its bound flag
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -23,6 +25,7 @@
 
 #include "lp/iteration.h"
 #include "lp/unimodular/block_pricing.h"
+#include "lp/unimodular/cut_rows.h"
 #include "lp/unimodular/level_pricing.h"
 #include "lp/unimodular/words.h"
 
@@ -71,14 +74,16 @@ class DriveOutPricing {
 // its column for the tie-break.
 class Phase2Pricing {
  public:
-  // cols columns, `slots` slots (cols, or the variable count when
-  // by_variable); variable_at[j-1] and bit j-1 of column_upper: the driver's
-  // variable and bound flag of column j, read as they change. The reduced
-  // costs are to be set, then ready() called.
+  // cols columns, `slots` slots (cols, or by_variable as many as the
+  // variables take); variable_at[j-1] and bit j-1 of column_upper: the
+  // driver's variable and bound flag of column j, read as they change;
+  // slot_of[v]: variable v's slot (null: slot v). The reduced costs are to be
+  // set, then ready() called.
   void start(int cols, int slots, bool by_variable, const int* variable_at,
-             const Word* column_upper) {
+             const Word* column_upper, const int* slot_of = nullptr) {
     by_variable_ = by_variable;
     variable_at_ = variable_at;
+    slot_of_ = slot_of;
     column_upper_ = column_upper;
     slots_ = slots;
     // Padded to whole blocks with NaN, which never improves.
@@ -128,11 +133,11 @@ class Phase2Pricing {
     // d(j) moves by -(1 / h) d(s) where T(r, j) = 1, by (1 / h) d(s) where
     // T(r, j) = -1, and a gain by the same or the negated amount.
     a_plus_ = (1.0 / static_cast<double>(hs)) * ds;
-    entering_ = entering;
     if (by_variable_) {
       // Basic from now on; the leaving variable's slot holds NaN still.
-      gain_[entering - 1] = std::numeric_limits<double>::quiet_NaN();
-      column_of_[entering - 1] = 0;
+      entering_ = slot_of_variable(entering);
+      gain_[entering_ - 1] = std::numeric_limits<double>::quiet_NaN();
+      column_of_[entering_ - 1] = 0;
     }
   }
   // Rows spelt out in slots: plus and minus by slot word. Calls on words of
@@ -155,6 +160,78 @@ class Phase2Pricing {
     }
     blocks_.finish(pass);
   }
+  // The tables move_runs reads, sized for `ends` (slots whose words hold at
+  // most one run each, cuts::ColumnEnds::one_run_per_word).
+  void use_runs(const cuts::ColumnEnds& ends) {
+    other_first_ = cuts::kFirstSide + cuts::kSecondSide;
+    other_last_ = 0;
+    for (int w = 0; w < ends.words(); ++w) {
+      if (ends.run_count(w) == 0) continue;
+      const int other = ends.run(w, 0).other_word * 64 + ends.run(w, 0).other_bit;
+      other_first_ = std::min(other_first_, other);
+      other_last_ = std::max(other_last_, other + kWordBits);
+    }
+    if (other_last_ < other_first_) other_last_ = other_first_;
+    outside_.assign(other_last_ - other_first_, 0.0);
+    inside_.assign(other_last_ - other_first_, 0.0);
+  }
+
+  // The exchange step's moves on such slots, the pivot row being the cut of
+  // `cut`, never spelt out. Within a run, the lanes that move are those
+  // whose other end lies outside the cut when the shared end is inside it,
+  // inside when the shared end is outside; and the move of a lane at its
+  // lower bound depends only on the side of the end that is inside. So two
+  // tables by the row of the other end, built once per step, give every
+  // lane's move: a block is one subtraction per lane, 0.0 where nothing
+  // moves. Lanes at their upper bound (few) and column s's own lane are put
+  // right afterwards from their old values.
+  void move_runs(const cuts::CutRow& cut, const cuts::ColumnEnds& ends) {
+    const cuts::Membership members(cut);
+    // Subtracted from a gain at the lower bound where the end inside lies on
+    // the first side (a +1 entry of the pivot row when the lower end of the
+    // leaving variable lies on that side: d - a_plus, a gain -d + a_plus).
+    const double first_side = cut.lower_end_first ? -a_plus_ : a_plus_;
+    for (int row = other_first_; row < other_last_; ++row) {
+      const bool inside = members.inside(row / 64, row % 64) != 0;
+      const bool on_first = row < cuts::kFirstSide;
+      // outside_: the shared end (on the other side) is the one inside.
+      outside_[row - other_first_] = inside ? 0.0 : (on_first ? -first_side : first_side);
+      inside_[row - other_first_] = inside ? (on_first ? first_side : -first_side) : 0.0;
+    }
+    const int skip = slot(s_);  // column s's own entry moves nothing
+    const int skip_word = (skip - 1) / kWordBits;
+    const Word skip_bit = Word{1} << ((skip - 1) % kWordBits);
+    const blocks::SubtractKernel kernel = blocks::subtract_and_find_top_kernel();
+    for (int w = 0; w < ends.words(); ++w) {
+      if (ends.run_count(w) == 0) continue;
+      const cuts::ColumnEnds::Run& run = ends.run(w, 0);
+      const Word shared_inside = members.inside(run.common_word, run.common_bit);
+      const Word others_inside = members.from(run.other_word, run.other_bit) & run.span;
+      const Word moving =
+          (shared_inside & ~others_inside & run.span) | (~shared_inside & others_inside);
+      if (moving == 0) continue;
+      const int other = run.other_word * 64 + run.other_bit - other_first_;
+      const double* step = (shared_inside != 0 ? outside_ : inside_).data() + other;
+      double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
+      const Word fix = moving & (upper_[w] | (w == skip_word ? skip_bit : 0));
+      if (fix == 0) {
+        blocks_.set_top(w, kernel(g, step));
+        continue;
+      }
+      double old[kWordBits];
+      for (Word bits = fix; bits != 0; bits &= bits - 1)
+        old[std::countr_zero(bits)] = g[std::countr_zero(bits)];
+      kernel(g, step);
+      for (Word bits = fix; bits != 0; bits &= bits - 1) {
+        const int k = std::countr_zero(bits);
+        // At the upper bound a gain moves the other way: g + step is
+        // exactly g - (-step).
+        g[k] = w == skip_word && (Word{1} << k) == skip_bit ? old[k] : old[k] + step[k];
+      }
+      blocks_.retake_top(w);
+    }
+  }
+
   void finish_exchange() {
     const int k = slot(s_);
     copy_flag(s_);
@@ -165,7 +242,10 @@ class Phase2Pricing {
   }
 
  private:
-  int slot(int column) const { return by_variable_ ? variable_at_[column - 1] : column; }
+  int slot(int column) const {
+    return by_variable_ ? slot_of_variable(variable_at_[column - 1]) : column;
+  }
+  int slot_of_variable(int v) const { return slot_of_ != nullptr ? slot_of_[v] : v; }
   bool slot_upper(int k) const {
     return (upper_[(k - 1) / kWordBits] >> ((k - 1) % kWordBits)) & 1;
   }
@@ -180,6 +260,7 @@ class Phase2Pricing {
 
   bool by_variable_ = false;
   const int* variable_at_ = nullptr;    // the driver's N
+  const int* slot_of_ = nullptr;        // by variable: each one's slot (null: its own number)
   const Word* column_upper_ = nullptr;  // the driver's F, by column
   int slots_ = 0;
   std::vector<double> gain_;    // by slot: d at upper, -d at lower (NaN: no column)
@@ -187,8 +268,14 @@ class Phase2Pricing {
   std::vector<int> column_of_;  // by variable: its column, 0 while basic
   BlockPricing blocks_;
   int s_ = 0, hs_ = 0,
-      entering_ = 0;                // the exchange step: column, pivot element, entering variable
+      entering_ = 0;                // the exchange step: column, pivot element, entering slot
   double ds_ = 0.0, a_plus_ = 0.0;  // d(s) and (1 / h) d(s)
+  // move_runs' tables over the rows [other_first_, other_last_) that other
+  // ends take (numbered as cuts::ColumnEnds::Run numbers them): the move of a
+  // lane at its lower bound by the row of its other end, when the shared end
+  // is inside the cut and when it is outside.
+  int other_first_ = 0, other_last_ = 0;
+  std::vector<double> outside_, inside_;
 };
 
 }  // namespace lp

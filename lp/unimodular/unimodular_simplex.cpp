@@ -88,8 +88,9 @@ UnimodularSimplex::PhaseOutcome UnimodularSimplex::phase2(std::span<double> c) {
   // With cuts the pivot rows are spelt out by variable from here on: the
   // columns change places at every exchange step, the variables never.
   rows_by_variable_ = cut_rows_on_;
-  phase2_pricing_.start(cols, rows_by_variable_ ? ntot_ : cols, rows_by_variable_, nonbasic_.data(),
-                        upper_bits_.data());
+  const int slots = rows_by_variable_ ? plan_variable_slots() : cols;
+  phase2_pricing_.start(cols, slots, rows_by_variable_, nonbasic_.data(), upper_bits_.data(),
+                        rows_by_variable_ ? slot_of_.data() : nullptr);
   for (int j = 1; j <= cols; ++j) {
     phase2_pricing_.set_reduced_cost(j, c[nonbasic_[j - 1] - 1] - sum[j - 1]);
   }
@@ -142,9 +143,9 @@ void UnimodularSimplex::build_cut_rows() {
 #endif
   cut_rows_ = std::move(built);
   if (rows_by_variable_) {
-    ends_.resize(ntot_);
+    ends_.resize(slot_of_.back() == 0 ? 0 : *std::max_element(slot_of_.begin(), slot_of_.end()));
     for (int v = 1; v <= ntot_; ++v) {
-      ends_.assign(v - 1, variable_end(v, first_colour_, cuts::kFirstSide),
+      ends_.assign(slot_of_[v] - 1, variable_end(v, first_colour_, cuts::kFirstSide),
                    variable_end(v, 1 - first_colour_, cuts::kSecondSide));
     }
   } else {
@@ -153,6 +154,11 @@ void UnimodularSimplex::build_cut_rows() {
     for (int j = 1; j <= cols; ++j) ends_.assign(j - 1, first_end(j), second_end(j));
   }
   ends_.refresh_runs();
+  // Moving the gains from the cut pays where the moves otherwise go one gain
+  // at a time; the vector kernels take the spelt-out row as fast.
+  runs_by_word_ = rows_by_variable_ && ends_.one_run_per_word() &&
+                  blocks::move_and_find_top_kernel() == blocks::move_and_find_top_plain;
+  if (runs_by_word_) phase2_pricing_.use_runs(ends_);
   end_words_.reset(ends_);
   pivot_plus_.assign(ends_.words(), 0);
   pivot_minus_.assign(ends_.words(), 0);
@@ -328,8 +334,19 @@ void UnimodularSimplex::exchange_words(Rule& rule, std::vector<int>& words) {
   const int r = step_.r;
   const Word* plus_r = nullptr;
   const Word* minus_r = nullptr;
+  // With one run per word, the gains move from the cut itself; the row is
+  // spelt out only for the checks of a build that keeps the bit sets.
+  bool moved = false;
+  if constexpr (std::is_same_v<Rule, Phase2Pricing>) {
+    if (runs_by_word_) {
+      rule.move_runs(cut_rows_[r - 1], ends_);
+      moved = true;
+    }
+  }
   // The pivot row is sparse: only its nonzero words take part.
-  if (cut_rows_on_) {
+  if (moved && !keeps_bit_sets()) {
+    // Nothing to spell out.
+  } else if (cut_rows_on_) {
     const cuts::CutRow& cut = cut_rows_[r - 1];
     if (end_words_.cheaper_to_look_everywhere(cut, ends_.words())) {
       cuts::expand(cut, ends_, pivot_plus_.data(), pivot_minus_.data(), words);
@@ -345,7 +362,7 @@ void UnimodularSimplex::exchange_words(Rule& rule, std::vector<int>& words) {
     minus_r = t_.minus(r);
     find_row_words(r, words);
   }
-  rule.move(words, plus_r, minus_r);
+  if (!moved) rule.move(words, plus_r, minus_r);
   if (cut_rows_on_) {
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
       if (column_rows_[k] != r) cut_rows_[column_rows_[k] - 1].subtract(cut_rows_[r - 1]);
@@ -364,6 +381,34 @@ void UnimodularSimplex::exchange_words(Rule& rule, std::vector<int>& words) {
   }
 #endif
   subtract_pivot_row(plus_r, minus_r, words);
+}
+
+int UnimodularSimplex::plan_variable_slots() {
+  // Each run of variables that share an end (their other ends consecutive)
+  // starts on a word of its own, when that leaves few slots empty: a word
+  // then holds one run, and an exchange step moves its gains from the cut
+  // without spelling the row out.
+  slot_of_.assign(static_cast<std::size_t>(ntot_) + 1, 0);
+  int next = 0;  // the next slot, from 0
+  int last_first = -1, last_second = -1;
+  int shape = 0;  // of the current run: 1 the first-side end shared, 2 the second-side end
+  for (int v = 1; v <= ntot_; ++v) {
+    const int f = variable_end(v, first_colour_, cuts::kFirstSide);
+    const int s = variable_end(v, 1 - first_colour_, cuts::kSecondSide);
+    int continues = 0;
+    if (v > 1 && f != cuts::kFirstSide - 1 && s != cuts::kSecondSide - 1) {
+      if (shape != 2 && f == last_first && s == last_second + 1) continues = 1;
+      if (shape != 1 && s == last_second && f == last_first + 1) continues = 2;
+    }
+    if (continues == 0 && v > 1) next = (next + kWordBits - 1) / kWordBits * kWordBits;
+    shape = continues;
+    slot_of_[v] = ++next;
+    last_first = f;
+    last_second = s;
+  }
+  if (next <= ntot_ + ntot_ / 2) return next;
+  for (int v = 1; v <= ntot_; ++v) slot_of_[v] = v;  // too many empty slots: in order
+  return ntot_;
 }
 
 void UnimodularSimplex::subtract_pivot_row(const Word* plus_r, const Word* minus_r,
@@ -408,7 +453,7 @@ void UnimodularSimplex::check_pivot_row(const std::vector<int>& words) {
     column_plus_.assign(t_.words(), 0);
     column_minus_.assign(t_.words(), 0);
     for (int j = 1; j <= static_cast<int>(nonbasic_.size()); ++j) {
-      const int v = (j == s ? basic_[r - 1] : nonbasic_[j - 1]) - 1;
+      const int v = slot_of_[j == s ? basic_[r - 1] : nonbasic_[j - 1]] - 1;
       const Word bit = Word{1} << ((j - 1) % kWordBits);
       if ((all_plus[v / kWordBits] >> (v % kWordBits)) & 1) {
         column_plus_[(j - 1) / kWordBits] |= bit;

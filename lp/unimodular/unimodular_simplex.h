@@ -116,6 +116,9 @@ class UnimodularSimplex {
   template <typename Rule>
   void exchange_words(Rule& rule, std::vector<int>& words);
 
+  // Phase 2's slots by variable (slot_of_), their count returned.
+  int plan_variable_slots();
+
   // row_i <- row_i - (T(i, s) / h) row_r on the bit sets, for the rows with
   // an entry in column s; plus_r and minus_r: the pivot row by column,
   // nonzero only in `words`.
@@ -171,6 +174,8 @@ class UnimodularSimplex {
   int first_colour_ = 0;         // the side with fewer rows
   bool cut_rows_on_ = false;
   bool rows_by_variable_ = false;  // phase 2 with cuts: ends_ and the pivot rows by variable
+  std::vector<int> slot_of_;       // by variable: its slot in phase 2's rows, from 1
+  bool runs_by_word_ = false;      // ... and every word of slots holds at most one run
 #ifndef NDEBUG
   std::vector<Word> column_plus_, column_minus_;  // the pivot row by column, to check
 #endif

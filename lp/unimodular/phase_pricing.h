@@ -191,12 +191,17 @@ class Phase2Pricing {
     // the first side (a +1 entry of the pivot row when the lower end of the
     // leaving variable lies on that side: d - a_plus, a gain -d + a_plus).
     const double first_side = cut.lower_end_first ? -a_plus_ : a_plus_;
+    // By a row's membership bit: outside_ holds the move where the shared
+    // end (on the other side) is the one inside, inside_ where the row is.
+    const double when_out[2][2] = {{first_side, 0.0}, {-first_side, 0.0}};  // [on first][inside]
+    const double when_in[2][2] = {{0.0, -first_side}, {0.0, first_side}};
+    double* out = outside_.data() - other_first_;
+    double* in = inside_.data() - other_first_;
     for (int row = other_first_; row < other_last_; ++row) {
-      const bool inside = members.inside(row / 64, row % 64) != 0;
-      const bool on_first = row < cuts::kFirstSide;
-      // outside_: the shared end (on the other side) is the one inside.
-      outside_[row - other_first_] = inside ? 0.0 : (on_first ? -first_side : first_side);
-      inside_[row - other_first_] = inside ? (on_first ? first_side : -first_side) : 0.0;
+      const int inside = static_cast<int>(members.inside(row / 64, row % 64) & 1);
+      const int on_first = row < cuts::kFirstSide ? 1 : 0;
+      out[row] = when_out[on_first][inside];
+      in[row] = when_in[on_first][inside];
     }
     const int skip = slot(s_);  // column s's own entry moves nothing
     const int skip_word = (skip - 1) / kWordBits;

@@ -76,6 +76,8 @@ class BlockPricing {
     pass.pending_ = -1;
   }
 
+  // Block b's largest gain as last recorded.
+  double top(int b) const { return block_top_[b]; }
   // Block b's largest gain is `top`, found by a kernel of the caller's.
   void set_top(int b, double top) { record_top(b, top); }
   // Block b's gains changed: its largest gain is taken afresh.

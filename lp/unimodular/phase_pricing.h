@@ -219,6 +219,10 @@ class Phase2Pricing {
       const double* step = (shared_inside != 0 ? outside_ : inside_).data() + other;
       double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
       const Word fix = moving & (upper_[w] | (w == skip_word ? skip_bit : 0));
+      if (has_few_bits(moving)) {
+        move_few(w, moving, fix, w == skip_word ? skip_bit : 0, step);
+        continue;
+      }
       if (fix == 0) {
         blocks_.set_top(w, kernel(g, step));
         continue;
@@ -234,6 +238,42 @@ class Phase2Pricing {
         g[k] = w == skip_word && (Word{1} << k) == skip_bit ? old[k] : old[k] + step[k];
       }
       blocks_.retake_top(w);
+    }
+  }
+
+  // Up to kFewLanes bits set: a block with so few lanes to move is cheaper
+  // to move lane by lane than whole.
+  static constexpr int kFewLanes = 8;
+  static bool has_few_bits(Word bits) {
+    for (int k = 0; k < kFewLanes; ++k) bits &= bits - 1;
+    return bits == 0;
+  }
+
+  // Block w's lanes in `moving` moved one at a time (those in `fix` the
+  // other way, or in `skip` not at all), its largest gain kept from the old
+  // one unless a lane that held it fell.
+  void move_few(int w, Word moving, Word fix, Word skip, const double* step) {
+    double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
+    const double top = blocks_.top(w);
+    double largest = top;
+    bool top_fell = false;
+    for (Word bits = moving; bits != 0; bits &= bits - 1) {
+      const int k = std::countr_zero(bits);
+      const Word bit = Word{1} << k;
+      const double old = g[k];
+      // At the upper bound a gain moves the other way: g + step is exactly
+      // g - (-step).
+      const double moved = (fix & bit) == 0    ? old - step[k]
+                           : (skip & bit) != 0 ? old
+                                               : old + step[k];
+      g[k] = moved;
+      top_fell |= (old == top) & (moved < old);
+      largest = moved > largest ? moved : largest;  // NaN never wins
+    }
+    if (top_fell) {
+      blocks_.retake_top(w);
+    } else {
+      blocks_.set_top(w, largest);
     }
   }
 

@@ -67,11 +67,12 @@ class DriveOutPricing {
 // Phase 2: the reduced costs held as gains (-d at the lower bound, d at the
 // upper), searched block by block. The gains lie in slots: the columns
 // themselves when the pivot rows come spelt out by column, or the variables
-// (slot v for variable v) when they come spelt out by variable, the order in
-// which a transportation problem's columns keep their long runs
-// (lp/unimodular/cut_rows.h) however often the columns change places. A basic
-// variable's slot then holds NaN, which never improves, and each slot knows
-// its column for the tie-break.
+// in order (each run of them that shares an end perhaps starting a word of
+// its own) when they come by variable, the order in which a transportation
+// problem's columns keep their long runs (lp/unimodular/cut_rows.h) however
+// often the columns change places. A basic variable's slot then holds NaN,
+// which never improves, as do the slots left empty, and each slot knows its
+// column for the tie-break.
 class Phase2Pricing {
  public:
   // cols columns, `slots` slots (cols, or by_variable as many as the

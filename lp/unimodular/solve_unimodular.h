@@ -30,10 +30,13 @@
 // (lp/unimodular/cut_rows.h): an exchange step changes it by an exclusive or
 // of a few words, and only the pivot row is ever spelt out, on the words
 // where the columns of its rows lie, a run of columns at a time (or with
-// vector byte permutes where the machine has them). Phase 2 spells its rows
-// out and keeps its gains by variable rather than by column: the columns
-// change places at every exchange step, which would break the runs, while
-// the variables keep theirs. Where the rows do not fit that form (too many
+// vector byte permutes or shuffles where the machine has them). Phase 2
+// keeps its gains by variable rather than by column: the columns change
+// places at every exchange step, which would break the runs, while the
+// variables keep theirs; each run of variables that share an end starts a
+// word of its own, and where the machine has no vector kernels for the moves
+// the gains move straight from the cut, never spelt out
+// (Phase2Pricing::move_runs). Where the rows do not fit that form (too many
 // on a side), each row is two bit sets, its +1 and its -1 entries.
 #pragma once
 

@@ -172,12 +172,6 @@ __attribute__((target("avx512f,avx512bw"))) double subtract_and_find_top_avx512(
   return _mm512_cvtsd_f64(top);
 }
 
-bool has_avx512() {
-  static const bool available =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return available;
-}
-
 }  // namespace
 #endif
 
@@ -225,36 +219,21 @@ __attribute__((target("avx2"))) double subtract_and_find_top_avx2(double* g, con
   return _mm256_cvtsd_f64(top);
 }
 
-bool has_avx2() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
-
 }  // namespace
 #endif
 
 std::vector<Kernel> move_and_find_top_kernels() {
-  std::vector<Kernel> kernels;
-#if defined(LP_AVX512_KERNELS)
-  if (has_avx512()) kernels.push_back(move_and_find_top_avx512);
-#endif
-#if defined(LP_AVX2_KERNELS)
-  if (has_avx2()) kernels.push_back(move_and_find_top_avx2);
-#endif
-  kernels.push_back(move_and_find_top_plain);
-  return kernels;
+  return runnable_versions<Kernel>(
+      {{machine_has_avx512(), LP_AVX512_VERSION(move_and_find_top_avx512)},
+       {machine_has_avx2(), LP_AVX2_VERSION(move_and_find_top_avx2)}},
+      move_and_find_top_plain);
 }
 
 std::vector<SubtractKernel> subtract_and_find_top_kernels() {
-  std::vector<SubtractKernel> kernels;
-#if defined(LP_AVX512_KERNELS)
-  if (has_avx512()) kernels.push_back(subtract_and_find_top_avx512);
-#endif
-#if defined(LP_AVX2_KERNELS)
-  if (has_avx2()) kernels.push_back(subtract_and_find_top_avx2);
-#endif
-  kernels.push_back(subtract_and_find_top_plain);
-  return kernels;
+  return runnable_versions<SubtractKernel>(
+      {{machine_has_avx512(), LP_AVX512_VERSION(subtract_and_find_top_avx512)},
+       {machine_has_avx2(), LP_AVX2_VERSION(subtract_and_find_top_avx2)}},
+      subtract_and_find_top_plain);
 }
 
 SubtractKernel subtract_and_find_top_kernel() {

@@ -306,13 +306,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const Cu
   out.finish();
 }
 
-bool has_vbmi() {
-  static const bool available = __builtin_cpu_supports("avx512f") &&
-                                __builtin_cpu_supports("avx512bw") &&
-                                __builtin_cpu_supports("avx512vbmi");
-  return available;
-}
-
 }  // namespace
 #endif
 
@@ -387,68 +380,41 @@ __attribute__((target("avx2"))) void expand_avx2(const CutRow& row, const Column
   out.finish();
 }
 
-bool has_avx2() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
-
 }  // namespace
 #endif
 
+namespace {
+
+// An expansion on a word list in the form of expand_runs.
+template <void (*Expand)(const CutRow&, const ColumnEnds&, WordList, Word*, Word*,
+                         std::vector<int>&)>
+void on_words(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
+              std::vector<int>& nonzero, const std::vector<int>* words) {
+  Expand(row, ends, word_list(ends, words), plus, minus, nonzero);
+}
+
+Expansion fastest_expansion() {
+  static const Expansion fastest = expansions().front();
+  return fastest;
+}
+
+}  // namespace
+
 std::vector<Expansion> expansions() {
-  std::vector<Expansion> versions;
-#if defined(LP_AVX512_KERNELS)
-  if (has_vbmi()) {
-    versions.push_back([](const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
-                          std::vector<int>& nonzero, const std::vector<int>* words) {
-      expand_vbmi(row, ends, word_list(ends, words), plus, minus, nonzero);
-    });
-  }
-#endif
-#if defined(LP_AVX2_KERNELS)
-  if (has_avx2()) {
-    versions.push_back([](const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
-                          std::vector<int>& nonzero, const std::vector<int>* words) {
-      expand_avx2(row, ends, word_list(ends, words), plus, minus, nonzero);
-    });
-  }
-#endif
-  versions.push_back(expand_runs);
-  return versions;
+  return runnable_versions<Expansion>(
+      {{machine_has_avx512_vbmi(), LP_AVX512_VERSION(on_words<expand_vbmi>)},
+       {machine_has_avx2(), LP_AVX2_VERSION(on_words<expand_avx2>)}},
+      expand_runs);
 }
 
 void expand(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* minus,
             std::vector<int>& nonzero) {
-#if defined(LP_AVX512_KERNELS)
-  if (has_vbmi()) {
-    expand_vbmi(row, ends, word_list(ends, nullptr), plus, minus, nonzero);
-    return;
-  }
-#endif
-#if defined(LP_AVX2_KERNELS)
-  if (has_avx2()) {
-    expand_avx2(row, ends, word_list(ends, nullptr), plus, minus, nonzero);
-    return;
-  }
-#endif
-  expand_runs(row, ends, plus, minus, nonzero);
+  fastest_expansion()(row, ends, plus, minus, nonzero, nullptr);
 }
 
 void expand_words(const CutRow& row, const ColumnEnds& ends, const std::vector<int>& words,
                   Word* plus, Word* minus, std::vector<int>& nonzero) {
-#if defined(LP_AVX512_KERNELS)
-  if (has_vbmi()) {
-    expand_vbmi(row, ends, word_list(ends, &words), plus, minus, nonzero);
-    return;
-  }
-#endif
-#if defined(LP_AVX2_KERNELS)
-  if (has_avx2()) {
-    expand_avx2(row, ends, word_list(ends, &words), plus, minus, nonzero);
-    return;
-  }
-#endif
-  expand_runs(row, ends, plus, minus, nonzero, &words);
+  fastest_expansion()(row, ends, plus, minus, nonzero, &words);
 }
 
 }  // namespace lp::cuts

@@ -113,6 +113,20 @@ double move_and_find_top_plain(double* g, Word down, Word up, double step) {
 #if defined(LP_AVX512_KERNELS)
 namespace {
 
+// The largest of eight lanes, none of them NaN: the largest lane in every
+// lane, in three steps.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline double largest_lane(
+    __m512d largest) {
+  const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
+                             _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+                             _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)};
+  __m512d top = largest;
+  for (const __m512i& order : orders) {
+    top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
+  }
+  return _mm512_cvtsd_f64(top);
+}
+
 // Vector v of a block: its eight gains moved (the lane masks shifted out of
 // the 64-bit masks in mask registers, by a constant as the instruction
 // wants), stored and taken into the running maximum.
@@ -141,15 +155,7 @@ __attribute__((target("avx512f,avx512bw"))) double move_and_find_top_avx512(doub
   __m512d largest = _mm512_set1_pd(-1.0);
   move_all_lanes(std::make_integer_sequence<int, 8>{}, g, _cvtu64_mask64(down), _cvtu64_mask64(up),
                  _mm512_set1_pd(step), largest);
-  // The largest lane in every lane, in three steps (no lane holds NaN).
-  const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
-                             _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
-                             _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)};
-  __m512d top = largest;
-  for (const __m512i& order : orders) {
-    top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
-  }
-  return _mm512_cvtsd_f64(top);
+  return largest_lane(largest);
 }
 
 __attribute__((target("avx512f,avx512bw"))) double subtract_and_find_top_avx512(double* g,
@@ -161,15 +167,7 @@ __attribute__((target("avx512f,avx512bw"))) double subtract_and_find_top_avx512(
     // With a NaN lane the maximum takes its second operand: NaN never wins.
     largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
   }
-  // The largest lane in every lane, in three steps (no lane holds NaN).
-  const __m512i orders[3] = {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4),
-                             _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
-                             _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)};
-  __m512d top = largest;
-  for (const __m512i& order : orders) {
-    top = _mm512_mask_max_pd(top, 0xff, top, _mm512_mask_permutexvar_pd(top, 0xff, order, top));
-  }
-  return _mm512_cvtsd_f64(top);
+  return largest_lane(largest);
 }
 
 }  // namespace
@@ -177,6 +175,13 @@ __attribute__((target("avx512f,avx512bw"))) double subtract_and_find_top_avx512(
 
 #if defined(LP_AVX2_KERNELS)
 namespace {
+
+// The largest of four lanes, none of them NaN.
+__attribute__((target("avx2"), always_inline)) inline double largest_lane(__m256d largest) {
+  __m256d top = _mm256_max_pd(largest, _mm256_permute2f128_pd(largest, largest, 1));
+  top = _mm256_max_pd(top, _mm256_permute_pd(top, 0b0101));
+  return _mm256_cvtsd_f64(top);
+}
 
 // Four lanes per vector for machines without 512-bit vectors: each lane's
 // bit of the masks is shifted up to the lane's sign bit, which is all the
@@ -201,9 +206,7 @@ __attribute__((target("avx2"))) double move_and_find_top_avx2(double* g, Word do
     // With a NaN lane the maximum takes its second operand: NaN never wins.
     largest = _mm256_max_pd(x, largest);
   }
-  __m256d top = _mm256_max_pd(largest, _mm256_permute2f128_pd(largest, largest, 1));
-  top = _mm256_max_pd(top, _mm256_permute_pd(top, 0b0101));
-  return _mm256_cvtsd_f64(top);
+  return largest_lane(largest);
 }
 
 __attribute__((target("avx2"))) double subtract_and_find_top_avx2(double* g, const double* d) {
@@ -214,9 +217,7 @@ __attribute__((target("avx2"))) double subtract_and_find_top_avx2(double* g, con
     // With a NaN lane the maximum takes its second operand: NaN never wins.
     largest = _mm256_max_pd(x, largest);
   }
-  __m256d top = _mm256_max_pd(largest, _mm256_permute2f128_pd(largest, largest, 1));
-  top = _mm256_max_pd(top, _mm256_permute_pd(top, 0b0101));
-  return _mm256_cvtsd_f64(top);
+  return largest_lane(largest);
 }
 
 }  // namespace

@@ -43,12 +43,12 @@ class BlockPricing {
     finish(pass);
   }
 
-  // Blocks moved group by group: the blocks per group, so that passes over
-  // different groups may run side by side.
+  // Blocks per group: a group whose best block got worse is rescanned
+  // before the next choice.
   static constexpr int kGroup = 32;
 
-  // One run of moves over some blocks. Passes may run at the same time on
-  // different threads when they touch different groups of blocks.
+  // One run of moves over some blocks: it holds the block whose largest gain
+  // the plain kernel takes one block later (see move).
   class Pass {
     friend class BlockPricing;
     int pending_ = -1;  // block moved whose largest gain is still to be taken

@@ -141,9 +141,7 @@ class Phase2Pricing {
       column_of_[entering_ - 1] = 0;
     }
   }
-  // Rows spelt out in slots: plus and minus by slot word. Calls on words of
-  // different groups of blocks (BlockPricing::kGroup words each) may run at
-  // the same time.
+  // Rows spelt out in slots: plus and minus by slot word.
   void move(std::span<const int> words, const Word* plus_r, const Word* minus_r) {
     const int skip = slot(s_);  // column s's own entry moves nothing
     const int skip_word = (skip - 1) / kWordBits;

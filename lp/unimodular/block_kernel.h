@@ -72,6 +72,9 @@ std::vector<Kernel> move_and_find_top_kernels();
 // The same, plain C++: the reference for the vector versions.
 double move_and_find_top_plain(double* g, Word down, Word up, double step);
 
+// Whether this machine moves gains one at a time (no vector version runs).
+inline bool moves_one_at_a_time() { return move_and_find_top_kernel() == move_and_find_top_plain; }
+
 // The plain version in its two halves: the move, then the largest gain. The
 // maximum reads the block in pairs of lanes; right after single lanes of the
 // same pairs were stored, those reads wait until the stores have reached the

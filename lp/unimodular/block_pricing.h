@@ -33,51 +33,36 @@ class BlockPricing {
     block_key_.assign(blocks, 0);
     key_known_.assign(blocks, 0);
     kernel_ = blocks::move_and_find_top_kernel();
-    one_behind_ = kernel_ == blocks::move_and_find_top_plain;
+    one_behind_ = blocks::moves_one_at_a_time();
     const int groups = (blocks + kGroup - 1) / kGroup;
     group_top_.assign(groups, kNone);
     group_best_.assign(groups, 0);
     group_stale_.assign(groups, 1);
-    Pass pass;
-    for (int b = 0; b < blocks; ++b) move(pass, b, 0, 0, 0.0);
-    finish(pass);
+    pending_ = kNoBlock;
+    for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0);
+    settle();
   }
-
-  // Blocks per group: a group whose best block got worse is rescanned
-  // before the next choice.
-  static constexpr int kGroup = 32;
-
-  // One run of moves over some blocks: it holds the block whose largest gain
-  // the plain kernel takes one block later (see move).
-  class Pass {
-    friend class BlockPricing;
-    int pending_ = -1;  // block moved whose largest gain is still to be taken
-  };
 
   // Block b's gains in `down` lose `step`, those in `up` gain it. With the
   // plain kernel the block's largest gain is taken one block later, after
-  // the next block's move (blocks::move_gains); finish(pass) takes the last.
-  void move(Pass& pass, int b, Word down, Word up, double step) {
+  // the next block's move (blocks::move_gains); every block's is known again
+  // by the next choice.
+  void move(int b, Word down, Word up, double step) {
     double* g = gain_ + static_cast<std::size_t>(b) * blocks::kBlock;
     if (!one_behind_) {
       record_top(b, kernel_(g, down, up, step));
       return;
     }
     blocks::move_gains(g, down, up, step);
-    finish(pass);
-    pass.pending_ = b;
+    settle();
+    pending_ = b;
   }
 
-  // Every block of the pass has its largest gain recorded.
-  void finish(Pass& pass) {
-    if (pass.pending_ < 0) return;
-    const int b = pass.pending_;
-    record_top(b, blocks::find_top(gain_ + static_cast<std::size_t>(b) * blocks::kBlock));
-    pass.pending_ = -1;
+  // Block b's largest gain.
+  double top(int b) {
+    settle();
+    return block_top_[b];
   }
-
-  // Block b's largest gain as last recorded.
-  double top(int b) const { return block_top_[b]; }
   // Block b's largest gain is `top`, found by a kernel of the caller's.
   void set_top(int b, double top) { record_top(b, top); }
   // Block b's gains changed: its largest gain is taken afresh.
@@ -86,15 +71,12 @@ class BlockPricing {
   }
 
   // The gain in lane k (1-based) changed.
-  void refresh(int k) {
-    Pass pass;
-    move(pass, (k - 1) / blocks::kBlock, 0, 0, 0.0);
-    finish(pass);
-  }
+  void refresh(int k) { move((k - 1) / blocks::kBlock, 0, 0, 0.0); }
 
   // The column with the largest gain and its tie-break, 0 when no gain is 0
   // or more.
   int best_column() {
+    settle();
     double top = kNone;
     for (std::size_t g = 0; g < group_top_.size(); ++g) {
       if (group_stale_[g]) rescan_group(static_cast<int>(g));
@@ -126,7 +108,9 @@ class BlockPricing {
   }
 
  private:
+  static constexpr int kGroup = 32;      // blocks per group
   static constexpr double kNone = -1.0;  // below every gain that can improve
+  static constexpr int kNoBlock = -1;
 
   // Block b's largest gain is now top: its group follows.
   void record_top(int b, double top) {
@@ -141,6 +125,14 @@ class BlockPricing {
     } else if (group_best_[g] == b && top < old_top) {
       group_stale_[g] = 1;
     }
+  }
+
+  // The largest gain of the block moved last, when it is still to be taken.
+  void settle() {
+    if (pending_ == kNoBlock) return;
+    record_top(pending_,
+               blocks::find_top(gain_ + static_cast<std::size_t>(pending_) * blocks::kBlock));
+    pending_ = kNoBlock;
   }
 
   void rescan_group(int g) {
@@ -165,6 +157,7 @@ class BlockPricing {
   std::vector<double> block_top_;  // largest gain of each block (negative: none improves)
   blocks::Kernel kernel_ = nullptr;
   bool one_behind_ = false;             // the plain kernel, in its halves
+  int pending_ = kNoBlock;              // block moved whose largest gain is still to be taken
   std::vector<blocks::Key> block_key_;  // key of each block's best column, where known
   std::vector<char> key_known_;
   std::vector<double> group_top_;

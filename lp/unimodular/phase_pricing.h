@@ -146,7 +146,6 @@ class Phase2Pricing {
     const int skip = slot(s_);  // column s's own entry moves nothing
     const int skip_word = (skip - 1) / kWordBits;
     const Word not_skip = ~(Word{1} << ((skip - 1) % kWordBits));
-    BlockPricing::Pass pass;
     for (const int w : words) {
       const Word keep = w == skip_word ? not_skip : ~Word{0};
       const Word plus = plus_r[w] & keep;
@@ -154,10 +153,9 @@ class Phase2Pricing {
       const Word upper = upper_[w];
       // d(j) - a_plus at +1 entries, d(j) + a_plus at -1 entries; a gain
       // is -d(j) at the lower bound.
-      blocks_.move(pass, w, (plus & upper) | (minus & ~upper), (plus & ~upper) | (minus & upper),
+      blocks_.move(w, (plus & upper) | (minus & ~upper), (plus & ~upper) | (minus & upper),
                    a_plus_);
     }
-    blocks_.finish(pass);
   }
   // The tables move_runs reads, sized for `ends` (slots whose words hold at
   // most one run each, cuts::ColumnEnds::one_run_per_word).
@@ -182,8 +180,8 @@ class Phase2Pricing {
   // lower bound depends only on the side of the end that is inside. So two
   // tables by the row of the other end, built once per step, give every
   // lane's move: a block is one subtraction per lane, 0.0 where nothing
-  // moves. Lanes at their upper bound (few) and column s's own lane are put
-  // right afterwards from their old values.
+  // moves. Lanes at their upper bound (few) are put right afterwards from
+  // their old values.
   void move_runs(const cuts::CutRow& cut, const cuts::ColumnEnds& ends) {
     const cuts::Membership members(cut);
     // Subtracted from a gain at the lower bound where the end inside lies on
@@ -202,9 +200,9 @@ class Phase2Pricing {
       out[row] = when_out[on_first][inside];
       in[row] = when_in[on_first][inside];
     }
-    const int skip = slot(s_);  // column s's own entry moves nothing
-    const int skip_word = (skip - 1) / kWordBits;
-    const Word skip_bit = Word{1} << ((skip - 1) % kWordBits);
+    // Column s's own lane needs no care: by variable it is the leaving
+    // variable's, basic until now, so its gain is NaN, which any move
+    // leaves NaN, and finish_exchange sets it.
     const blocks::SubtractKernel kernel = blocks::subtract_and_find_top_kernel();
     for (int w = 0; w < ends.words(); ++w) {
       if (ends.run_count(w) == 0) continue;
@@ -216,29 +214,32 @@ class Phase2Pricing {
       if (moving == 0) continue;
       const int other = run.other_word * 64 + run.other_bit - other_first_;
       const double* step = (shared_inside != 0 ? outside_ : inside_).data() + other;
-      double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
-      const Word fix = moving & (upper_[w] | (w == skip_word ? skip_bit : 0));
+      const Word at_upper = moving & upper_[w];
       if (has_few_bits(moving)) {
-        move_few(w, moving, fix, w == skip_word ? skip_bit : 0, step);
+        move_few(w, moving, at_upper, step);
         continue;
       }
-      if (fix == 0) {
+      double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
+      if (at_upper == 0) {
         blocks_.set_top(w, kernel(g, step));
         continue;
       }
       double old[kWordBits];
-      for (Word bits = fix; bits != 0; bits &= bits - 1)
+      for (Word bits = at_upper; bits != 0; bits &= bits - 1) {
         old[std::countr_zero(bits)] = g[std::countr_zero(bits)];
+      }
       kernel(g, step);
-      for (Word bits = fix; bits != 0; bits &= bits - 1) {
+      for (Word bits = at_upper; bits != 0; bits &= bits - 1) {
         const int k = std::countr_zero(bits);
-        // At the upper bound a gain moves the other way: g + step is
-        // exactly g - (-step).
-        g[k] = w == skip_word && (Word{1} << k) == skip_bit ? old[k] : old[k] + step[k];
+        g[k] = moved_at_upper(old[k], step[k]);
       }
       blocks_.retake_top(w);
     }
   }
+
+  // A gain at its upper bound moves the other way: g + step is exactly
+  // g - (-step).
+  static double moved_at_upper(double gain, double step) { return gain + step; }
 
   // Up to kFewLanes bits set: a block with so few lanes to move is cheaper
   // to move lane by lane than whole.
@@ -248,23 +249,18 @@ class Phase2Pricing {
     return bits == 0;
   }
 
-  // Block w's lanes in `moving` moved one at a time (those in `fix` the
-  // other way, or in `skip` not at all), its largest gain kept from the old
-  // one unless a lane that held it fell.
-  void move_few(int w, Word moving, Word fix, Word skip, const double* step) {
+  // Block w's lanes in `moving` moved one at a time (those in `at_upper` the
+  // other way), its largest gain kept from the old one unless a lane that
+  // held it fell.
+  void move_few(int w, Word moving, Word at_upper, const double* step) {
     double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
     const double top = blocks_.top(w);
     double largest = top;
     bool top_fell = false;
     for (Word bits = moving; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
-      const Word bit = Word{1} << k;
       const double old = g[k];
-      // At the upper bound a gain moves the other way: g + step is exactly
-      // g - (-step).
-      const double moved = (fix & bit) == 0    ? old - step[k]
-                           : (skip & bit) != 0 ? old
-                                               : old + step[k];
+      const double moved = (at_upper >> k) & 1 ? moved_at_upper(old, step[k]) : old - step[k];
       g[k] = moved;
       top_fell |= (old == top) & (moved < old);
       largest = moved > largest ? moved : largest;  // NaN never wins

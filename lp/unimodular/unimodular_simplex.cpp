@@ -143,7 +143,7 @@ void UnimodularSimplex::build_cut_rows() {
 #endif
   cut_rows_ = std::move(built);
   if (rows_by_variable_) {
-    ends_.resize(slot_of_.back() == 0 ? 0 : *std::max_element(slot_of_.begin(), slot_of_.end()));
+    ends_.resize(slot_of_.back());  // the slots ascend with the variables
     for (int v = 1; v <= ntot_; ++v) {
       ends_.assign(slot_of_[v] - 1, variable_end(v, first_colour_, cuts::kFirstSide),
                    variable_end(v, 1 - first_colour_, cuts::kSecondSide));
@@ -156,8 +156,7 @@ void UnimodularSimplex::build_cut_rows() {
   ends_.refresh_runs();
   // Moving the gains from the cut pays where the moves otherwise go one gain
   // at a time; the vector kernels take the spelt-out row as fast.
-  runs_by_word_ = rows_by_variable_ && ends_.one_run_per_word() &&
-                  blocks::move_and_find_top_kernel() == blocks::move_and_find_top_plain;
+  runs_by_word_ = rows_by_variable_ && ends_.one_run_per_word() && blocks::moves_one_at_a_time();
   if (runs_by_word_) phase2_pricing_.use_runs(ends_);
   end_words_.reset(ends_);
   pivot_plus_.assign(ends_.words(), 0);
@@ -343,25 +342,7 @@ void UnimodularSimplex::exchange_words(Rule& rule, std::vector<int>& words) {
       moved = true;
     }
   }
-  // The pivot row is sparse: only its nonzero words take part.
-  if (moved && !keeps_bit_sets()) {
-    // Nothing to spell out.
-  } else if (cut_rows_on_) {
-    const cuts::CutRow& cut = cut_rows_[r - 1];
-    if (end_words_.cheaper_to_look_everywhere(cut, ends_.words())) {
-      cuts::expand(cut, ends_, pivot_plus_.data(), pivot_minus_.data(), words);
-    } else {
-      end_words_.candidates(cut, candidate_words_);
-      cuts::expand_words(cut, ends_, candidate_words_, pivot_plus_.data(), pivot_minus_.data(),
-                         words);
-    }
-    plus_r = pivot_plus_.data();
-    minus_r = pivot_minus_.data();
-  } else {
-    plus_r = t_.plus(r);
-    minus_r = t_.minus(r);
-    find_row_words(r, words);
-  }
+  if (!moved || keeps_bit_sets()) spell_out_pivot_row(words, plus_r, minus_r);
   if (!moved) rule.move(words, plus_r, minus_r);
   if (cut_rows_on_) {
     for (std::size_t k = 0; k < column_rows_.size(); ++k) {
@@ -381,6 +362,28 @@ void UnimodularSimplex::exchange_words(Rule& rule, std::vector<int>& words) {
   }
 #endif
   subtract_pivot_row(plus_r, minus_r, words);
+}
+
+void UnimodularSimplex::spell_out_pivot_row(std::vector<int>& words, const Word*& plus_r,
+                                            const Word*& minus_r) {
+  const int r = step_.r;
+  // The pivot row is sparse: only its nonzero words take part.
+  if (cut_rows_on_) {
+    const cuts::CutRow& cut = cut_rows_[r - 1];
+    if (end_words_.cheaper_to_look_everywhere(cut, ends_.words())) {
+      cuts::expand(cut, ends_, pivot_plus_.data(), pivot_minus_.data(), words);
+    } else {
+      end_words_.candidates(cut, candidate_words_);
+      cuts::expand_words(cut, ends_, candidate_words_, pivot_plus_.data(), pivot_minus_.data(),
+                         words);
+    }
+    plus_r = pivot_plus_.data();
+    minus_r = pivot_minus_.data();
+  } else {
+    plus_r = t_.plus(r);
+    minus_r = t_.minus(r);
+    find_row_words(r, words);
+  }
 }
 
 int UnimodularSimplex::plan_variable_slots() {

@@ -116,6 +116,11 @@ class UnimodularSimplex {
   template <typename Rule>
   void exchange_words(Rule& rule, std::vector<int>& words);
 
+  // The pivot row of step_ into `words` (the words with entries) and
+  // plus_r, minus_r (its +1 and -1 entries, by the words of its columns or,
+  // in phase 2 with cuts, of its slots).
+  void spell_out_pivot_row(std::vector<int>& words, const Word*& plus_r, const Word*& minus_r);
+
   // Phase 2's slots by variable (slot_of_), their count returned.
   int plan_variable_slots();
 

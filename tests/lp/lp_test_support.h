@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "lp/dense/solve_dense.h"
 #include "lp/dense/tableau.h"
 #include "lp/simplx.h"
+#include "lp/unimodular/cut_rows.h"
 
 namespace lp::testing {
 
@@ -28,6 +30,20 @@ struct TableauSetup {
 };
 
 inline constexpr double kPadding = -777.0;
+
+// A random cut of rows on both sides, about a quarter of the first side's
+// rows inside where sparse_first (else half), an eighth of the second's
+// where sparse_second; the "none" marks (last row of each side) never
+// inside, the side of the lower end random.
+inline cuts::CutRow random_cut(std::mt19937_64& rng, bool sparse_first, bool sparse_second) {
+  cuts::CutRow cut;
+  for (cuts::Word& w : cut.first) w = sparse_first ? rng() & rng() : rng();
+  for (cuts::Word& w : cut.second) w = sparse_second ? rng() & rng() & rng() : rng();
+  cut.first[cuts::kFirstWords - 1] &= ~(cuts::Word{1} << 63);
+  cut.second[cuts::kSecondWords - 1] &= ~(cuts::Word{1} << 63);
+  cut.lower_end_first = rng() % 2 == 0;
+  return cut;
+}
 
 class OwnedTableau {
  public:

@@ -48,18 +48,15 @@ TEST(BlockPricing, ChoiceFollowsEveryMoveOverManyBlocks) {
     const bool lone = step % 4 == 3;
     const int lone_block = static_cast<int>(rng() % kBlocks);
     const double amount = lone ? -1.0 : sixteenth(rng) / 64.0;
-    // A pass per group of blocks, as threads taking groups of their own do.
-    BlockPricing::Pass passes[(kBlocks + BlockPricing::kGroup - 1) / BlockPricing::kGroup];
     for (int b = 0; b < kBlocks; ++b) {
       if (lone ? b != lone_block : rng() % 3 == 0) continue;  // the pivot row misses it
       const Word live = b == kBlocks - 1 ? (Word{1} << (kCols % kBlock)) - 1 : ~Word{0};
       const Word moved = rng() & rng() & live;
       const Word down = moved & rng();
-      pricing.move(passes[b / BlockPricing::kGroup], b, down, moved & ~down, amount);
+      pricing.move(b, down, moved & ~down, amount);
       blocks::move_and_find_top_plain(expected.data() + static_cast<std::size_t>(b) * kBlock, down,
                                       moved & ~down, amount);
     }
-    for (BlockPricing::Pass& pass : passes) pricing.finish(pass);
     if (step % 5 == 0) {  // a lane changed by itself (a bound flip)
       const int k = static_cast<int>(rng() % kCols);
       gain[k] = -gain[k];

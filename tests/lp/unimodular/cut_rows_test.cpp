@@ -8,8 +8,40 @@
 #include <random>
 #include <vector>
 
+#include "lp_test_support.h"
+
 namespace lp::cuts {
 namespace {
+
+// About a third of the words of a row, ascending.
+std::vector<int> random_words(std::mt19937_64& rng, int words) {
+  std::vector<int> listed;
+  for (int w = 0; w < words; ++w) {
+    if (rng() % 3 == 0) listed.push_back(w);
+  }
+  return listed;
+}
+
+// `expansion` gives the plain expansion's entries and words, on every word
+// and on the listed ones.
+void expect_like_plain(Expansion expansion, const CutRow& row, const ColumnEnds& ends,
+                       const std::vector<int>& listed) {
+  std::vector<Word> plus(ends.words()), minus(ends.words());
+  std::vector<Word> plain_plus(ends.words()), plain_minus(ends.words());
+  std::vector<int> nonzero, plain_nonzero;
+  expansion(row, ends, plus.data(), minus.data(), nonzero, nullptr);
+  expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_nonzero);
+  ASSERT_EQ(plus, plain_plus);
+  ASSERT_EQ(minus, plain_minus);
+  ASSERT_EQ(nonzero, plain_nonzero);
+  expansion(row, ends, plus.data(), minus.data(), nonzero, &listed);
+  expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_nonzero, &listed);
+  ASSERT_EQ(nonzero, plain_nonzero);
+  for (const int w : listed) {
+    ASSERT_EQ(plus[w], plain_plus[w]) << "word " << w;
+    ASSERT_EQ(minus[w], plain_minus[w]) << "word " << w;
+  }
+}
 
 TEST(CutRows, VectorAndPlainExpansionsAgree) {
   std::mt19937_64 rng(20261213);
@@ -26,35 +58,24 @@ TEST(CutRows, VectorAndPlainExpansionsAgree) {
       const int second = shape == 1 ? kSecondSide - 1 : static_cast<int>(rng() % second_rows);
       ends.set(j, first, second);
     }
-    CutRow row;
-    for (Word& w : row.first) w = rng() & rng();
-    for (Word& w : row.second) w = trial % 2 == 0 ? rng() & rng() & rng() : rng();
-    row.first[kFirstWords - 1] &= ~(Word{1} << 63);  // the "none" marks are never inside
-    row.second[kSecondWords - 1] &= ~(Word{1} << 63);
-    row.lower_end_first = rng() % 2 == 0;
-    std::vector<Word> plus(ends.words()), minus(ends.words());
-    std::vector<Word> plain_plus(ends.words()), plain_minus(ends.words());
-    std::vector<int> nonzero, plain_nonzero;
-    expand(row, ends, plus.data(), minus.data(), nonzero);
-    expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_nonzero);
-    ASSERT_EQ(plus, plain_plus) << "trial " << trial;
-    ASSERT_EQ(minus, plain_minus) << "trial " << trial;
-    ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial;
-    // Every version this machine runs, on every word and on a list of them.
-    std::vector<int> listed;
-    for (int w = 0; w < ends.words(); ++w) {
-      if (rng() % 3 == 0) listed.push_back(w);
-    }
-    std::vector<int> plain_listed;
-    expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_listed, &listed);
+    const CutRow row = lp::testing::random_cut(rng, true, trial % 2 == 0);
+    const std::vector<int> listed = random_words(rng, ends.words());
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    // The entry points, then every version this machine runs.
+    ASSERT_NO_FATAL_FAILURE(expect_like_plain(
+        [](const CutRow& r, const ColumnEnds& e, Word* plus, Word* minus, std::vector<int>& nonzero,
+           const std::vector<int>* words) {
+          if (words == nullptr) {
+            expand(r, e, plus, minus, nonzero);
+          } else {
+            expand_words(r, e, *words, plus, minus, nonzero);
+          }
+        },
+        row, ends, listed));
     const std::vector<Expansion> versions = expansions();
     for (std::size_t v = 0; v < versions.size(); ++v) {
-      versions[v](row, ends, plus.data(), minus.data(), nonzero, nullptr);
-      ASSERT_EQ(plus, plain_plus) << "trial " << trial << ", version " << v;
-      ASSERT_EQ(minus, plain_minus) << "trial " << trial << ", version " << v;
-      ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial << ", version " << v;
-      versions[v](row, ends, plus.data(), minus.data(), nonzero, &listed);
-      ASSERT_EQ(nonzero, plain_listed) << "trial " << trial << ", version " << v;
+      SCOPED_TRACE(::testing::Message() << "version " << v);
+      ASSERT_NO_FATAL_FAILURE(expect_like_plain(versions[v], row, ends, listed));
     }
   }
 }
@@ -228,32 +249,10 @@ TEST(CutRows, RunExpansionAgreesWithThePlainOne) {
                shape == 0 ? kFirstSide - 1 : static_cast<int>(rng() % first_rows),
                shape == 1 ? kSecondSide - 1 : static_cast<int>(rng() % second_rows));
     }
-    CutRow row;
-    for (Word& w : row.first) w = trial % 2 == 0 ? rng() & rng() : rng();
-    for (Word& w : row.second) w = trial % 4 < 2 ? rng() & rng() & rng() : rng();
-    row.first[kFirstWords - 1] &= ~(Word{1} << 63);  // the "none" marks are never inside
-    row.second[kSecondWords - 1] &= ~(Word{1} << 63);
-    row.lower_end_first = rng() % 2 == 0;
-    std::vector<Word> plus(ends.words()), minus(ends.words());
-    std::vector<Word> plain_plus(ends.words()), plain_minus(ends.words());
-    std::vector<int> nonzero, plain_nonzero;
-    expand_runs(row, ends, plus.data(), minus.data(), nonzero);
-    expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_nonzero);
-    ASSERT_EQ(plus, plain_plus) << "trial " << trial;
-    ASSERT_EQ(minus, plain_minus) << "trial " << trial;
-    ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial;
-
-    std::vector<int> listed;
-    for (int w = 0; w < ends.words(); ++w) {
-      if (rng() % 3 == 0) listed.push_back(w);
-    }
-    expand_runs(row, ends, plus.data(), minus.data(), nonzero, &listed);
-    expand_plain(row, ends, plain_plus.data(), plain_minus.data(), plain_nonzero, &listed);
-    ASSERT_EQ(nonzero, plain_nonzero) << "trial " << trial;
-    for (const int w : listed) {
-      ASSERT_EQ(plus[w], plain_plus[w]) << "trial " << trial;
-      ASSERT_EQ(minus[w], plain_minus[w]) << "trial " << trial;
-    }
+    const CutRow row = lp::testing::random_cut(rng, trial % 2 == 0, trial % 4 < 2);
+    const std::vector<int> listed = random_words(rng, ends.words());
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    ASSERT_NO_FATAL_FAILURE(expect_like_plain(expand_runs, row, ends, listed));
   }
 }
 

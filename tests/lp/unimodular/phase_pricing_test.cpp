@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lp/unimodular/cut_rows.h"
+#include "lp_test_support.h"
 
 namespace lp {
 namespace {
@@ -79,12 +80,7 @@ void check_moves_agree(int shared, int other, bool shared_first, std::uint64_t s
   std::vector<Word> plus(layout.ends.words()), minus(layout.ends.words());
   std::vector<int> words;
   for (int step = 0; step < 200; ++step) {
-    cuts::CutRow cut;
-    for (Word& w : cut.first) w = step % 3 == 0 ? rng() : rng() & rng();
-    for (Word& w : cut.second) w = step % 2 == 0 ? rng() & rng() & rng() : rng();
-    cut.first[cuts::kFirstWords - 1] &= ~(Word{1} << 63);  // the "none" marks are never inside
-    cut.second[cuts::kSecondWords - 1] &= ~(Word{1} << 63);
-    cut.lower_end_first = rng() % 2 == 0;
+    const cuts::CutRow cut = lp::testing::random_cut(rng, step % 3 != 0, step % 2 == 0);
     // Column s's variable enters; a basic one leaves into column s.
     const int s = 1 + static_cast<int>(rng() % cols);
     const int hs = rng() % 2 == 0 ? 1 : -1;
@@ -122,7 +118,7 @@ TEST(Phase2Pricing, MovesFromCutsAgreeWithMovesFromSpeltOutRows) {
   // Runs shorter and longer than a word, the shared ends on either side.
   for (const Case& c : {Case{7, 50, true}, Case{12, 130, true}, Case{30, 64, true},
                         Case{60, 20, false}, Case{100, 9, false}}) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << c.shared << " x " << c.other << (c.shared_first ? ", first" : ", second"));
     check_moves_agree(c.shared, c.other, c.shared_first, 20261214);
   }

@@ -112,6 +112,8 @@ class Membership {
   }
   // All ones when the row at bit `bit` of word `word` is inside, else 0.
   Word inside(int word, int bit) const { return Word{0} - ((bits_[word] >> bit) & 1); }
+  // Word k of the bit set.
+  Word word(int k) const { return bits_[k]; }
   // Bit k: the row k after the one at bit `bit` of word `word` is inside.
   Word from(int word, int bit) const {
     // Two shifts for the high part: a shift by 64 would be undefined.

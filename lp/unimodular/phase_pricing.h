@@ -27,6 +27,7 @@
 #include "lp/unimodular/block_pricing.h"
 #include "lp/unimodular/cut_rows.h"
 #include "lp/unimodular/level_pricing.h"
+#include "lp/unimodular/run_groups.h"
 #include "lp/unimodular/words.h"
 
 namespace lp {
@@ -157,20 +158,22 @@ class Phase2Pricing {
                    a_plus_);
     }
   }
-  // The tables move_runs reads, sized for `ends` (slots whose words hold at
-  // most one run each, cuts::ColumnEnds::one_run_per_word).
-  void use_runs(const cuts::ColumnEnds& ends) {
+  // Prepares move_runs for the slots of `ends`, whose words hold at most one
+  // run each, from their first lane (cuts::ColumnEnds::one_run_per_word);
+  // false where their layout does not serve (cuts::RunGroups::build).
+  bool use_runs(const cuts::ColumnEnds& ends) {
+    if (!groups_.build(ends)) return false;
+    subtract_ = blocks::subtract_and_find_top_kernel();
     other_first_ = cuts::kFirstSide + cuts::kSecondSide;
     other_last_ = 0;
-    for (int w = 0; w < ends.words(); ++w) {
-      if (ends.run_count(w) == 0) continue;
-      const int other = ends.run(w, 0).other_word * 64 + ends.run(w, 0).other_bit;
-      other_first_ = std::min(other_first_, other);
-      other_last_ = std::max(other_last_, other + kWordBits);
+    for (int g = 0; g < groups_.count(); ++g) {
+      other_first_ = std::min(other_first_, groups_.group(g).other);
+      other_last_ = std::max(other_last_, groups_.group(g).other + kWordBits);
     }
     if (other_last_ < other_first_) other_last_ = other_first_;
     outside_.assign(other_last_ - other_first_, 0.0);
     inside_.assign(other_last_ - other_first_, 0.0);
+    return true;
   }
 
   // The exchange step's moves on such slots, the pivot row being the cut of
@@ -181,8 +184,9 @@ class Phase2Pricing {
   // tables by the row of the other end, built once per step, give every
   // lane's move: a block is one subtraction per lane, 0.0 where nothing
   // moves. Lanes at their upper bound (few) are put right afterwards from
-  // their old values.
-  void move_runs(const cuts::CutRow& cut, const cuts::ColumnEnds& ends) {
+  // their old values. The words go by groups (cuts::RunGroups), and only
+  // those where lanes move are visited.
+  void move_runs(const cuts::CutRow& cut) {
     const cuts::Membership members(cut);
     // Subtracted from a gain at the lower bound where the end inside lies on
     // the first side (a +1 entry of the pivot row when the lower end of the
@@ -203,38 +207,54 @@ class Phase2Pricing {
     // Column s's own lane needs no care: by variable it is the leaving
     // variable's, basic until now, so its gain is NaN, which any move
     // leaves NaN, and finish_exchange sets it.
-    const blocks::SubtractKernel kernel = blocks::subtract_and_find_top_kernel();
-    for (int w = 0; w < ends.words(); ++w) {
-      if (ends.run_count(w) == 0) continue;
-      const cuts::ColumnEnds::Run& run = ends.run(w, 0);
-      const Word shared_inside = members.inside(run.common_word, run.common_bit);
-      const Word others_inside = members.from(run.other_word, run.other_bit) & run.span;
-      const Word moving =
-          (shared_inside & ~others_inside & run.span) | (~shared_inside & others_inside);
-      if (moving == 0) continue;
-      const int other = run.other_word * 64 + run.other_bit - other_first_;
-      const double* step = (shared_inside != 0 ? outside_ : inside_).data() + other;
-      const Word at_upper = moving & upper_[w];
-      if (has_few_bits(moving)) {
-        move_few(w, moving, at_upper, step);
-        continue;
-      }
-      double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
-      if (at_upper == 0) {
-        blocks_.set_top(w, kernel(g, step));
-        continue;
-      }
-      double old[kWordBits];
-      for (Word bits = at_upper; bits != 0; bits &= bits - 1) {
-        old[std::countr_zero(bits)] = g[std::countr_zero(bits)];
-      }
-      kernel(g, step);
-      for (Word bits = at_upper; bits != 0; bits &= bits - 1) {
-        const int k = std::countr_zero(bits);
-        g[k] = moved_at_upper(old[k], step[k]);
-      }
-      blocks_.retake_top(w);
+    for (int g = 0; g < groups_.count(); ++g) {
+      const cuts::RunGroups::Group& group = groups_.group(g);
+      const Word others_inside = members.from(group.other / 64, group.other % 64) & group.span;
+      const int other = group.other - other_first_;
+      move_group(g, members, true, group.span & ~others_inside, outside_.data() + other);
+      move_group(g, members, false, others_inside, inside_.data() + other);
     }
+  }
+
+  // The words of group g whose shared end lies inside the cut of `members`
+  // (or outside it), their lanes in `moving` by `step`.
+  void move_group(int g, const cuts::Membership& members, bool shared_inside, Word moving,
+                  const double* step) {
+    if (moving == 0) return;
+    const bool few = has_few_bits(moving);
+    const Word flip = shared_inside ? 0 : ~Word{0};
+    const cuts::RunGroups::Group& group = groups_.group(g);
+    for (int k = group.first_row_word; k <= group.last_row_word; ++k) {
+      for (Word rows = groups_.shared_rows(g, k) & (members.word(k) ^ flip); rows != 0;
+           rows &= rows - 1) {
+        const int w = groups_.word_at(g, k * 64 + std::countr_zero(rows));
+        const Word at_upper = moving & upper_[w];
+        if (few) {
+          move_few(w, moving, at_upper, step);
+        } else {
+          move_block(w, at_upper, step);
+        }
+      }
+    }
+  }
+
+  // Block w moved whole by `step`, its lanes in at_upper the other way.
+  void move_block(int w, Word at_upper, const double* step) {
+    double* g = gain_.data() + static_cast<std::size_t>(w) * kWordBits;
+    if (at_upper == 0) {
+      blocks_.set_top(w, subtract_(g, step));
+      return;
+    }
+    double old[kWordBits];
+    for (Word bits = at_upper; bits != 0; bits &= bits - 1) {
+      old[std::countr_zero(bits)] = g[std::countr_zero(bits)];
+    }
+    subtract_(g, step);
+    for (Word bits = at_upper; bits != 0; bits &= bits - 1) {
+      const int k = std::countr_zero(bits);
+      g[k] = moved_at_upper(old[k], step[k]);
+    }
+    blocks_.retake_top(w);
   }
 
   // A gain at its upper bound moves the other way: g + step is exactly
@@ -316,6 +336,8 @@ class Phase2Pricing {
   // is inside the cut and when it is outside.
   int other_first_ = 0, other_last_ = 0;
   std::vector<double> outside_, inside_;
+  cuts::RunGroups groups_;  // the words of slots by the rows their runs span
+  blocks::SubtractKernel subtract_ = nullptr;
 };
 
 }  // namespace lp

@@ -156,8 +156,8 @@ void UnimodularSimplex::build_cut_rows() {
   ends_.refresh_runs();
   // Moving the gains from the cut pays where the moves otherwise go one gain
   // at a time; the vector kernels take the spelt-out row as fast.
-  runs_by_word_ = rows_by_variable_ && ends_.one_run_per_word() && blocks::moves_one_at_a_time();
-  if (runs_by_word_) phase2_pricing_.use_runs(ends_);
+  runs_by_word_ = rows_by_variable_ && ends_.one_run_per_word() && blocks::moves_one_at_a_time() &&
+                  phase2_pricing_.use_runs(ends_);
   end_words_.reset(ends_);
   pivot_plus_.assign(ends_.words(), 0);
   pivot_minus_.assign(ends_.words(), 0);
@@ -338,7 +338,7 @@ void UnimodularSimplex::exchange_words(Rule& rule, std::vector<int>& words) {
   bool moved = false;
   if constexpr (std::is_same_v<Rule, Phase2Pricing>) {
     if (runs_by_word_) {
-      rule.move_runs(cut_rows_[r - 1], ends_);
+      rule.move_runs(cut_rows_[r - 1]);
       moved = true;
     }
   }

@@ -75,7 +75,7 @@ void check_moves_agree(int shared, int other, bool shared_first, std::uint64_t s
     from_cuts.set_reduced_cost(j, d);
   }
   spelt.ready();
-  from_cuts.use_runs(layout.ends);
+  ASSERT_TRUE(from_cuts.use_runs(layout.ends));
   from_cuts.ready();
   std::vector<Word> plus(layout.ends.words()), minus(layout.ends.words());
   std::vector<int> words;
@@ -97,7 +97,7 @@ void check_moves_agree(int shared, int other, bool shared_first, std::uint64_t s
     spelt.move(words, plus.data(), minus.data());
     spelt.finish_exchange();
     from_cuts.start_exchange(s, hs, ds, entering);
-    from_cuts.move_runs(cut, layout.ends);
+    from_cuts.move_runs(cut);
     from_cuts.finish_exchange();
     for (int j = 1; j <= cols; ++j) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(spelt.reduced_cost(j)),

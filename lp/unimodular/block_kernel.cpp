@@ -251,6 +251,15 @@ Kernel move_and_find_top_kernel() {
   return fastest;
 }
 
+int lanes_moved_at_once() {
+  const Kernel kernel = move_and_find_top_kernel();
+  if (kernel == move_and_find_top_plain) return 1;
+#if defined(LP_AVX512_KERNELS)
+  if (kernel == move_and_find_top_avx512) return 8;
+#endif
+  return 4;
+}
+
 double move_and_find_top(double* g, Word down, Word up, double step) {
   return move_and_find_top_kernel()(g, down, up, step);
 }

@@ -72,8 +72,10 @@ std::vector<Kernel> move_and_find_top_kernels();
 // The same, plain C++: the reference for the vector versions.
 double move_and_find_top_plain(double* g, Word down, Word up, double step);
 
-// Whether this machine moves gains one at a time (no vector version runs).
-inline bool moves_one_at_a_time() { return move_and_find_top_kernel() == move_and_find_top_plain; }
+// How many gains the version this machine runs moves at once: 8 with
+// 512-bit vectors, 4 with 256-bit ones, 1 where no vector version runs.
+int lanes_moved_at_once();
+inline bool moves_one_at_a_time() { return lanes_moved_at_once() == 1; }
 
 // The plain version in its two halves: the move, then the largest gain. The
 // maximum reads the block in pairs of lanes; right after single lanes of the

@@ -154,10 +154,10 @@ void UnimodularSimplex::build_cut_rows() {
     for (int j = 1; j <= cols; ++j) ends_.assign(j - 1, first_end(j), second_end(j));
   }
   ends_.refresh_runs();
-  // Moving the gains from the cut pays where the moves otherwise go one gain
-  // at a time; the vector kernels take the spelt-out row as fast.
-  runs_by_word_ = rows_by_variable_ && ends_.one_run_per_word() && blocks::moves_one_at_a_time() &&
-                  phase2_pricing_.use_runs(ends_);
+  // Moving the gains from the cut pays where the moves otherwise go one or
+  // four gains at a time; eight at a time take the spelt-out row faster.
+  runs_by_word_ = rows_by_variable_ && ends_.one_run_per_word() &&
+                  blocks::lanes_moved_at_once() < 8 && phase2_pricing_.use_runs(ends_);
   end_words_.reset(ends_);
   pivot_plus_.assign(ends_.words(), 0);
   pivot_minus_.assign(ends_.words(), 0);

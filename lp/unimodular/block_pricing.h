@@ -14,8 +14,9 @@ namespace lp {
 // the columns (lp/unimodular/block_kernel.h). Gains are grouped in blocks of
 // 64 (one word of a tableau row) and blocks in groups of 32. An exchange step
 // moves the gains of the blocks where the pivot row has entries and finds
-// each such block's largest gain in the same pass; a group whose best block
-// got worse is rescanned before the next choice. Only the blocks that reach
+// each such block's largest gain in the same pass; a group where blocks
+// moved takes its largest gain from theirs before the next choice. Only the
+// blocks that reach
 // the largest gain of all are searched for their best column by the
 // tie-break.
 //
@@ -36,7 +37,6 @@ class BlockPricing {
     one_behind_ = blocks::moves_one_at_a_time();
     const int groups = (blocks + kGroup - 1) / kGroup;
     group_top_.assign(groups, kNone);
-    group_best_.assign(groups, 0);
     group_stale_.assign(groups, 1);
     pending_ = kNoBlock;
     for (int b = 0; b < blocks; ++b) move(b, 0, 0, 0.0);
@@ -112,19 +112,12 @@ class BlockPricing {
   static constexpr double kNone = -1.0;  // below every gain that can improve
   static constexpr int kNoBlock = -1;
 
-  // Block b's largest gain is now top: its group follows.
+  // Block b's largest gain is now top: its group's is taken again before
+  // the next choice (once per group, however many of its blocks moved).
   void record_top(int b, double top) {
-    const double old_top = block_top_[b];
     block_top_[b] = top;
     key_known_[b] = 0;
-    const int g = b / kGroup;
-    if (top > group_top_[g]) {
-      group_top_[g] = top;
-      group_best_[g] = b;
-      group_stale_[g] = 0;  // above every other block of the group
-    } else if (group_best_[g] == b && top < old_top) {
-      group_stale_[g] = 1;
-    }
+    group_stale_[b / kGroup] = 1;
   }
 
   // The largest gain of the block moved last, when it is still to be taken.
@@ -135,19 +128,19 @@ class BlockPricing {
     pending_ = kNoBlock;
   }
 
+  // Group g's largest gain, in four independent chains. No block's is NaN;
+  // which zero wins among equal ones does not matter, as only comparisons
+  // read the result.
   void rescan_group(int g) {
     const int first = g * kGroup;
     const int last = std::min(static_cast<int>(block_top_.size()), first + kGroup);
-    double top = kNone;
-    int best = first;
-    for (int b = first; b < last; ++b) {
-      if (block_top_[b] > top) {
-        top = block_top_[b];
-        best = b;
-      }
+    double top[4] = {kNone, kNone, kNone, kNone};
+    int b = first;
+    for (; b + 4 <= last; b += 4) {
+      for (int c = 0; c < 4; ++c) top[c] = block_top_[b + c] > top[c] ? block_top_[b + c] : top[c];
     }
-    group_top_[g] = top;
-    group_best_[g] = best;
+    for (; b < last; ++b) top[0] = block_top_[b] > top[0] ? block_top_[b] : top[0];
+    group_top_[g] = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
     group_stale_[g] = 0;
   }
 
@@ -161,7 +154,6 @@ class BlockPricing {
   std::vector<blocks::Key> block_key_;  // key of each block's best column, where known
   std::vector<char> key_known_;
   std::vector<double> group_top_;
-  std::vector<int> group_best_;  // a block with the largest gain of each group
   std::vector<char> group_stale_;
 };
 

@@ -83,7 +83,8 @@ bench: deps
 	  cmake --build build-bench-$$level -j $(JOBS) --target mating-planner solve_stats || exit 1; \
 	done
 	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
-	  --target make_data to_mps lemon_solve kernels_bench plan-pairs kinship-table make_pedigree
+	  --target make_data to_mps lemon_solve run_timed kernels_bench plan-pairs kinship-table \
+	    make_pedigree
 	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/pairs_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/kinship_bench.sh

@@ -48,7 +48,7 @@ needs() {  # command... -> fails with the packages to install when one is missin
     fi
   done
 }
-needs /usr/bin/time bc cmp
+needs bc cmp
 for peer in "${peers[@]}"; do
   case $peer in
     clp) needs clp ;;
@@ -57,7 +57,7 @@ for peer in "${peers[@]}"; do
     *) echo "bench/run.sh: unknown peer '$peer' (clp glpsol lemon)" >&2; exit 2 ;;
   esac
 done
-for program in "$tools/make_data" "$tools/to_mps" "$tools/lemon_solve" \
+for program in "$tools/make_data" "$tools/to_mps" "$tools/lemon_solve" "$tools/run_timed" \
   $(for level in "${levels[@]}"; do
       echo "$top/build-bench-$level/mating-planner" "$top/build-bench-$level/bench/solve_stats"
     done); do
@@ -69,16 +69,16 @@ done
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-# One whole run of a shell command line: wall seconds, processor seconds (user
-# and system; less disturbed than wall time by other work on the machine) and
-# peak memory in kilobytes.
+# One whole run of a program, given as the arguments of run_timed (quoted as
+# the shell quotes them): wall seconds, processor seconds (user and system;
+# less disturbed than wall time by other work on the machine) and peak
+# memory in kilobytes. run_timed starts the program itself and times just
+# its run: no shell or timing program in between, whose start-up would
+# otherwise weigh on the runs of small problems.
 run_once() {
-  local start end user system peak
-  start=$(date +%s%N)
-  /usr/bin/time -f '%U %S %M' -o "$data/.usage" sh -c "$1" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  read -r user system peak < <(tail -n 1 "$data/.usage")
-  echo "$(echo "($end - $start) / 1000000000" | bc -l) $(echo "$user + $system" | bc -l) $peak"
+  local -a arguments
+  eval "arguments=($1)"
+  "$tools/run_timed" "${arguments[@]}" || echo "0 0 0"
 }
 
 # Whole runs of the given command lines, taken in turn (a, b, c, a, b, c,
@@ -101,14 +101,13 @@ measure_in_turn() {
 
 report_name() { echo "result-$1-$2.txt"; }  # level, data file name
 
-# Every command runs under the same small shell, so that start-up costs alike.
-planner_command() {  # level, data file name -> command line feeding the planner its answers
+planner_command() {  # level, data file name -> the planner's run, fed its answers
   local answers="answers-$1-$2.txt"
   printf '%s\n%s\ny\n' "$2" "$(report_name "$1" "$2")" > "$data/$answers"
-  echo "cd '$data' && '$top/build-bench-$1/mating-planner' < '$answers'"
+  echo "-C '$data' -i '$answers' '$top/build-bench-$1/mating-planner'"
 }
 
-peer_command() {  # peer, data file -> command line solving the same problem
+peer_command() {  # peer, data file -> its run (run_timed's arguments) solving the same problem
   case $1 in
     clp) echo "clp '${2%.dat}.mps' -solve -quit" ;;
     # glpsol replaces its output file, so it never gets /dev/null.

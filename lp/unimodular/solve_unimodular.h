@@ -34,9 +34,10 @@
 // keeps its gains by variable rather than by column: the columns change
 // places at every exchange step, which would break the runs, while the
 // variables keep theirs; each run of variables that share an end starts a
-// word of its own, and where the machine has no vector kernels for the moves
+// word of its own, and where the moves go fewer than eight gains at a time
 // the gains move straight from the cut, never spelt out
-// (Phase2Pricing::move_runs). Where the rows do not fit that form (too many
+// (Phase2Pricing::move_runs), visiting only the words where gains move
+// (lp/unimodular/run_groups.h). Where the rows do not fit that form (too many
 // on a side), each row is two bit sets, its +1 and its -1 entries.
 #pragma once
 

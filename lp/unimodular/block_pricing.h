@@ -16,9 +16,8 @@ namespace lp {
 // moves the gains of the blocks where the pivot row has entries and finds
 // each such block's largest gain in the same pass; a group where blocks
 // moved takes its largest gain from theirs before the next choice. Only the
-// blocks that reach
-// the largest gain of all are searched for their best column by the
-// tie-break.
+// blocks that reach the largest gain of all are searched for their best
+// column by the tie-break.
 //
 // The gains lie in lanes (slots) that need not be the columns in order:
 // `columns`, when given, holds the column of each lane (any number for a lane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <compare>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,7 @@ UnimodularSimplex::PhaseOutcome UnimodularSimplex::phase2(std::span<double> c) {
   // columns change places at every exchange step, the variables never.
   rows_by_variable_ = cut_rows_on_;
   const int slots = rows_by_variable_ ? plan_variable_slots() : cols;
+  slot_count_ = slots;
   phase2_pricing_.start(cols, slots, rows_by_variable_, nonbasic_.data(), upper_bits_.data(),
                         rows_by_variable_ ? slot_of_.data() : nullptr);
   for (int j = 1; j <= cols; ++j) {
@@ -143,7 +145,7 @@ void UnimodularSimplex::build_cut_rows() {
 #endif
   cut_rows_ = std::move(built);
   if (rows_by_variable_) {
-    ends_.resize(slot_of_.back());  // the slots ascend with the variables
+    ends_.resize(slot_count_);
     for (int v = 1; v <= ntot_; ++v) {
       ends_.assign(slot_of_[v] - 1, variable_end(v, first_colour_, cuts::kFirstSide),
                    variable_end(v, 1 - first_colour_, cuts::kSecondSide));
@@ -409,9 +411,47 @@ int UnimodularSimplex::plan_variable_slots() {
     last_first = f;
     last_second = s;
   }
-  if (next <= ntot_ + ntot_ / 2) return next;
-  for (int v = 1; v <= ntot_; ++v) slot_of_[v] = v;  // too many empty slots: in order
-  return ntot_;
+  if (next > ntot_ + ntot_ / 2) {
+    for (int v = 1; v <= ntot_; ++v) slot_of_[v] = v;  // too many empty slots: in order
+    return ntot_;
+  }
+  group_slot_words(next);
+  return next;
+}
+
+void UnimodularSimplex::group_slot_words(int slots) {
+  const int words = (slots + kWordBits - 1) / kWordBits;
+  std::vector<int> first_variable(words, 0), lanes(words, 0);
+  for (int v = ntot_; v >= 1; --v) {
+    const int w = (slot_of_[v] - 1) / kWordBits;
+    first_variable[w] = v;
+    ++lanes[w];
+  }
+  // A word's runs span the other ends from its first lane's on, over its
+  // lanes; the shared end is the one its first two lanes have in common.
+  struct Key {
+    int shape, other, lanes;
+    auto operator<=>(const Key&) const = default;
+  };
+  std::vector<Key> keys(words);
+  for (int w = 0; w < words; ++w) {
+    const int v = first_variable[w];
+    const int f = variable_end(v, first_colour_, cuts::kFirstSide);
+    const int s = variable_end(v, 1 - first_colour_, cuts::kSecondSide);
+    int shape = 0;
+    if (lanes[w] > 1) shape = variable_end(v + 1, first_colour_, cuts::kFirstSide) == f ? 1 : 2;
+    const int other = shape == 1 ? s : shape == 2 ? f : f * cuts::kSecondSide + s;
+    keys[w] = {shape, other, lanes[w]};
+  }
+  std::vector<int> order(words);
+  for (int w = 0; w < words; ++w) order[w] = w;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+  std::vector<int> place(words);
+  for (int k = 0; k < words; ++k) place[order[k]] = k;
+  for (int v = 1; v <= ntot_; ++v) {
+    const int lane = (slot_of_[v] - 1) % kWordBits;
+    slot_of_[v] = place[(slot_of_[v] - 1) / kWordBits] * kWordBits + lane + 1;
+  }
 }
 
 void UnimodularSimplex::subtract_pivot_row(const Word* plus_r, const Word* minus_r,

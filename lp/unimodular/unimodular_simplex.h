@@ -123,6 +123,9 @@ class UnimodularSimplex {
 
   // Phase 2's slots by variable (slot_of_), their count returned.
   int plan_variable_slots();
+  // The words of `slots` slots reordered so that words whose runs span the
+  // same other ends lie side by side.
+  void group_slot_words(int slots);
 
   // row_i <- row_i - (T(i, s) / h) row_r on the bit sets, for the rows with
   // an entry in column s; plus_r and minus_r: the pivot row by column,
@@ -180,6 +183,7 @@ class UnimodularSimplex {
   bool cut_rows_on_ = false;
   bool rows_by_variable_ = false;  // phase 2 with cuts: ends_ and the pivot rows by variable
   std::vector<int> slot_of_;       // by variable: its slot in phase 2's rows, from 1
+  int slot_count_ = 0;             // ... and how many slots there are
   bool runs_by_word_ = false;      // ... and every word of slots holds at most one run
 #ifndef NDEBUG
   std::vector<Word> column_plus_, column_minus_;  // the pivot row by column, to check

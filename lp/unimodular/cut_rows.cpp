@@ -225,8 +225,6 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
   out.finish();
 }
 
-namespace {}  // namespace
-
 namespace {
 
 // Both sides' "end inside" masks of word w, run by run.

@@ -5,21 +5,23 @@
 namespace lp::cuts {
 
 bool RunGroups::build(const ColumnEnds& ends) {
-  groups_.clear();
-  shared_.clear();
-  word_at_.clear();
+  clear();
   for (int w = 0; w < ends.words(); ++w) {
     if (ends.run_count(w) == 0) continue;
     const ColumnEnds::Run& run = ends.run(w, 0);
     if (!place(w, run.other_word * 64 + run.other_bit, run.span,
                run.common_word * 64 + run.common_bit)) {
-      groups_.clear();
-      shared_.clear();
-      word_at_.clear();
+      clear();
       return false;
     }
   }
   return true;
+}
+
+void RunGroups::clear() {
+  groups_.clear();
+  shared_.clear();
+  word_at_.clear();
 }
 
 bool RunGroups::place(int w, int other, Word span, int row) {

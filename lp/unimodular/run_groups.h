@@ -54,6 +54,7 @@ class RunGroups {
   // Word w, whose run starts with the other end `other` over `span`, its
   // shared end `row`; false where the layout does not fit.
   bool place(int w, int other, Word span, int row);
+  void clear();
 
   std::vector<Group> groups_;
   std::vector<Word> shared_;  // kRowWords per group

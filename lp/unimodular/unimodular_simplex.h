@@ -184,7 +184,7 @@ class UnimodularSimplex {
   bool rows_by_variable_ = false;  // phase 2 with cuts: ends_ and the pivot rows by variable
   std::vector<int> slot_of_;       // by variable: its slot in phase 2's rows, from 1
   int slot_count_ = 0;             // ... and how many slots there are
-  bool runs_by_word_ = false;      // ... and every word of slots holds at most one run
+  bool runs_by_word_ = false;      // phase 2 moves its gains from the cut (move_runs)
 #ifndef NDEBUG
   std::vector<Word> column_plus_, column_minus_;  // the pivot row by column, to check
 #endif

@@ -45,6 +45,27 @@ inline cuts::CutRow random_cut(std::mt19937_64& rng, bool sparse_first, bool spa
   return cut;
 }
 
+// A transportation problem's `shared` x `other` variables laid out with each
+// run of `other` of them (those sharing an end) from a word of its own:
+// (i, j) at position run_position(i, j, other), its ends (i, j) with the
+// shared end on the first side where shared_first, else (j, i).
+inline int run_position(int i, int j, int other) { return i * ((other + 63) / 64 * 64) + j; }
+inline cuts::ColumnEnds transportation_runs(int shared, int other, bool shared_first) {
+  cuts::ColumnEnds ends;
+  ends.resize(run_position(shared, 0, other));
+  for (int i = 0; i < shared; ++i) {
+    for (int j = 0; j < other; ++j) {
+      if (shared_first) {
+        ends.assign(run_position(i, j, other), i, j);
+      } else {
+        ends.assign(run_position(i, j, other), j, i);
+      }
+    }
+  }
+  ends.refresh_runs();
+  return ends;
+}
+
 class OwnedTableau {
  public:
   explicit OwnedTableau(const TableauSetup& setup);

@@ -25,23 +25,15 @@ struct RunLayout {
   std::vector<int> slot_of;  // by variable, from 1
   cuts::ColumnEnds ends;
 
-  RunLayout(int shared, int other, bool shared_first) {
-    variables = shared * other;
-    const int stride = (other + 63) / 64 * 64;
+  RunLayout(int shared, int other, bool shared_first)
+      : variables(shared * other),
+        ends(lp::testing::transportation_runs(shared, other, shared_first)) {
     slot_of.assign(variables + 1, 0);
-    ends.resize(shared * stride);
     for (int i = 0; i < shared; ++i) {
       for (int j = 0; j < other; ++j) {
-        const int v = i * other + j + 1;
-        slot_of[v] = i * stride + j + 1;
-        if (shared_first) {
-          ends.assign(slot_of[v] - 1, i, j);
-        } else {
-          ends.assign(slot_of[v] - 1, j, i);
-        }
+        slot_of[i * other + j + 1] = lp::testing::run_position(i, j, other) + 1;
       }
     }
-    ends.refresh_runs();
   }
 };
 

@@ -9,28 +9,10 @@
 #include <vector>
 
 #include "lp/unimodular/cut_rows.h"
+#include "lp_test_support.h"
 
 namespace lp::cuts {
 namespace {
-
-// `shared` runs of `other` positions each, every run from a word of its own;
-// shared_first: the shared ends on the first side.
-ColumnEnds transportation_layout(int shared, int other, bool shared_first) {
-  const int stride = (other + 63) / 64 * 64;
-  ColumnEnds ends;
-  ends.resize(shared * stride);
-  for (int i = 0; i < shared; ++i) {
-    for (int j = 0; j < other; ++j) {
-      if (shared_first) {
-        ends.assign(i * stride + j, i, j);
-      } else {
-        ends.assign(i * stride + j, j, i);
-      }
-    }
-  }
-  ends.refresh_runs();
-  return ends;
-}
 
 TEST(RunGroups, FindsEveryWordFromItsGroupAndSharedEnd) {
   struct Case {
@@ -42,7 +24,7 @@ TEST(RunGroups, FindsEveryWordFromItsGroupAndSharedEnd) {
                         Case{3, 64, false, 1}}) {
     SCOPED_TRACE(::testing::Message()
                  << c.shared << " x " << c.other << (c.shared_first ? ", first" : ", second"));
-    const ColumnEnds ends = transportation_layout(c.shared, c.other, c.shared_first);
+    const ColumnEnds ends = lp::testing::transportation_runs(c.shared, c.other, c.shared_first);
     ASSERT_TRUE(ends.one_run_per_word());
     RunGroups groups;
     ASSERT_TRUE(groups.build(ends));

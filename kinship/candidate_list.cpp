@@ -1,20 +1,42 @@
 #include "kinship/candidate_list.h"
 
+#include "common/csv_reader.h"
+#include "kinship/pedigree.h"
 #include "kinship/pedigree_reader.h"
-#include "kinship/text_lines.h"
 
 namespace kinship {
+namespace {
+
+// An ID in double quotes, as spreadsheets save a column, without them ("" is
+// a quote inside).
+std::string unquoted(std::string_view id) {
+  if (id.size() < 2 || id.front() != '"' || id.back() != '"') return std::string(id);
+  std::string out;
+  for (std::size_t k = 1; k + 1 < id.size(); ++k) {
+    out += id[k];
+    if (id[k] == '"' && id[k + 1] == '"') ++k;
+  }
+  return out;
+}
+
+}  // namespace
 
 CandidateList read_candidate_list(std::string_view bytes, const std::string& file_name) {
+  try {
+    common::check_utf8_text(bytes, file_name);
+  } catch (const common::CsvError& error) {
+    throw InputError(common::describe(error));
+  }
   CandidateList list;
   list.file_name = file_name;
-  for_each_line(without_byte_order_mark(bytes), [&](std::string_view line, long long number) {
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || line[first] == '#') return;
-    line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
-    list.ids.emplace_back(line);
-    list.lines.push_back(number);
-  });
+  common::for_each_line(common::without_byte_order_mark(bytes),
+                        [&](std::string_view line, long long number) {
+                          const std::size_t first = line.find_first_not_of(" \t\r");
+                          if (first == std::string_view::npos || line[first] == '#') return;
+                          line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+                          list.ids.push_back(unquoted(line));
+                          list.lines.push_back(number);
+                        });
   return list;
 }
 

@@ -1,6 +1,7 @@
 // A list of candidates: one pedigree ID per line, in the order wanted in the
 // table. Blank lines and lines starting with '#' are skipped; blanks around
-// an ID and a CRLF line end are dropped.
+// an ID, double quotes around it, a byte order mark and a CRLF line end are
+// dropped. The file must be UTF-8 (InputError otherwise).
 #pragma once
 
 #include <string>

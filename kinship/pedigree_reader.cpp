@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "kinship/text_lines.h"
+#include "common/csv_reader.h"
 
 namespace kinship {
 namespace {
@@ -40,8 +40,6 @@ const std::array<ColumnRole, kColumnCount>& column_roles() {
   return roles;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -50,94 +48,6 @@ std::string lower(std::string_view text) {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && lower(a) == lower(b);
-}
-
-// Splits lines into fields; `separator` 0 means runs of blanks.
-class FieldSplitter {
- public:
-  FieldSplitter(char separator, std::string_view file_name)
-      : separator_(separator), file_name_(file_name) {}
-
-  void split(std::string_view line, long long line_number, std::vector<std::string>& fields) {
-    fields.clear();
-    std::size_t pos = 0;
-    if (separator_ == 0) {
-      while (true) {
-        while (pos < line.size() && is_blank(line[pos])) ++pos;
-        if (pos == line.size()) return;
-        fields.emplace_back();
-        pos = take_field(line, pos, line_number, fields.back());
-      }
-    }
-    while (true) {
-      fields.emplace_back();
-      pos = take_field(line, pos, line_number, fields.back());
-      if (pos == line.size()) return;
-      ++pos;  // the separator
-    }
-  }
-
- private:
-  bool ends_field(char c) const { return separator_ == 0 ? is_blank(c) : c == separator_; }
-  bool is_padding(char c) const { return c == ' ' || (c == '\t' && separator_ != '\t'); }
-
-  // Takes one field from `pos`; returns the position of the separator after
-  // it, or the end of the line.
-  std::size_t take_field(std::string_view line, std::size_t pos, long long line_number,
-                         std::string& field) {
-    while (pos < line.size() && is_padding(line[pos])) ++pos;
-    if (pos < line.size() && line[pos] == '"') return take_quoted(line, pos, line_number, field);
-    const std::size_t start = pos;
-    while (pos < line.size() && !ends_field(line[pos])) ++pos;
-    std::size_t end = pos;
-    while (end > start && is_padding(line[end - 1])) --end;
-    field.assign(line.substr(start, end - start));
-    return pos;
-  }
-
-  std::size_t take_quoted(std::string_view line, std::size_t pos, long long line_number,
-                          std::string& field) {
-    const std::size_t open = pos++;
-    while (true) {
-      const std::size_t quote = line.find('"', pos);
-      if (quote == std::string_view::npos) {
-        throw InputError(where(file_name_, line_number) + "a quote opened at byte " +
-                         std::to_string(open + 1) + " is not closed on its line");
-      }
-      field.append(line.substr(pos, quote - pos));
-      pos = quote + 1;
-      if (pos < line.size() && line[pos] == '"') {
-        field += '"';
-        ++pos;
-        continue;
-      }
-      break;
-    }
-    if (separator_ != 0) {
-      while (pos < line.size() && is_padding(line[pos])) ++pos;
-    }
-    if (pos < line.size() && !ends_field(line[pos])) {
-      throw InputError(where(file_name_, line_number) + "text " + shown(line.substr(pos)) +
-                       " after a closing quote");
-    }
-    return pos;
-  }
-
-  char separator_;
-  std::string_view file_name_;
-};
-
-// The separator of the table, from the bytes of its header line outside quotes.
-char detect_separator(std::string_view header) {
-  bool quoted = false, comma = false, semicolon = false;
-  for (char c : header) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '\t') return '\t';
-    semicolon = semicolon || c == ';';
-    comma = comma || c == ',';
-  }
-  return semicolon ? ';' : comma ? ',' : 0;
 }
 
 std::array<int, kColumnCount> find_columns(const std::vector<std::string>& header,
@@ -214,68 +124,50 @@ class UnknownTokens {
   std::vector<std::string> tokens_;
 };
 
-bool is_blank_line(std::string_view line) {
-  return std::all_of(line.begin(), line.end(), is_blank);
-}
-
 }  // namespace
 
 PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name,
                             const ReadOptions& options, Diagnostics& diagnostics) {
-  bytes = without_byte_order_mark(bytes);
-  PedigreeTable table;
-  table.file_name = file_name;
-  table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  const UnknownTokens unknown(options.unknown_tokens);
-  std::vector<std::string> fields;
-  std::array<int, kColumnCount> column{};
-  std::size_t field_count = 0;
-  FieldSplitter splitter(0, file_name);
-  std::vector<std::string> odd_years;
-  bool header_seen = false;
-
-  for_each_line(bytes, [&](std::string_view line, long long number) {
-    if (!header_seen) {
-      splitter = FieldSplitter(detect_separator(line), file_name);
-      splitter.split(line, number, fields);
-      column = find_columns(fields, options, file_name);
-      field_count = fields.size();
-      table.has_sex = column[static_cast<int>(Column::kSex)] != kAbsent;
-      table.has_born = column[static_cast<int>(Column::kBorn)] != kAbsent;
-      header_seen = true;
-      return;
-    }
-    if (is_blank_line(line)) return;
-    splitter.split(line, number, fields);
-    if (fields.size() != field_count) {
-      throw InputError(where(file_name, number) + std::to_string(fields.size()) +
-                       " fields where the header has " + std::to_string(field_count));
-    }
-    PedigreeRow row;
-    row.line = number;
-    row.id = std::move(fields[column[static_cast<int>(Column::kId)]]);
-    if (unknown.contains(row.id)) {
-      throw InputError(where(file_name, number) + "the ID " + shown(row.id) +
-                       " is a token for an unknown animal");
-    }
-    for (auto [role, parent] : {std::pair{Column::kSire, &row.sire}, {Column::kDam, &row.dam}}) {
-      std::string& value = fields[column[static_cast<int>(role)]];
-      if (!unknown.contains(value)) *parent = std::move(value);
-    }
-    if (table.has_sex) row.sex = parse_sex(fields[column[static_cast<int>(Column::kSex)]]);
-    if (table.has_born) {
-      const std::string& born = fields[column[static_cast<int>(Column::kBorn)]];
-      row.born = parse_year(born);
-      if (row.born == kNoYear && !unknown.contains(born)) {
-        odd_years.push_back(where(file_name, number) + "birth " + shown(born) + " of " +
-                            shown(row.id) + " does not start with a year: taken as unknown");
+  try {
+    common::CsvReader reader(bytes, file_name);
+    PedigreeTable table;
+    table.file_name = file_name;
+    table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    const UnknownTokens unknown(options.unknown_tokens);
+    const std::array<int, kColumnCount> column = find_columns(reader.header(), options, file_name);
+    table.has_sex = column[static_cast<int>(Column::kSex)] != kAbsent;
+    table.has_born = column[static_cast<int>(Column::kBorn)] != kAbsent;
+    std::vector<std::string> fields;
+    std::vector<std::string> odd_years;
+    while (reader.next_row(fields)) {
+      const long long number = reader.line();
+      PedigreeRow row;
+      row.line = number;
+      row.id = std::move(fields[column[static_cast<int>(Column::kId)]]);
+      if (unknown.contains(row.id)) {
+        throw InputError(where(file_name, number) + "the ID " + shown(row.id) +
+                         " is a token for an unknown animal");
       }
+      for (auto [role, parent] : {std::pair{Column::kSire, &row.sire}, {Column::kDam, &row.dam}}) {
+        std::string& value = fields[column[static_cast<int>(role)]];
+        if (!unknown.contains(value)) *parent = std::move(value);
+      }
+      if (table.has_sex) row.sex = parse_sex(fields[column[static_cast<int>(Column::kSex)]]);
+      if (table.has_born) {
+        const std::string& born = fields[column[static_cast<int>(Column::kBorn)]];
+        row.born = parse_year(born);
+        if (row.born == kNoYear && !unknown.contains(born)) {
+          odd_years.push_back(where(file_name, number) + "birth " + shown(born) + " of " +
+                              shown(row.id) + " does not start with a year: taken as unknown");
+        }
+      }
+      table.rows.push_back(std::move(row));
     }
-    table.rows.push_back(std::move(row));
-  });
-  if (!header_seen) throw InputError(where(file_name, 1) + "the file is empty (no header row)");
-  append_kind(diagnostics.warnings, odd_years, file_name, "birth fields without a year");
-  return table;
+    append_kind(diagnostics.warnings, odd_years, file_name, "birth fields without a year");
+    return table;
+  } catch (const common::CsvError& error) {
+    throw InputError(common::describe(error));
+  }
 }
 
 std::string read_whole_file(const std::string& path) {

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "common/csv_reader.h"
 
 namespace pairs {
 namespace {
@@ -35,41 +38,11 @@ class MapReader {
   std::string file_name_;
 };
 
-// The fields of one CSV line; a quoted field may hold commas and doubled
-// quotes but not a line end (IDs do not span lines).
-std::vector<std::string> csv_fields(std::string_view line, long long line_no,
-                                    const MapReader& reader) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t p = 0; p < line.size(); ++p) {
-    const char c = line[p];
-    if (quoted) {
-      if (c != '"') {
-        fields.back() += c;
-      } else if (p + 1 < line.size() && line[p + 1] == '"') {
-        fields.back() += '"';
-        ++p;
-      } else {
-        quoted = false;
-      }
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else if (c == '"' && fields.back().empty()) {
-      quoted = true;
-    } else {
-      fields.back() += c;
-    }
-  }
-  if (quoted) reader.fail(line_no, "a quoted field is not closed on its line");
-  return fields;
-}
-
-std::size_t column_of(const std::vector<std::string>& header, std::string_view name,
+std::size_t column_of(const common::CsvReader& csv, std::string_view name,
                       const MapReader& reader) {
-  for (std::size_t c = 0; c < header.size(); ++c) {
-    if (header[c] == name) return c;
-  }
-  reader.fail(1, "the header has no column " + std::string(name));
+  const std::optional<std::size_t> column = csv.find_column({name});
+  if (!column) reader.fail(1, "the header has no column " + std::string(name));
+  return *column;
 }
 
 std::int32_t parse_planner_id(const std::string& text, long long line_no, const MapReader& reader) {
@@ -83,48 +56,37 @@ std::int32_t parse_planner_id(const std::string& text, long long line_no, const 
 
 }  // namespace
 
-IdMap read_id_map_stream(std::istream& in, const std::string& file_name) {
+IdMap read_id_map(std::string_view bytes, const std::string& file_name) {
   const MapReader reader(file_name);
-  std::string line;
-  long long line_no = 0;
-  std::optional<std::size_t> planner_column, pedigree_column;
-  std::size_t columns = 0;
-  IdMap map;
-  std::unordered_map<std::int32_t, long long> line_of;
-  while (std::getline(in, line)) {
-    ++line_no;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line_no == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);  // byte order mark
-    if (line_no > 1 && line.empty()) continue;
-    const std::vector<std::string> fields = csv_fields(line, line_no, reader);
-    if (line_no == 1) {
-      planner_column = column_of(fields, "planner_id", reader);
-      pedigree_column = column_of(fields, "pedigree_id", reader);
-      columns = fields.size();
-      continue;
+  if (bytes.empty()) reader.fail(0, "the file is empty");
+  try {
+    common::CsvReader csv(bytes, file_name);
+    const std::size_t planner_column = column_of(csv, "planner_id", reader);
+    const std::size_t pedigree_column = column_of(csv, "pedigree_id", reader);
+    IdMap map;
+    std::unordered_map<std::int32_t, long long> line_of;
+    std::vector<std::string> fields;
+    while (csv.next_row(fields)) {
+      const long long line_no = csv.line();
+      // Animals of the pedigree that are not in the data file have no planner ID.
+      if (fields[planner_column].empty()) continue;
+      const std::int32_t id = parse_planner_id(fields[planner_column], line_no, reader);
+      const std::string& pedigree_id = fields[pedigree_column];
+      if (pedigree_id.empty()) {
+        reader.fail(line_no, "the planner_id " + std::to_string(id) + " has an empty pedigree_id");
+      }
+      const auto [previous, added] = line_of.emplace(id, line_no);
+      if (!added && map[id] != pedigree_id) {
+        reader.fail(line_no, "the planner_id " + std::to_string(id) + " stands for " +
+                                 shown(pedigree_id) + " here and for " + shown(map[id]) +
+                                 " on line " + std::to_string(previous->second));
+      }
+      map.emplace(id, pedigree_id);
     }
-    if (fields.size() != columns) {
-      reader.fail(line_no, std::to_string(fields.size()) + " fields where the header has " +
-                               std::to_string(columns));
-    }
-    // Animals of the pedigree that are not in the data file have no planner ID.
-    if (fields[*planner_column].empty()) continue;
-    const std::int32_t id = parse_planner_id(fields[*planner_column], line_no, reader);
-    const std::string& pedigree_id = fields[*pedigree_column];
-    if (pedigree_id.empty()) {
-      reader.fail(line_no, "the planner_id " + std::to_string(id) + " has an empty pedigree_id");
-    }
-    const auto [previous, added] = line_of.emplace(id, line_no);
-    if (!added && map[id] != pedigree_id) {
-      reader.fail(line_no, "the planner_id " + std::to_string(id) + " stands for " +
-                               shown(pedigree_id) + " here and for " + shown(map[id]) +
-                               " on line " + std::to_string(previous->second));
-    }
-    map.emplace(id, fields[*pedigree_column]);
+    return map;
+  } catch (const common::CsvError& error) {
+    reader.fail(error.line, error.message);
   }
-  if (in.bad()) reader.fail(0, "cannot be read");
-  if (line_no == 0) reader.fail(0, "the file is empty");
-  return map;
 }
 
 IdMap read_id_map_file(const std::string& path) {
@@ -137,7 +99,10 @@ IdMap read_id_map_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     reader.fail(0, std::string("cannot be opened: ") + std::strerror(errno != 0 ? errno : EIO));
-  return read_id_map_stream(in, path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) reader.fail(0, "cannot be read");
+  return read_id_map(bytes.str(), path);
 }
 
 std::string describe(const IdMapError& error) {

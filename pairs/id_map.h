@@ -1,12 +1,13 @@
-// The ID map that goes with a data file made from a pedigree: a CSV file
-// (UTF-8, a header row, fields in double quotes where they hold a comma or a
-// quote) whose columns planner_id and pedigree_id, found by their header
-// names, give each planner ID its studbook ID. Other columns are ignored.
+// The ID map that goes with a data file made from a pedigree: a table read as
+// every table of the companions is (common/csv_reader.h: UTF-8, a header row,
+// comma, semicolon or tab separated, quotes, CRLF) whose columns planner_id
+// and pedigree_id, found by their header names, give each planner ID its
+// studbook ID. Other columns are ignored.
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace pairs {
@@ -22,7 +23,7 @@ struct IdMapError {
 // Throws IdMapError. Rows without a planner ID are skipped; a planner ID
 // given twice must name the same studbook ID both times.
 IdMap read_id_map_file(const std::string& path);
-IdMap read_id_map_stream(std::istream& in, const std::string& file_name);
+IdMap read_id_map(std::string_view bytes, const std::string& file_name);
 
 std::string describe(const IdMapError& error);
 

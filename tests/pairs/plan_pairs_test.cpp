@@ -279,9 +279,41 @@ TEST_F(PlanPairs, StudbookIdsFromTheIdMap) {
             "\"SB 2, \"\"Kibo\"\"\",F204,0.125,SB-1,0.5,0.15625\n");
 }
 
+// The map as editors save it: the studbook column read last, first or in
+// between, with CRLF, a byte order mark, quotes, blanks and semicolons.
+TEST_F(PlanPairs, ReadsTheIdMapAsEditorsSaveIt) {
+  const std::string expected =
+      "male,female,kinship,backup_male,backup_kinship,increase\n"
+      "SB-1,F201,0,SB 2,0.25,0.125\n"
+      "SB-1,F203,0.125,SB 2,0.5,0.15625\n"
+      "SB 2,F202,0,SB-1,0.25,0.125\n"
+      "SB 2,F204,0.125,SB-1,0.5,0.15625\n";
+  const char* const maps[] = {
+      // pedigree_id last, CRLF
+      "planner_id,pedigree_id\r\n101,SB-1\r\n102,SB 2\r\n201,F201\r\n202,F202\r\n"
+      "203,F203\r\n204,F204\r\n",
+      // pedigree_id last, quoted, trailing blanks, no last line end
+      "\xEF\xBB\xBF\"planner_id\" , \"pedigree_id\" \r\n\"101\" , \"SB-1\" \r\n102 , SB 2 \r\n"
+      "201,F201 \r\n202,\"F202\"\r\n203 ,F203\r\n204, F204",
+      // pedigree_id first, planner_id last, semicolons
+      "pedigree_id;role;planner_id\r\nSB-1;male;101\r\nSB 2;male;102 \r\nF201;female;\"201\"\r\n"
+      "F202;female;202\r\nancestor;founder;\r\nF203;female;203\r\nF204;female;204\r\n",
+      // tabs, both columns in between
+      "role\tplanner_id\tpedigree_id\tborn\n male\t101\tSB-1\t2015\nmale\t102\t\"SB 2\"\t\n"
+      "female\t201\tF201\t \nfemale\t202\tF202\t\nfemale\t203\tF203\t\nfemale\t204\tF204\t\n",
+  };
+  for (const char* map : maps) {
+    SCOPED_TRACE(map);
+    write_bytes(dir_ / "ids.csv", map);
+    const Outcome r = run({path("d.dat"), path("r.txt"), "--ids", path("ids.csv")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+  }
+}
+
 struct MapRefusal {
   const char* what;
-  const char* map;
+  std::string map;
   const char* message;  // after "plan-pairs: <map file>"
 };
 
@@ -298,7 +330,10 @@ TEST_F(PlanPairs, RefusesAnIdMapThatDoesNotFit) {
       {"an ID that is no number", "planner_id,pedigree_id\n1o1,a\n",
        " line 2: the planner_id \"1o1\" is not a 32-bit whole number"},
       {"an open quote", "planner_id,pedigree_id\n101,\"a\n",
-       " line 2: a quoted field is not closed on its line"},
+       " line 2: a quote opened at byte 5 is not closed on its line"},
+      {"UTF-16", std::string("p\0l\0\n\0", 6),
+       ": the file is UTF-16 text (or binary), not UTF-8: save it as UTF-8 (a spreadsheet's "
+       "\"CSV UTF-8\") or convert it, e.g. iconv -f UTF-16 -t UTF-8"},
       {"empty", "", ": the file is empty"},
   };
   fs::current_path(dir_);

@@ -1,0 +1,104 @@
+// The one way the companion programs read a table of text: a pedigree, an ID
+// map, a list of constraints.
+//
+// The first line is the header. Its separator decides the file's: a tab if it
+// holds one (outside quotes), else a semicolon, else a comma, else runs of
+// blanks. Fields may be quoted ("" is a quote inside a quoted field; a quoted
+// field does not span lines); blanks around a field are dropped. A UTF-8 byte
+// order mark and CRLF line ends are accepted; blank lines after the header are
+// skipped. Text must be UTF-8: a UTF-16 or UTF-32 file, or bytes that are not
+// UTF-8, are refused with what the file seems to be and how to convert it.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+// Why a file cannot be read. `line` is 0 when the fault is the file's as a
+// whole (its encoding); `message` names the value concerned, not the file.
+struct CsvError {
+  std::string file_name;
+  long long line = 0;
+  std::string message;
+};
+
+// "file:line: message" (or "file: message" for the whole file).
+std::string describe(const CsvError& error);
+
+// `bytes` without a leading UTF-8 byte order mark.
+std::string_view without_byte_order_mark(std::string_view bytes);
+
+// Throws CsvError when `bytes` are not UTF-8 text: a UTF-16 or UTF-32 byte
+// order mark, zero bytes (UTF-16 without a mark), or a byte sequence that is
+// not UTF-8 (named by its line and bytes).
+void check_utf8_text(std::string_view bytes, const std::string& file_name);
+
+// Calls `each(line, number)` for every line of `bytes` (line ends LF or
+// CRLF, a last line without one included), numbered from 1.
+template <typename Each>
+void for_each_line(std::string_view bytes, Each each) {
+  long long number = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    each(line, ++number);
+    start = end + 1;
+  }
+}
+
+// A header name as columns are matched: lower case, without blanks,
+// underscores, hyphens and dots ("Birth Date", "birth_date" -> "birthdate").
+std::string column_key(std::string_view name);
+
+// Reads a table row by row from bytes that stay alive while it reads.
+class CsvReader {
+ public:
+  // Checks the encoding and reads the header (CsvError when the file is
+  // empty or not UTF-8).
+  CsvReader(std::string_view bytes, std::string file_name);
+
+  const std::vector<std::string>& header() const { return header_; }
+  // The separator found on the header line; 0 for runs of blanks.
+  char separator() const { return separator_; }
+  const std::string& file_name() const { return file_name_; }
+
+  // The column whose header, compared by column_key, is one of `names`;
+  // nullopt when none is. CsvError (at line 1) when two columns are.
+  std::optional<std::size_t> find_column(std::initializer_list<std::string_view> names) const;
+
+  // The fields of the next row that is not blank; false at the end of the
+  // file. CsvError for a row with another number of fields than the header,
+  // or a quote that is not closed.
+  bool next_row(std::vector<std::string>& fields);
+  // The line of the row last read (1 for the header).
+  long long line() const { return line_; }
+
+  // Throws CsvError at the line of the row last read.
+  [[noreturn]] void fail(const std::string& message) const;
+
+ private:
+  // Splits `line` into `fields` by the file's separator.
+  void split(std::string_view line, std::vector<std::string>& fields) const;
+  std::size_t take_field(std::string_view line, std::size_t pos, std::string& field) const;
+  std::size_t take_quoted(std::string_view line, std::size_t pos, std::string& field) const;
+  bool ends_field(char c) const;
+  bool is_padding(char c) const;
+  // The next line of the file without its line end; false at the end.
+  bool next_line(std::string_view& line);
+
+  std::string_view rest_;  // what is left to read
+  std::string file_name_;
+  char separator_ = 0;
+  long long line_ = 0;
+  std::vector<std::string> header_;
+};
+
+}  // namespace common

@@ -1,12 +1,10 @@
 #include "kinship/kinship_table.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <new>
-#include <optional>
-#include <stdexcept>
 
+#include "common/options.h"
+#include "common/whole_file.h"
 #include "kinship/candidate_list.h"
 #include "kinship/checks.h"
 #include "kinship/kinship.h"
@@ -40,7 +38,8 @@ constexpr const char* kUsage =
     "                       empty, 0, NA, . and - always do)\n"
     "  --help, --version\n"
     "\n"
-    "Exit status 0 after writing both files, 1 after any error (nothing written).\n";
+    "Exit status 0 after writing both files, 1 after any error (nothing written), 2 after\n"
+    "a command line it does not understand.\n";
 
 struct Options {
   std::string pedigree, males, females, out;
@@ -48,86 +47,47 @@ struct Options {
   bool help = false, version = false;
 };
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+using common::UsageError;
+
+constexpr common::OptionSpec kValuedOptions[] = {
+    {"--males", "a value"},      {"--females", "a value"},     {"--out", "a value"},
+    {"--id-column", "a value"},  {"--sire-column", "a value"}, {"--dam-column", "a value"},
+    {"--sex-column", "a value"}, {"--born-column", "a value"}, {"--unknown", "a value", true},
 };
 
 Options parse_options(const std::vector<std::string>& arguments) {
+  const common::CommandLine line = common::parse_command_line(arguments, kValuedOptions);
   Options options;
-  const std::vector<std::pair<std::string, std::string*>> valued{
-      {"--males", &options.males},
-      {"--females", &options.females},
-      {"--out", &options.out},
-      {"--id-column", &options.read.id_column},
-      {"--sire-column", &options.read.sire_column},
-      {"--dam-column", &options.read.dam_column},
-      {"--sex-column", &options.read.sex_column},
-      {"--born-column", &options.read.born_column},
-  };
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string& argument = arguments[k];
-    if (argument == "--help" || argument == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (argument == "--version") {
-      options.version = true;
-      continue;
-    }
-    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-      if (!options.pedigree.empty()) {
-        throw UsageError("one pedigree only: " + options.pedigree + " and " + argument);
-      }
-      options.pedigree = argument;
-      continue;
-    }
-    // --name VALUE or --name=VALUE
-    const std::size_t equals = argument.find('=');
-    const std::string name = argument.substr(0, equals);
-    std::optional<std::string> value;
-    if (equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-    } else if (k + 1 < arguments.size()) {
-      value = arguments[k + 1];
-    }
-    std::string* target = nullptr;
-    for (const auto& [option, field] : valued) {
-      if (option == name) target = field;
-    }
-    if (target == nullptr && name != "--unknown") throw UsageError("unknown option " + name);
-    if (!value) throw UsageError(name + " needs a value");
-    if (equals == std::string::npos) ++k;
-    if (target == nullptr) {
-      options.read.unknown_tokens.push_back(*value);
-    } else {
-      if (!target->empty()) throw UsageError(name + " is given twice");
-      if (value->empty()) throw UsageError(name + " needs a value");
-      *target = *value;
-    }
-  }
+  options.help = line.help;
+  options.version = line.version;
   if (options.help || options.version) return options;
-  if (options.pedigree.empty()) throw UsageError("no pedigree file given");
+  if (line.operands.size() > 1) {
+    throw UsageError("one pedigree only: " + line.operands[0] + " and " + line.operands[1]);
+  }
+  if (line.operands.empty()) throw UsageError("no pedigree file given");
+  options.pedigree = line.operands[0];
   for (const auto& [option, field] : {std::pair{"--males", &options.males},
                                       {"--females", &options.females},
                                       {"--out", &options.out}}) {
+    *field = line.value(option).value_or("");
     if (field->empty()) throw UsageError(std::string(option) + " is needed");
   }
+  for (const auto& [option, field] : {std::pair{"--id-column", &options.read.id_column},
+                                      {"--sire-column", &options.read.sire_column},
+                                      {"--dam-column", &options.read.dam_column},
+                                      {"--sex-column", &options.read.sex_column},
+                                      {"--born-column", &options.read.born_column}}) {
+    *field = line.value(option).value_or("");
+  }
+  options.read.unknown_tokens = line.all_values("--unknown");
   return options;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat first = {};
-  struct stat second = {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // An output that would replace one of the inputs.
 void refuse_overwriting_inputs(const Options& options) {
   for (const std::string& output : {options.out, options.out + ".ids.csv"}) {
     for (const std::string* input : {&options.pedigree, &options.males, &options.females}) {
-      if (same_file(output, *input)) {
+      if (common::same_file(output, *input)) {
         throw UsageError("--out " + options.out + " would replace the input " + *input);
       }
     }
@@ -210,6 +170,7 @@ int run_kinship_table(const std::vector<std::string>& arguments, std::ostream& o
     return run(options, out, errors);
   } catch (const UsageError& error) {
     errors << "kinship-table: " << error.what() << "\n(kinship-table --help shows the usage)\n";
+    return common::kUsageExitStatus;
   } catch (const InputError& error) {
     errors << "error: " << error.what() << "\n";
   } catch (const OutputError& error) {

@@ -3,8 +3,8 @@
 //
 // Table layout: a header line "NM NF", one line with the female IDs, then one
 // line per male: his ID and his kinship with every female in list order.
-// Values are the shortest decimal that reads back to the same double, "0" for
-// zero, so that the planner reads the exact values.
+// Values are the shortest decimal that reads back to the same double, so that
+// the planner reads the exact values.
 //
 // Planner IDs: the candidates' own IDs when every one is a whole number from 1
 // to 2^31 - 1 written plainly (digits, no leading zero); otherwise 1..NM for
@@ -29,17 +29,14 @@ class OutputError : public std::runtime_error {
 // The planner ID of each candidate, males then females.
 std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_ids);
 
-// The shortest decimal that reads back to `value`; "0" for zero.
-std::string shortest_decimal(double value);
-
 // The contents of the two files.
 std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids);
 std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
                         const KinshipTable& table, const std::vector<std::string>& ids);
 
-// Writes both files whole or not at all: each goes to a temporary file in the
-// same folder that is renamed over its target once complete. Throws
-// OutputError, having removed what it wrote, when either cannot be written.
+// Writes both files whole or not at all (common/whole_file.h): when either
+// cannot be written, neither is. Throws OutputError, naming the file and the
+// reason.
 void write_table_files(const std::string& data_file, const std::string& table,
                        const std::string& id_map);
 

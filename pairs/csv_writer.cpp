@@ -1,24 +1,12 @@
 #include "pairs/csv_writer.h"
 
-#include <charconv>
+#include "common/csv_field.h"
+#include "common/shortest_decimal.h"
 
 namespace pairs {
 
-std::string shortest_decimal(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
+using common::csv_field;
+using common::shortest_decimal;
 
 void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows) {
   out << kCsvHeader << '\n';

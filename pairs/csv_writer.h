@@ -22,13 +22,6 @@ struct PairRow {
   double increase = 0.0;
 };
 
-// The shortest decimal that reads back as the same double ("0.0625", "1e-05").
-std::string shortest_decimal(double value);
-
-// The field as it is, or in double quotes (quotes inside doubled) when it
-// holds a comma, a quote or a line end.
-std::string csv_field(std::string_view text);
-
 void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows);
 
 }  // namespace pairs

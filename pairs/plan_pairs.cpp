@@ -1,19 +1,20 @@
 #include "pairs/plan_pairs.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
+#include "common/options.h"
+#include "common/shortest_decimal.h"
+#include "common/whole_file.h"
 #include "driver/console.h"
 #include "driver/data_file.h"
 #include "driver/report.h"
 #include "pairs/backup.h"
 #include "pairs/csv_writer.h"
 #include "pairs/id_map.h"
-#include "pairs/output_file.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
 #include "texts/texts.h"
@@ -21,6 +22,7 @@
 namespace pairs {
 namespace {
 
+using common::shortest_decimal;
 using planner::KinshipData;
 
 constexpr const char* kVersion = "plan-pairs 1.0";
@@ -40,53 +42,30 @@ struct Options {
   bool help = false, version = false;
 };
 
-struct UsageError {
-  std::string message;
-};
-
 // A failure that has been described: the run ends with status 1.
 struct Failure {
   std::string message;
 };
 
+constexpr common::OptionSpec kValuedOptions[] = {
+    {"--ids", "a file name"},
+    {"--out", "a file name"},
+};
+
 Options parse_options(const std::vector<std::string>& args) {
+  const common::CommandLine line = common::parse_command_line(args, kValuedOptions);
   Options options;
-  std::vector<std::string> files;
-  bool only_files = false;
-  for (std::size_t a = 0; a < args.size(); ++a) {
-    const std::string& arg = args[a];
-    auto value = [&](const std::string& name) {
-      if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
-        return arg.substr(name.size() + 1);
-      }
-      if (a + 1 >= args.size()) throw UsageError{name + " needs a file name"};
-      return args[++a];
-    };
-    if (only_files || arg.empty() || arg[0] != '-' || arg == "-") {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      only_files = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg.starts_with("--ids")) {
-      if (arg != "--ids" && !arg.starts_with("--ids=")) throw UsageError{"unknown option " + arg};
-      options.id_map_file = value("--ids");
-    } else if (arg.starts_with("--out")) {
-      if (arg != "--out" && !arg.starts_with("--out=")) throw UsageError{"unknown option " + arg};
-      options.out_file = value("--out");
-    } else {
-      throw UsageError{"unknown option " + arg};
-    }
-  }
+  options.help = line.help;
+  options.version = line.version;
   if (options.help || options.version) return options;
-  if (files.size() != 2) {
-    throw UsageError{files.size() < 2 ? "DATAFILE and RESULTFILE are needed"
-                                      : "one DATAFILE and one RESULTFILE, no more"};
+  if (line.operands.size() != 2) {
+    throw common::UsageError(line.operands.size() < 2 ? "DATAFILE and RESULTFILE are needed"
+                                                      : "one DATAFILE and one RESULTFILE, no more");
   }
-  options.data_file = files[0];
-  options.result_file = files[1];
+  options.data_file = line.operands[0];
+  options.result_file = line.operands[1];
+  options.id_map_file = line.value("--ids");
+  options.out_file = line.value("--out");
   return options;
 }
 
@@ -254,8 +233,7 @@ void check_output_is_no_input(const Options& options) {
       {options.data_file, "the data file"}, {options.result_file, "the result file"}};
   if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
   for (const auto& [input, what] : inputs) {
-    std::error_code error;
-    if (std::filesystem::equivalent(*options.out_file, input, error) && !error) {
+    if (common::same_file(*options.out_file, input)) {
       throw Failure{"--out " + *options.out_file + " is " + what + ", which is not replaced"};
     }
   }
@@ -277,8 +255,9 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
   std::ostringstream csv;
   write_pairs_csv(csv, rows);
   if (options.out_file) {
-    const std::string failure = write_whole_file(*options.out_file, csv.str());
-    if (!failure.empty()) throw Failure{*options.out_file + ": cannot be written: " + failure};
+    if (const auto failure = common::write_file_whole(*options.out_file, csv.str())) {
+      throw Failure{*options.out_file + ": cannot be written: " + failure->reason()};
+    }
   } else {
     out << csv.str();
     out.flush();
@@ -302,9 +281,9 @@ int run_plan_pairs(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     return plan_pairs(options, out, err);
-  } catch (const UsageError& error) {
-    err << "plan-pairs: " << error.message << "\n" << kUsage;
-    return 2;
+  } catch (const common::UsageError& error) {
+    err << "plan-pairs: " << error.what() << "\n" << kUsage;
+    return common::kUsageExitStatus;
   } catch (const Failure& failure) {
     err << "plan-pairs: " << failure.message << '\n';
   } catch (const ResultFileError& error) {

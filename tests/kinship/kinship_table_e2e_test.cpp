@@ -153,18 +153,23 @@ TEST_F(KinshipTableRun, UsageErrorsMissingFilesAndHelp) {
   write_bytes(dir_ / "ped.csv", kSmall);
   write_bytes(dir_ / "males.txt", "s\n");
   write_bytes(dir_ / "females.txt", "d\n");
-  const std::vector<std::pair<std::string, std::string>> refused{
-      {"ped.csv --males males.txt --females females.txt",
+  struct Refused {
+    std::string arguments;
+    int status;  // 2 for a command line it does not understand
+    std::string errors;
+  };
+  const std::vector<Refused> refused{
+      {"ped.csv --males males.txt --females females.txt", 2,
        "kinship-table: --out is needed\n(kinship-table --help shows the usage)\n"},
-      {"ped.csv --males males.txt --females females.txt --out o.dat --colour",
+      {"ped.csv --males males.txt --females females.txt --out o.dat --colour", 2,
        "kinship-table: unknown option --colour\n(kinship-table --help shows the usage)\n"},
-      {"ped.csv --males males.txt --females females.txt --out ped.csv",
+      {"ped.csv --males males.txt --females females.txt --out ped.csv", 2,
        "kinship-table: --out ped.csv would replace the input ped.csv\n(kinship-table --help "
        "shows the usage)\n"},
-      {"none.csv --males males.txt --females females.txt --out o.dat",
+      {"none.csv --males males.txt --females females.txt --out o.dat", 1,
        "error: none.csv: cannot open: No such file or directory\n"},
-      {"ped.csv --males . --females females.txt --out o.dat", "error: .: not a regular file\n"},
-      {"ped.csv --males males.txt --females females.txt --out no/such/o.dat",
+      {"ped.csv --males . --females females.txt --out o.dat", 1, "error: .: not a regular file\n"},
+      {"ped.csv --males males.txt --females females.txt --out no/such/o.dat", 1,
        // The warnings come before the files are written.
        "warning: males.txt:1: candidate 's' has 0.0000 equivalent complete generations (under "
        "1): its zero kinships mean unknown ancestry, not unrelated\n"
@@ -172,9 +177,9 @@ TEST_F(KinshipTableRun, UsageErrorsMissingFilesAndHelp) {
        "(under 1): its zero kinships mean unknown ancestry, not unrelated\n"
        "error: no/such/o.dat: cannot write: No such file or directory\n"},
   };
-  for (const auto& [arguments, errors] : refused) {
+  for (const auto& [arguments, status, errors] : refused) {
     const RunOutcome outcome = run(arguments);
-    EXPECT_EQ(outcome.exit_status, 1) << arguments;
+    EXPECT_EQ(outcome.exit_status, status) << arguments;
     EXPECT_EQ(outcome.errors, errors) << arguments;
     EXPECT_EQ(files(), (std::vector<std::string>{"females.txt", "males.txt", "ped.csv"}));
   }

@@ -1,14 +1,11 @@
-// The writer: planner IDs, number text, the two files' contents, and files
-// written whole or not at all.
+// The writer: planner IDs, the two files' contents, and both files written
+// whole or not at all.
 #include "kinship/table_writer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,21 +33,6 @@ TEST(PlannerIds, OwnIdsOnlyWhenAllArePlainNumbersInRange) {
       {{"DE01", "5", "6"}, {"1", "2", "3"}},
   };
   for (const IdCase& c : cases) EXPECT_EQ(planner_ids(c.candidates), c.expected);
-}
-
-TEST(ShortestDecimal, ZeroAndDyadicValuesReadBackExactly) {
-  EXPECT_EQ(shortest_decimal(0.0), "0");
-  EXPECT_EQ(shortest_decimal(0.25), "0.25");
-  EXPECT_EQ(shortest_decimal(0.27947187423706055), "0.27947187423706055");
-  std::mt19937_64 random(7);
-  for (int k = 0; k < 2000; ++k) {
-    // Dyadic values down to 2^-52 as kinship tables hold them.
-    const double value = std::ldexp(static_cast<double>(random() >> 12), -52 - 1);
-    const std::string text = shortest_decimal(value);
-    double back = -1;
-    std::from_chars(text.data(), text.data() + text.size(), back);
-    ASSERT_EQ(back, value) << text;
-  }
 }
 
 Pedigree pedigree_of(const std::string& bytes) {

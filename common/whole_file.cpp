@@ -1,0 +1,131 @@
+#include "common/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/write_all.h"
+
+namespace common {
+namespace {
+
+// Where and how one target is written.
+struct Plan {
+  std::string destination;  // the target, or the file its symbolic link leads to
+  bool direct = false;      // an existing file that is no regular file
+  mode_t mode = 0;          // of the file that takes the target's place
+  std::string temporary;    // set once the temporary file exists
+};
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::string resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string destination(real);
+  std::free(real);
+  return destination;
+}
+
+Plan plan_for(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) != 0) return Plan{path, false, new_file_mode(), {}};
+  if (!S_ISREG(existing.st_mode)) return Plan{path, true, 0, {}};
+  struct stat link {};
+  const bool is_link = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  return Plan{is_link ? resolved(path) : path, false, existing.st_mode & 07777, {}};
+}
+
+// Writes `bytes` to a new temporary file beside the destination; returns 0
+// or the errno of the failure, with nothing left behind.
+int write_temporary(Plan& plan, std::string_view bytes) {
+  std::vector<char> name(plan.destination.begin(), plan.destination.end());
+  for (char c : std::string_view(".tmp-XXXXXX")) name.push_back(c);
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return errno;
+  // mkstemp makes the file private; it gets the modes of the file it becomes.
+  int error = ::fchmod(fd, plan.mode) == 0 ? 0 : errno;
+  if (error == 0) error = write_all(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(name.data());
+    return error;
+  }
+  plan.temporary = name.data();
+  return 0;
+}
+
+int write_directly(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = write_all(fd, bytes);
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  return error != 0 ? error : closed;
+}
+
+void remove_temporaries(const std::vector<Plan>& plans) {
+  for (const Plan& plan : plans) {
+    if (!plan.temporary.empty()) ::unlink(plan.temporary.c_str());
+  }
+}
+
+}  // namespace
+
+std::string WriteFailure::reason() const { return std::strerror(error_number); }
+
+std::optional<WriteFailure> write_files_whole(std::span<const FileContents> files) {
+  std::vector<Plan> plans;
+  for (const FileContents& file : files) plans.push_back(plan_for(file.path));
+  const auto fail = [&](std::size_t k, int error) {
+    remove_temporaries(plans);
+    return WriteFailure{files[k].path, error};
+  };
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (plans[k].direct) continue;
+    if (const int error = write_temporary(plans[k], files[k].bytes); error != 0) {
+      return fail(k, error);
+    }
+  }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (!plans[k].direct) continue;
+    if (const int error = write_directly(plans[k].destination, files[k].bytes); error != 0) {
+      return fail(k, error);
+    }
+  }
+  for (std::size_t k = files.size(); k-- > 0;) {
+    if (plans[k].direct) continue;
+    if (::rename(plans[k].temporary.c_str(), plans[k].destination.c_str()) != 0) {
+      const int error = errno;
+      for (std::size_t done = k + 1; done < files.size(); ++done) {
+        if (!plans[done].direct) ::unlink(plans[done].destination.c_str());
+        plans[done].temporary.clear();
+      }
+      return fail(k, error);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<WriteFailure> write_file_whole(const std::string& path, std::string_view bytes) {
+  const FileContents file{path, bytes};
+  return write_files_whole(std::span<const FileContents>(&file, 1));
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace common

@@ -1,0 +1,45 @@
+// Output files written whole or not at all.
+//
+// Each file is written to a temporary file beside its target (beside the file
+// a symbolic link leads to, so that the link stays), which is renamed over
+// the target only once every file of the call is complete. A failure at any
+// step removes every temporary file, so it leaves neither a partial output
+// nor a stray file, and existing targets as they were. A new file gets the
+// modes the umask gives; a replaced file keeps its own.
+//
+// A target that exists and is no regular file (a terminal, a pipe,
+// /dev/stdout, /dev/full) cannot be replaced: it is written directly, after
+// the temporary files, which a failure there removes too.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+struct FileContents {
+  std::string path;        // the target as the user named it
+  std::string_view bytes;  // its whole contents
+};
+
+struct WriteFailure {
+  std::string path;            // the target, as the user named it, that failed
+  int error_number;            // the system's errno
+  std::string reason() const;  // the system's words for it
+};
+
+// Writes `files` whole or not at all. Temporary files are renamed over their
+// targets last file first, so that the first file, which the others describe,
+// appears last; should a rename fail, the targets this call already replaced
+// are removed, so that none stands without the others.
+std::optional<WriteFailure> write_files_whole(std::span<const FileContents> files);
+
+std::optional<WriteFailure> write_file_whole(const std::string& path, std::string_view bytes);
+
+// Whether both names exist and lead to the same file, so that writing the
+// first would replace the second.
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace common

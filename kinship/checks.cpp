@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::int32_t kUnknown = Pedigree::kUnknown;
 
+// Ends each warning about counts the planner refuses: the table is still
+// written, for the program that takes any counts.
+constexpr const char* kForPlanMatings =
+    ": the table is written for plan-matings, which reads any counts";
+
 std::string line_of(const Pedigree& pedigree, std::int32_t animal) {
   return pedigree.line[animal] == 0 ? "no row" : "line " + std::to_string(pedigree.line[animal]);
 }
@@ -261,23 +266,8 @@ std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const Candid
 
 void check_counts(const CandidateList& males, const CandidateList& females,
                   std::vector<std::string>& errors) {
-  const std::size_t nm = males.ids.size(), nf = females.ids.size();
-  if (nm == 0) errors.push_back(males.file_name + ": no male candidates");
-  if (nf == 0) errors.push_back(females.file_name + ": no female candidates");
-  if (nm > kMaxMales) {
-    errors.push_back(males.file_name + ": " + std::to_string(nm) +
-                     " male candidates; the planner takes at most " + std::to_string(kMaxMales));
-  }
-  if (nf > kMaxFemales) {
-    errors.push_back(females.file_name + ": " + std::to_string(nf) +
-                     " female candidates; the planner takes at most " +
-                     std::to_string(kMaxFemales));
-  }
-  if (nm > 0 && nf > 0 && nf % nm != 0) {
-    errors.push_back(females.file_name + ": " + std::to_string(nf) +
-                     " female candidates are not a multiple of the " + std::to_string(nm) +
-                     " males (the planner gives every male the same number of females)");
-  }
+  if (males.ids.empty()) errors.push_back(males.file_name + ": no male candidates");
+  if (females.ids.empty()) errors.push_back(females.file_name + ": no female candidates");
 }
 
 }  // namespace
@@ -297,6 +287,28 @@ Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males
   append_kind(diagnostics.warnings, wrong_sex, males.file_name,
               "candidates whose recorded sex contradicts their list");
   return candidates;
+}
+
+std::vector<std::string> planner_count_warnings(const CandidateList& males,
+                                                const CandidateList& females) {
+  const std::size_t nm = males.ids.size(), nf = females.ids.size();
+  std::vector<std::string> reasons;
+  if (nm > kMaxMales) {
+    reasons.push_back(males.file_name + ": " + std::to_string(nm) +
+                      " male candidates; the planner takes at most " + std::to_string(kMaxMales));
+  }
+  if (nf > kMaxFemales) {
+    reasons.push_back(females.file_name + ": " + std::to_string(nf) +
+                      " female candidates; the planner takes at most " +
+                      std::to_string(kMaxFemales));
+  }
+  if (nm > 0 && nf > 0 && nf % nm != 0) {
+    reasons.push_back(females.file_name + ": " + std::to_string(nf) +
+                      " female candidates are not a multiple of the " + std::to_string(nm) +
+                      " males (the planner gives every male the same number of females)");
+  }
+  for (std::string& reason : reasons) reason += kForPlanMatings;
+  return reasons;
 }
 
 }  // namespace kinship

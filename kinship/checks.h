@@ -3,12 +3,13 @@
 //
 // Errors (the run stops, nothing is written): a duplicate ID, a loop (an
 // animal its own ancestor), a candidate not in the pedigree, a candidate
-// listed twice or in both lists, counts the planner refuses.
+// listed twice or in both lists, no candidate in a list.
 // Repairs with a warning: an animal recorded as its own parent (that parent
 // becomes unknown), a parent without a row of its own (added as a founder), a
 // female used as a sire or a male as a dam, a parent born after its
 // offspring (the link is left out), a candidate whose recorded sex
-// contradicts its list.
+// contradicts its list. Counts the planner refuses are warned about, not
+// refused (planner_count_warnings).
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,16 @@ struct Candidates {
   std::vector<std::int32_t> males, females;
 };
 
-// Finds every candidate in the pedigree and checks the lists and their
-// counts; errors and warnings go to `diagnostics`.
+// Finds every candidate in the pedigree and checks the lists (an empty list
+// is an error); errors and warnings go to `diagnostics`.
 Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males,
                             const CandidateList& females, Diagnostics& diagnostics);
+
+// Counts the planner refuses (more than kMaxMales males or kMaxFemales
+// females, females not a multiple of the males) do not stop the run: the
+// table is written for plan-matings, which takes any counts. One warning per
+// reason, empty when the planner reads the table.
+std::vector<std::string> planner_count_warnings(const CandidateList& males,
+                                                const CandidateList& females);
 
 }  // namespace kinship

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "common/options.h"
 #include "common/whole_file.h"
@@ -37,6 +38,9 @@ constexpr const char* kUsage =
     "  --unknown TOKEN      one more token meaning an unknown parent (repeatable;\n"
     "                       empty, 0, NA, . and - always do)\n"
     "  --help, --version\n"
+    "\n"
+    "Counts the planner refuses (over 100 males or 500 females, females not a\n"
+    "multiple of the males) are written with a warning: the table is for plan-matings.\n"
     "\n"
     "Exit status 0 after writing both files, 1 after any error (nothing written), 2 after\n"
     "a command line it does not understand.\n";
@@ -141,6 +145,10 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
         " generations deep: some kinship values were rounded to double precision");
   }
   warn_shallow_ancestry(males, females, table, diagnostics);
+  // Last, beside the files they are about.
+  for (std::string& text : planner_count_warnings(males, females)) {
+    diagnostics.warnings.push_back(std::move(text));
+  }
   std::vector<std::string> ids = males.ids;
   ids.insert(ids.end(), females.ids.begin(), females.ids.end());
   ids = planner_ids(ids);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kinship/pedigree_reader.h"
@@ -193,20 +194,47 @@ INSTANTIATE_TEST_SUITE_P(
                        "listed as a male"}},
         CandidateCase{"NoMales", {}, {"f1"}, {"males.txt: no male candidates"}, {}},
         CandidateCase{"NoFemales", {"m1"}, {}, {"females.txt: no female candidates"}, {}},
-        CandidateCase{"NotAMultiple",
-                      {"m1", "m2"},
-                      {"f1", "f2", "f3"},
-                      {"females.txt: 3 female candidates are not a multiple of the 2 males (the "
-                       "planner gives every male the same number of females)"},
-                      {}},
-        CandidateCase{"LargestAccepted", numbered("m", 100), numbered("f", 500), {}, {}},
-        CandidateCase{"TooMany",
-                      numbered("m", 101),
-                      numbered("f", 505),
-                      {"males.txt: 101 male candidates; the planner takes at most 100",
-                       "females.txt: 505 female candidates; the planner takes at most 500"},
-                      {}}),
+        // Counts the planner refuses are no error here: see PlannerCountWarnings.
+        CandidateCase{"TooManyForThePlanner", numbered("m", 101), numbered("f", 505), {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlannerCountWarnings, EachReasonNamesItsListAndThePlanMatingsTable) {
+  const std::string kFor = ": the table is written for plan-matings, which reads any counts";
+  const std::vector<std::tuple<int, int, std::vector<std::string>>> cases{
+      {1, 1, {}},
+      {100, 500, {}},
+      {7, 7, {}},
+      {101,
+       505,
+       {"males.txt: 101 male candidates; the planner takes at most 100" + kFor,
+        "females.txt: 505 female candidates; the planner takes at most 500" + kFor}},
+      {2,
+       3,
+       {"females.txt: 3 female candidates are not a multiple of the 2 males (the planner gives "
+        "every male the same number of females)" +
+        kFor}},
+      {200,
+       20000,
+       {"males.txt: 200 male candidates; the planner takes at most 100" + kFor,
+        "females.txt: 20000 female candidates; the planner takes at most 500" + kFor}},
+      {7,
+       100,
+       {"females.txt: 100 female candidates are not a multiple of the 7 males (the planner gives "
+        "every male the same number of females)" +
+        kFor}},
+      {101, 101, {"males.txt: 101 male candidates; the planner takes at most 100" + kFor}},
+      {3, 501, {"females.txt: 501 female candidates; the planner takes at most 500" + kFor}},
+      // An empty list is an error of check_candidates, not a count to warn about.
+      {0, 3, {}},
+      {2, 0, {}},
+  };
+  for (const auto& [males, females, warnings] : cases) {
+    EXPECT_EQ(planner_count_warnings(list("males.txt", numbered("m", males)),
+                                     list("females.txt", numbered("f", females))),
+              warnings)
+        << males << " x " << females;
+  }
+}
 
 }  // namespace
 }  // namespace kinship

@@ -83,13 +83,6 @@ std::string lines(const std::string& prefix, int count) {
   return out;
 }
 
-std::string founders(int males, int females) {
-  std::string out = "id,sire,dam,sex\n";
-  for (int k = 1; k <= males; ++k) out += "m" + std::to_string(k) + ",,,M\n";
-  for (int k = 1; k <= females; ++k) out += "f" + std::to_string(k) + ",,,F\n";
-  return out;
-}
-
 class Refused : public KinshipTableRun, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(Refused, ExitsOneWithItsMessagesAndWritesNothing) {
@@ -140,14 +133,60 @@ INSTANTIATE_TEST_SUITE_P(
                     "2)\n"},
         RefusedCase{"NoMales", kSmall, "# none yet\n", "d\n",
                     "error: males.txt: no male candidates\n"},
-        RefusedCase{"TooManyMales", founders(101, 101), lines("m", 101), lines("f", 101),
-                    "error: males.txt: 101 male candidates; the planner takes at most 100\n"},
-        RefusedCase{"TooManyFemales", founders(1, 501), "m1\n", lines("f", 501),
-                    "error: females.txt: 501 female candidates; the planner takes at most 500\n"},
-        RefusedCase{"FemalesNotAMultiple", founders(2, 3), "m1\nm2\n", lines("f", 3),
-                    "error: females.txt: 3 female candidates are not a multiple of the 2 males "
-                    "(the planner gives every male the same number of females)\n"}),
+        RefusedCase{"NoFemales", kSmall, "s\n", "\n\n",
+                    "error: females.txt: no female candidates\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Full sibs m1.. (male) and f1.. (female) of founders s and d: every pair's
+// kinship is 1/4, every candidate has one complete generation.
+std::string full_sibs(int males, int females) {
+  std::string out = "id,sire,dam,sex\ns,,,M\nd,,,F\n";
+  for (int k = 1; k <= males; ++k) out += "m" + std::to_string(k) + ",s,d,M\n";
+  for (int k = 1; k <= females; ++k) out += "f" + std::to_string(k) + ",s,d,F\n";
+  return out;
+}
+
+// Where the planner would refuse the counts the table is still written, for
+// plan-matings, with a warning per reason; a table the planner reads has none.
+TEST_F(KinshipTableRun, CountsThePlannerRefusesAreWrittenWithAWarning) {
+  const std::string kFor = ": the table is written for plan-matings, which reads any counts\n";
+  struct CountCase {
+    int males, females;
+    std::string errors;
+  };
+  const std::vector<CountCase> cases{
+      {2, 4, ""},
+      {2, 3,
+       "warning: females.txt: 3 female candidates are not a multiple of the 2 males (the planner "
+       "gives every male the same number of females)" +
+           kFor},
+      {101, 101, "warning: males.txt: 101 male candidates; the planner takes at most 100" + kFor},
+      {3, 501, "warning: females.txt: 501 female candidates; the planner takes at most 500" + kFor},
+  };
+  for (const CountCase& c : cases) {
+    write_bytes(dir_ / "ped.csv", full_sibs(c.males, c.females));
+    write_bytes(dir_ / "males.txt", lines("m", c.males));
+    write_bytes(dir_ / "females.txt", lines("f", c.females));
+    const RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
+    const std::string counts = std::to_string(c.males) + " x " + std::to_string(c.females);
+    EXPECT_EQ(outcome.exit_status, 0) << counts;
+    EXPECT_EQ(outcome.errors, c.errors) << counts;
+    EXPECT_EQ(outcome.out, "kinship-table: wrote out.dat (" + std::to_string(c.males) +
+                               " males x " + std::to_string(c.females) + " females, from " +
+                               std::to_string(c.males + c.females + 2) +
+                               " animals over 1 generations) and out.dat.ids.csv\n")
+        << counts;
+    std::string table = std::to_string(c.males) + " " + std::to_string(c.females) + "\n";
+    for (int j = 1; j <= c.females; ++j) table += (j == 1 ? "" : " ") + std::to_string(c.males + j);
+    table += "\n";
+    for (int i = 1; i <= c.males; ++i) {
+      table += std::to_string(i);
+      for (int j = 1; j <= c.females; ++j) table += " 0.25";
+      table += "\n";
+    }
+    EXPECT_EQ(read_bytes(dir_ / "out.dat"), table) << counts;
+  }
+}
 
 TEST_F(KinshipTableRun, UsageErrorsMissingFilesAndHelp) {
   write_bytes(dir_ / "ped.csv", kSmall);

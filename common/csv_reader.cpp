@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/shown_bytes.h"
+
 namespace common {
 namespace {
 
@@ -12,17 +14,9 @@ constexpr std::string_view kConversionCure =
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// A value as messages show it: quoted, at most 40 bytes, control bytes as
-// '?' so that they cannot act on the terminal.
+// A value as messages show it: in single quotes, at most 40 bytes.
 std::string shown(std::string_view value) {
-  constexpr std::size_t kShownBytes = 40;
-  std::string out(1, '\'');
-  for (std::size_t k = 0; k < value.size() && k < kShownBytes; ++k) {
-    const auto u = static_cast<unsigned char>(value[k]);
-    out += u < 0x20 || u == 0x7f ? '?' : value[k];
-  }
-  out += value.size() > kShownBytes ? "...'" : "'";
-  return out;
+  return shown_bytes(value, {ShownEncoding::kUtf8, 40, '\'', true});
 }
 
 std::string hex_bytes(std::string_view bytes) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/shown_bytes.h"
 #include "kinship/id_index.h"
 
 namespace kinship {
@@ -58,17 +59,10 @@ struct Diagnostics {
   std::vector<std::string> errors, warnings;
 };
 
-// A value from an input as a message shows it: quoted, at most 40 bytes,
-// control bytes as '?' so that they cannot act on the terminal.
+// A value from an input as a message shows it: in single quotes, at most 40
+// bytes, control bytes as '?' so that they cannot act on the terminal.
 inline std::string shown(std::string_view value) {
-  constexpr std::size_t kShownBytes = 40;
-  std::string out(1, '\'');
-  for (std::size_t k = 0; k < value.size() && k < kShownBytes; ++k) {
-    const auto u = static_cast<unsigned char>(value[k]);
-    out += u < 0x20 || u == 0x7f ? '?' : value[k];
-  }
-  out += value.size() > kShownBytes ? "...'" : "'";
-  return out;
+  return common::shown_bytes(value, {common::ShownEncoding::kUtf8, 40, '\'', true});
 }
 
 // A long list of one kind of message shows its first kShownPerKind, then one

@@ -11,21 +11,13 @@
 #include <vector>
 
 #include "common/csv_reader.h"
+#include "common/shown_bytes.h"
 
 namespace pairs {
 namespace {
 
-constexpr std::size_t kShownBytes = 40;
-
-std::string shown(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes.substr(0, kShownBytes)) {
-    const auto u = static_cast<unsigned char>(c);
-    out += (u < 0x20 || u == 0x7f) ? '?' : c;
-  }
-  if (bytes.size() > kShownBytes) out += "...";
-  return "\"" + out + "\"";
-}
+// Studbook IDs are UTF-8: their bytes pass, in double quotes, at most 40.
+std::string shown(std::string_view bytes) { return common::shown_bytes(bytes); }
 
 class MapReader {
  public:

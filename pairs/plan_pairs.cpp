@@ -8,6 +8,7 @@
 
 #include "common/options.h"
 #include "common/shortest_decimal.h"
+#include "common/shown_bytes.h"
 #include "common/whole_file.h"
 #include "driver/console.h"
 #include "driver/data_file.h"
@@ -69,13 +70,10 @@ Options parse_options(const std::vector<std::string>& args) {
   return options;
 }
 
+// A value of a data file, whose text may be Shift_JIS: printable ASCII only.
 std::string shown(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    out += (u >= 0x20 && u < 0x7f) ? c : '?';
-  }
-  return "\"" + out + "\"";
+  return common::shown_bytes(bytes,
+                             {common::ShownEncoding::kAscii, common::kWholeText, '"', false});
 }
 
 std::string expected_value(planner::ExpectedValue expected) {

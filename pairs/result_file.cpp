@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "common/shown_bytes.h"
 #include "texts/texts.h"
 
 namespace pairs {
@@ -16,7 +17,6 @@ namespace {
 // A report is a few dozen bytes per animal; anything far larger is not one,
 // and reading it whole could exhaust memory.
 constexpr std::uintmax_t kMaxReportBytes = 16u << 20;
-constexpr std::size_t kShownBytes = 40;
 
 // The labels a report is recognised by, in one encoding.
 struct ReportLabels {
@@ -43,15 +43,10 @@ class Reader {
   std::string file_name_;
 };
 
-// The first bytes of a line, with anything that is not printable ASCII as '?'.
+// The first bytes of a line, with anything that is not printable ASCII as '?':
+// a report is Shift_JIS, which a UTF-8 terminal would garble.
 std::string shown(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes.substr(0, kShownBytes)) {
-    const auto u = static_cast<unsigned char>(c);
-    out += (u >= 0x20 && u < 0x7f) ? c : '?';
-  }
-  if (bytes.size() > kShownBytes) out += "...";
-  return "\"" + out + "\"";
+  return common::shown_bytes(bytes, {common::ShownEncoding::kAscii, 40, '"', true});
 }
 
 bool starts_with(std::string_view line, std::string_view prefix) {

@@ -4,10 +4,12 @@
 // read by the planner.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -44,10 +46,12 @@ class KinshipTableRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs `command` in the scratch folder (kinship-table is $K, the planner $P).
-  RunOutcome run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && '" KINSHIP_TABLE_EXE "' " +
-                                arguments + " > out.txt 2> errors.txt";
+  // Runs kinship-table with `arguments` in the scratch folder, after the
+  // shell commands `setup` (a umask, a limit).
+  RunOutcome run(const std::string& arguments, const std::string& setup = "") {
+    const std::string command = "cd '" + dir_.string() + "' && " + setup +
+                                " '" KINSHIP_TABLE_EXE "' " + arguments +
+                                " > out.txt 2> errors.txt";
     const int status = std::system(command.c_str());
     RunOutcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "out.txt"),
                        read_bytes(dir_ / "errors.txt")};
@@ -248,6 +252,70 @@ TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry
   EXPECT_EQ(outcome.out,
             "kinship-table: wrote out.dat (1 males x 2 females, from 3 animals over 1 "
             "generations) and out.dat.ids.csv\n");
+}
+
+// ---- Output files -------------------------------------------------------
+
+mode_t mode_of(const fs::path& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+// A write that fails midway (the file-size limit reached, a full device)
+// leaves the folder as it was: old outputs unchanged, no new or temporary
+// file; the message names the file and the reason; the status is 1.
+TEST_F(KinshipTableRun, AWriteThatFailsMidwayLeavesNothing) {
+  // Full sibs, one generation known: no warning fills standard error, which
+  // the limit binds too. A table of some 10 KB.
+  std::string siblings = "id,sire,dam,sex\na,,,M\nb,,,F\n";
+  for (int k = 1; k <= 10; ++k) siblings += "m" + std::to_string(k) + ",a,b,M\n";
+  for (int k = 1; k <= 200; ++k) siblings += "f" + std::to_string(k) + ",a,b,F\n";
+  write_bytes(dir_ / "ped.csv", siblings);
+  write_bytes(dir_ / "males.txt", lines("m", 10));
+  write_bytes(dir_ / "females.txt", lines("f", 200));
+  write_bytes(dir_ / "old.dat", "old table\n");
+  write_bytes(dir_ / "old.dat.ids.csv", "old map\n");
+  fs::create_symlink("/dev/full", dir_ / "full.dat");
+  const std::string inputs = "ped.csv --males males.txt --females females.txt ";
+  struct Case {
+    std::string setup, out, error;
+  };
+  const Case cases[] = {
+      // SIGXFSZ ignored, so that the write itself fails; dash counts 512-byte blocks.
+      {"trap '' XFSZ; ulimit -f 4;", "old.dat", "error: old.dat: cannot write: File too large\n"},
+      {"trap '' XFSZ; ulimit -f 4;", "new.dat", "error: new.dat: cannot write: File too large\n"},
+      {"", "full.dat", "error: full.dat: cannot write: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    const RunOutcome outcome = run(inputs + "--out " + c.out, c.setup);
+    EXPECT_EQ(outcome.exit_status, 1) << c.out;
+    EXPECT_EQ(outcome.errors, c.error);
+    EXPECT_EQ(outcome.out, "") << c.out;
+    EXPECT_EQ(files(), (std::vector<std::string>{"females.txt", "full.dat", "males.txt", "old.dat",
+                                                 "old.dat.ids.csv", "ped.csv"}))
+        << c.out;
+    EXPECT_EQ(read_bytes(dir_ / "old.dat"), "old table\n");
+    EXPECT_EQ(read_bytes(dir_ / "old.dat.ids.csv"), "old map\n");
+  }
+}
+
+TEST_F(KinshipTableRun, NewFilesTakeTheUmaskReplacedOnesKeepTheirModes) {
+  write_bytes(dir_ / "ped.csv", kSmall);
+  write_bytes(dir_ / "males.txt", "s\n");
+  write_bytes(dir_ / "females.txt", "d\n");
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    char setup[32];
+    std::snprintf(setup, sizeof setup, "umask %03o;", static_cast<unsigned>(mask));
+    const std::string out = "out" + std::to_string(mask) + ".dat";
+    ASSERT_EQ(
+        run("ped.csv --males males.txt --females females.txt --out " + out, setup).exit_status, 0);
+    EXPECT_EQ(mode_of(dir_ / out), 0666 & ~mask) << setup;
+    EXPECT_EQ(mode_of(dir_ / (out + ".ids.csv")), 0666 & ~mask) << setup;
+  }
+  fs::permissions(dir_ / "out18.dat", fs::perms(0640));
+  ASSERT_EQ(run("ped.csv --males males.txt --females females.txt --out out18.dat").exit_status, 0);
+  EXPECT_EQ(mode_of(dir_ / "out18.dat"), 0640);
 }
 
 // ---- The real pedigrees -------------------------------------------------

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -51,6 +52,8 @@ struct MalformedCase {
   std::vector<std::string> report = {};    // UTF-8: its lines
   const char* (*skip_reason)() = nullptr;  // why it cannot run here, or null
   int address_space_kb = 0;                // a limit for the run, or none
+  int file_size_bytes = 0;                 // a limit on each file it writes, or none
+  const char* removed = nullptr;           // a file the run leaves no more
 };
 
 // Test names and failure messages show a case by its name.
@@ -480,6 +483,16 @@ std::vector<MalformedCase> malformed_cases() {
                               " 結果は画面にだけ表示します."}),
        .skip_reason = without_dev_full},
 
+      // The write stops midway at the file-size limit (SIGXFSZ ignored): the
+      // half-written result file goes.
+      {.name = "ResultFileCutShortByTheFileSizeLimit",
+       .data_file = "crlf-line-ends.dat",
+       .screen_tail = completed_run(
+           example_report(), {" 出力ファイル \"result.txt\" に書き込めません: File too large",
+                              " 結果は画面にだけ表示します."}),
+       .file_size_bytes = 100,
+       .removed = "result.txt"},
+
       // ---- memory that runs out
       // The planner loads in some 6 MB of address space and needs about 30 MB
       // for the largest group: with 12 MB it starts, then an allocation fails,
@@ -507,17 +520,29 @@ class MalformedInput : public testing::TestWithParam<MalformedCase> {
     fs::remove_all(folder_, ignored);
   }
 
-  // Runs the planner in work/ with `answers` on its standard input, its
-  // address space limited when `address_space_kb` is not 0; returns its exit
-  // status. A hang ends after a while with the status of timeout(1).
-  int run(const std::string& answers, int address_space_kb) {
+  // Runs the planner in work/ with `answers` on its standard input and the
+  // case's limits; returns its exit status. A hang ends after a while with the
+  // status of timeout(1). The screen comes through a pipe, which no file-size
+  // limit binds, into screen.bin.
+  int run(const std::string& answers, const MalformedCase& c) {
     write_bytes(folder_ / "answers.txt", answers);
-    const std::string limit =
-        address_space_kb > 0 ? "ulimit -v " + std::to_string(address_space_kb) + " && " : "";
-    const std::string command = "cd '" + (folder_ / "work").string() + "' && " + limit +
+    std::string limits;
+    if (c.address_space_kb > 0)
+      limits += "ulimit -v " + std::to_string(c.address_space_kb) + " && ";
+    if (c.file_size_bytes > 0) {
+      limits += "trap '' XFSZ && exec prlimit --fsize=" + std::to_string(c.file_size_bytes) + " ";
+    }
+    const std::string command = "cd '" + (folder_ / "work").string() + "' && " + limits +
                                 "timeout -k 5 60 '" PLANNER_EXE
-                                "' < ../answers.txt > ../screen.bin 2> ../errors.bin";
-    const int status = std::system(command.c_str());
+                                "' < ../answers.txt 2> ../errors.bin";
+    FILE* screen = ::popen(command.c_str(), "r");
+    if (screen == nullptr) return -1;
+    std::string bytes;
+    char piece[4096];
+    for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, screen)) > 0;)
+      bytes.append(piece, n);
+    const int status = ::pclose(screen);
+    write_bytes(folder_ / "screen.bin", bytes);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -538,7 +563,7 @@ TEST_P(MalformedInput, ShowsItsMessageAndLeavesTheFilesAsTheyWere) {
   if (c.prepare != nullptr) c.prepare(work);
   std::map<std::string, std::string> expected_entries = folder_entries(work);
 
-  const int status = run(c.answers, c.address_space_kb);
+  const int status = run(c.answers, c);
 
   const std::string screen = read_bytes(folder_ / "screen.bin");
   EXPECT_EQ(status, c.exit_status) << readable(screen);
@@ -554,6 +579,7 @@ TEST_P(MalformedInput, ShowsItsMessageAndLeavesTheFilesAsTheyWere) {
 
   if (c.replaced != nullptr)
     expected_entries[c.replaced] = contents(to_cp932(join_lines(c.report)));
+  if (c.removed != nullptr) expected_entries.erase(c.removed);
   EXPECT_EQ(folder_entries(work), expected_entries);
 }
 

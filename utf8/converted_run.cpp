@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/write_all.h"
 #include "utf8/cp932_to_utf8.h"
 
 namespace utf8 {
@@ -104,19 +105,6 @@ void restore_key_signals(const KeySignals& previous) {
   _exit(kCannotStart);
 }
 
-// Writes all of `bytes`; false once the output fails.
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Copies the screen until the planner's end closes: end of file on a pipe,
 // EIO on a pseudo-terminal. Each piece is shown as soon as it is read, so a
 // question is on the screen before the planner waits for its answer. When our
@@ -125,7 +113,7 @@ bool write_all(int fd, std::string_view bytes) {
 int relay_screen(int from, Cp932ToUtf8& converter) {
   int write_error = 0;
   const auto show = [&](std::string_view text) {
-    if (write_error == 0 && !write_all(STDOUT_FILENO, text)) write_error = errno;
+    if (write_error == 0) write_error = common::write_all(STDOUT_FILENO, text);
   };
   char piece[4096];
   for (;;) {
@@ -187,8 +175,9 @@ int run_converted(const std::string& planner, std::span<char* const> arguments) 
   const int status = wait_for(child);
   restore_key_signals(previous);
   const int exit_status = passed_on(status);
-  // A run whose screen was lost is no success, whatever the planner made of it.
-  if (write_error != 0 && exit_status == 0) {
+  // A run whose screen was lost is no success, whatever the planner made of
+  // it; and the planner's own failure may have been lost with the screen.
+  if (write_error != 0) {
     std::fprintf(stderr, "mating-planner-utf8: the screen could not be written: %s\n",
                  std::strerror(write_error));
     return 1;

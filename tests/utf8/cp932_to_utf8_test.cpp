@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "texts/texts.h"
@@ -34,6 +35,32 @@ TEST(Cp932ToUtf8, EverySplitGivesTheSameText) {
     utf8 += converter.convert(std::string_view(sjis).substr(cut));
     utf8 += converter.finish();
     EXPECT_EQ(utf8, kQuestionUtf8 + "\n");
+  }
+}
+
+// A screen far larger than any buffer of the converter or of the relay (the
+// report of 100 males and 500 females is some 16 KB), in one piece, a byte at
+// a time, and in pieces whose ends fall everywhere within a character.
+TEST(Cp932ToUtf8, AScreenLargerThanEveryBufferComesOutWhole) {
+  std::string sjis;
+  std::string utf8;
+  for (int k = 0; k < 1000; ++k) {
+    sjis += std::string(texts::kAskDataFile) + " " + std::to_string(k) + "\n";
+    utf8 += kQuestionUtf8 + " " + std::to_string(k) + "\n";
+  }
+  ASSERT_GT(sjis.size(), 32u * 1024);
+  for (const std::size_t piece : {sjis.size(), std::size_t{1}, std::size_t{2}, std::size_t{4095},
+                                  std::size_t{4096}, std::size_t{4097}}) {
+    SCOPED_TRACE(piece);
+    Cp932ToUtf8 converter;
+    std::string out;
+    for (std::size_t at = 0; at < sjis.size(); at += piece) {
+      out += converter.convert(std::string_view(sjis).substr(at, piece));
+    }
+    out += converter.finish();
+    EXPECT_TRUE(out == utf8)
+        << "the first difference at byte "
+        << std::mismatch(out.begin(), out.end(), utf8.begin(), utf8.end()).first - out.begin();
   }
 }
 

@@ -2,6 +2,7 @@
 // terminal (a tmux server of the test's own, driven by send-keys and read by
 // capture-pane) with a Japanese file name.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "tests/support/files.h"
 #include "texts/texts.h"
+#include "utf8/cp932_to_utf8.h"
 
 namespace {
 
@@ -63,13 +65,15 @@ class Utf8Companion : public testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  // Runs `program` in the scratch folder with `answers` on a pipe.
+  // Runs `program` in the scratch folder with `answers` on a pipe, its screen
+  // into `screen` (screen.txt, which is read back, or a device).
   RunOutcome run(const std::string& answers, const std::string& arguments = "",
-                 const std::string& program = PLANNER_UTF8_EXE) {
+                 const std::string& program = PLANNER_UTF8_EXE,
+                 const std::string& screen = "screen.txt") {
     write_bytes(dir_ / "answers.txt", answers);
     const std::string command = "cd " + shell_quoted(dir_.string()) + " && " +
-                                shell_quoted(program) + " " + arguments +
-                                " < answers.txt > screen.txt 2> errors.txt";
+                                shell_quoted(program) + " " + arguments + " < answers.txt > " +
+                                screen + " 2> errors.txt";
     const int status = std::system(command.c_str());
     return RunOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "screen.txt"),
                       read_bytes(dir_ / "errors.txt")};
@@ -128,6 +132,62 @@ TEST_F(Utf8Companion, ManPageNamesTheProgramAndTheVersion) {
   const std::string page = read_bytes(MAN_PAGE);
   EXPECT_TRUE(page.starts_with(".TH MATING-PLANNER-UTF8 1 ")) << page.substr(0, 80);
   EXPECT_NE(page.find("\"" + std::string(texts::kVersion) + "\""), std::string::npos);
+}
+
+// CP932 as UTF-8 by the C library in one call, apart from the converter
+// under test.
+std::string utf8_of(const std::string& cp932) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no CP932 conversion>";
+  std::string in = cp932;
+  std::string out(in.size() * 3, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t from_left = in.size();
+  std::size_t to_left = out.size();
+  const std::size_t result = iconv(cd, &from, &from_left, &to, &to_left);
+  iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1)) return "<not CP932>";
+  out.resize(out.size() - to_left);
+  return out;
+}
+
+// The planner's largest group, 100 males and 500 females: a screen of some
+// 16 KB, which the planner writes in one piece, far more than any buffer of
+// the relay and the converter.
+TEST_F(Utf8Companion, TheLargestScreenComesOutWhole) {
+  std::string data = "100 500\n";
+  for (int j = 1; j <= 500; ++j) data += std::to_string(100000 + j) + (j < 500 ? " " : "\n");
+  for (int i = 1; i <= 100; ++i) {
+    data += std::to_string(i) + " 100*0 100*0.0625 100*0.125 100*0.25 100*0.5\n";
+  }
+  write_bytes(dir_ / "big.dat", data);
+  const RunOutcome r = run("big.dat\nbig.txt\n");
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  const std::string report = read_bytes(dir_ / "big.txt");
+  ASSERT_GT(report.size(), 8000u);
+  // The screen report: an empty plain line, then the result file's lines.
+  std::string screen_report = "\n \n";
+  screen_report += utf8_of(report);
+  EXPECT_TRUE(r.screen.ends_with(screen_report)) << r.screen.substr(r.screen.size() - 200);
+  EXPECT_EQ(r.screen.find(utf8::kReplacementCharacter), std::string::npos);
+  EXPECT_EQ(r.errors, "");
+}
+
+// A screen that cannot be written is a failure with a message, whether the
+// planner's run succeeded (the result file is still written) or not.
+TEST_F(Utf8Companion, AScreenThatCannotBeWrittenIsAFailure) {
+  copy_example(dir_ / "herd.dat");
+  const std::string message =
+      "mating-planner-utf8: the screen could not be written: No space left on device\n";
+  const RunOutcome completed = run("herd.dat\nresult.txt\n", "", PLANNER_UTF8_EXE, "/dev/full");
+  EXPECT_EQ(completed.exit_status, 1);
+  EXPECT_EQ(completed.errors, message);
+  EXPECT_EQ(read_bytes(dir_ / "result.txt"), expected_report());
+
+  const RunOutcome ended = run("", "", PLANNER_UTF8_EXE, "/dev/full");
+  EXPECT_EQ(ended.exit_status, 1);
+  EXPECT_EQ(ended.errors, message);
 }
 
 // A terminal of its own: a tmux server on a socket in the scratch folder,

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/shown_bytes.h"
 #include "driver/console.h"
 #include "texts/texts.h"
 
@@ -35,27 +36,11 @@ bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// First byte of a two-byte Shift_JIS character.
-bool is_lead_byte(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 0x81 && u <= 0x9f) || (u >= 0xe0 && u <= 0xfc);
-}
-
 // At most kShownTextBytes bytes of `text`, never half a two-byte character,
 // with control bytes replaced so that binary data cannot upset the screen.
 std::string shown_text(std::string_view text) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    const std::size_t width = is_lead_byte(text[end]) ? 2 : 1;
-    if (end + width > kShownTextBytes) break;
-    end = std::min(end + width, text.size());
-  }
-  std::string shown(text.substr(0, end));
-  for (char& c : shown) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
-  }
-  return shown;
+  return common::shown_bytes(text,
+                             {common::ShownEncoding::kShiftJis, kShownTextBytes, '\0', false});
 }
 
 std::size_t count_digits(std::string_view text, std::size_t from) {

@@ -70,7 +70,8 @@ clean:
 # Builds a release binary at each kernel level (each in build-bench-LEVEL) and
 # the benchmark tools, then prints the table of bench/run.sh (every level
 # beside clp, glpsol and a network simplex on the same problems) and the
-# kernel micro-benchmarks (each fast kernel beside its plain baseline). The
+# kernel micro-benchmarks (each fast kernel beside its plain baseline) and the
+# data-file reader on tables up to 200 x 20 000. The
 # variables of bench/run.sh choose a subset, e.g. a quick look:
 #   make bench BENCH_SIZES=100x500 BENCH_KINDS="continuous cattle" BENCH_PEERS="clp lemon" RUNS=3 BENCH_MICRO=0
 BENCH_LEVELS ?= native avx2 portable
@@ -84,11 +85,12 @@ bench: deps
 	done
 	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
 	  --target make_data to_mps lemon_solve run_timed kernels_bench plan-pairs kinship-table \
-	    make_pedigree
+	    make_pedigree datafile_bench
 	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/pairs_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/kinship_bench.sh
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/kernels_bench
+	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/datafile_bench
 
 # Cross-builds the planner for 64-bit ARM at the portable kernel level and runs
 # the examples under the user-mode emulator, comparing reports byte for byte.

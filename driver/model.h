@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "driver/data_file.h"
+#include "driver/planner_data.h"
 #include "lp/simplx.h"
 
 namespace planner {

@@ -100,8 +100,6 @@ int run_planner(std::istream& console, std::ostream& screen, const RunEnvironmen
     return plan(console, screen, env);
   } catch (const ConsoleInputEnded&) {
     write_plain_line(screen, PlainLine().text(texts::kInputEnded));
-  } catch (const DataFileError& error) {
-    write_data_file_error(screen, error);
   } catch (const RunStopped& stop) {
     screen.flush();
     return stop.exit_status;

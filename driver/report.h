@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/data_file.h"
+#include "driver/planner_data.h"
 
 namespace planner {
 

@@ -8,7 +8,7 @@
 namespace pairs {
 namespace {
 
-using planner::KinshipData;
+using datafile::KinshipData;
 
 std::size_t at(int row, int column, int columns) {
   return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +

@@ -22,7 +22,7 @@
 
 #include <vector>
 
-#include "driver/data_file.h"
+#include "datafile/data_file.h"
 
 namespace pairs {
 
@@ -45,6 +45,6 @@ struct PlanAnalysis {
 
 // `male_of_female` is the plan (0-based male per female, every male his
 // quota). Kinship values must be finite.
-PlanAnalysis analyse_plan(const planner::KinshipData& data, const std::vector<int>& male_of_female);
+PlanAnalysis analyse_plan(const datafile::KinshipData& data, const std::vector<int>& male_of_female);
 
 }  // namespace pairs

@@ -6,7 +6,7 @@
 namespace pairs {
 namespace {
 
-using planner::KinshipData;
+using datafile::KinshipData;
 
 class Checker {
  public:

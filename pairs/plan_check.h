@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/data_file.h"
+#include "datafile/data_file.h"
 #include "pairs/result_file.h"
 
 namespace pairs {
@@ -26,7 +26,7 @@ struct CheckedPlan {
 // unique in the data file: a plan by IDs could not tell two alike apart (the
 // error then names the data file). Males are matched by their place: the
 // report lists them in file order.
-CheckedPlan check_plan(const ReportedPlan& report, const planner::KinshipData& data,
+CheckedPlan check_plan(const ReportedPlan& report, const datafile::KinshipData& data,
                        const std::string& result_name, const std::string& data_name);
 
 }  // namespace pairs

@@ -5,26 +5,27 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "common/options.h"
 #include "common/shortest_decimal.h"
 #include "common/shown_bytes.h"
 #include "common/whole_file.h"
-#include "driver/console.h"
-#include "driver/data_file.h"
+#include "datafile/data_file.h"
+#include "driver/planner_data.h"
 #include "driver/report.h"
 #include "pairs/backup.h"
 #include "pairs/csv_writer.h"
 #include "pairs/id_map.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
-#include "texts/texts.h"
 
 namespace pairs {
 namespace {
 
 using common::shortest_decimal;
-using planner::KinshipData;
+using datafile::KinshipData;
 
 constexpr const char* kVersion = "plan-pairs 1.0";
 constexpr const char* kUsage =
@@ -76,68 +77,67 @@ std::string shown(std::string_view bytes) {
                              {common::ShownEncoding::kAscii, common::kWholeText, '"', false});
 }
 
-std::string expected_value(planner::ExpectedValue expected) {
+std::string expected_value(datafile::ExpectedValue expected) {
   switch (expected) {
-    case planner::ExpectedValue::kInteger:
+    case datafile::ExpectedValue::kInteger:
       return "a whole number (a count or an ID) is expected";
-    case planner::ExpectedValue::kReal:
+    case datafile::ExpectedValue::kReal:
       return "a number (a kinship coefficient) is expected";
-    case planner::ExpectedValue::kRepeat:
+    case datafile::ExpectedValue::kRepeat:
       return "a repeat factor is a whole number of at least 1";
   }
   return {};
 }
 
-std::string describe(const planner::DataFileError& error) {
+std::string describe(const datafile::DataFileError& error) {
   const std::string where = error.file_name + " line " + std::to_string(error.line) + ": ";
   switch (error.fault) {
-    case planner::DataFileFault::kUnreadableValue:
+    case datafile::DataFileFault::kUnreadableValue:
       return where + "cannot read " + shown(error.text) + ": " + expected_value(error.expected);
-    case planner::DataFileFault::kUnexpectedEnd:
+    case datafile::DataFileFault::kUnexpectedEnd:
       return where + "the file ends before all values are read";
-    case planner::DataFileFault::kCannotOpen:
-      return error.file_name + ": cannot be opened: " +
-             (error.reason == texts::kNotRegularFile ? "not a regular file" : error.reason);
-    case planner::DataFileFault::kReadFailed:
+    case datafile::DataFileFault::kCannotOpen:
+      return error.file_name + ": cannot be opened: " + error.reason;
+    case datafile::DataFileFault::kNotRegularFile:
+      return error.file_name + ": cannot be opened: not a regular file";
+    case datafile::DataFileFault::kReadFailed:
       return where + "reading failed: " + error.reason;
+    case datafile::DataFileFault::kCountsNotPositive:
+      return error.file_name + ": the male and female counts must both be at least 1";
+    case datafile::DataFileFault::kLineCountFitsNoLayout:
+      return error.file_name +
+             ": its line count fits neither layout (after the header: females + 2 x males "
+             "lines for the list, males + 1 for the table)";
   }
   return where;
 }
 
-// The planner's stop on the header, in words of this program: the planner
-// writes its messages in Shift_JIS.
-std::string header_fault(const std::string& planner_messages) {
-  struct Known {
-    std::string_view text;
-    const char* words;
-  };
-  const Known known[] = {
-      {texts::kTooManyMales, "more males than the planner's limit of 100"},
-      {texts::kTooManyFemales, "more females than the planner's limit of 500"},
-      {texts::kCountsNotPositive, "the male and female counts must both be at least 1"},
-      {texts::kFemalesNotMultiple, "the female count is not a multiple of the male count"},
-      {texts::kLineCountMismatch,
-       "its line count fits neither layout (after the header: females + 2 x males lines for "
-       "the list, males + 1 for the table)"},
-  };
-  std::string words;
-  for (const Known& k : known) {
-    if (planner_messages.find(k.text) == std::string::npos) continue;
-    words += (words.empty() ? "" : "; ") + std::string(k.words);
+// The planner's refusal of the counts, in words of this program.
+std::string describe(const planner::CountsRefusal& refusal, const std::string& path) {
+  std::vector<std::string> words;
+  if (refusal.too_many_males) {
+    words.push_back("more males than the planner's limit of " + std::to_string(planner::kMaxMales));
   }
-  return words.empty() ? "not a data file the planner accepts" : words;
+  if (refusal.too_many_females) {
+    words.push_back("more females than the planner's limit of " +
+                    std::to_string(planner::kMaxFemales));
+  }
+  if (refusal.females_not_multiple) {
+    words.push_back("the female count is not a multiple of the male count");
+  }
+  std::string text = path + ": ";
+  for (std::size_t w = 0; w < words.size(); ++w) text += (w == 0 ? "" : "; ") + words[w];
+  return text;
 }
 
-// The planner's own reader, with its rules.
+// The file as the planner reads it: what the planner refuses is refused here.
 KinshipData read_data(const std::string& path) {
-  std::ostringstream planner_messages;
-  try {
-    return planner::read_data_file(path, planner_messages);
-  } catch (const planner::RunStopped&) {
-    throw Failure{path + ": " + header_fault(planner_messages.str())};
-  } catch (const planner::DataFileError& error) {
-    throw Failure{describe(error)};
+  planner::PlannerData read = planner::read_planner_data_file(path);
+  if (auto* data = std::get_if<KinshipData>(&read)) return std::move(*data);
+  if (const auto* error = std::get_if<datafile::DataFileError>(&read)) {
+    throw Failure{describe(*error)};
   }
+  throw Failure{describe(std::get<planner::CountsRefusal>(read), path)};
 }
 
 // Every ID of the data file must have its studbook ID.

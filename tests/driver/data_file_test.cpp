@@ -1,6 +1,7 @@
-// The data file reader on files written into a temporary directory: both
-// layouts, the free-form value rules, the header and line-count stops, and
-// the message line of every kind of unreadable file.
+// The data file under the planner's rules, on files written into a temporary
+// directory: its capacities and quota rule on top of the library's reading
+// (datafile/, tested on its own), the header and line-count stops, and the
+// message line of every kind of unreadable file, byte for byte.
 #include "driver/data_file.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,6 @@ struct Outcome {
   std::optional<KinshipData> data;
   std::string screen;
   std::optional<int> stop_status;
-  std::optional<DataFileFault> fault;
 };
 
 class DataFileTest : public testing::Test {
@@ -74,9 +74,6 @@ class DataFileTest : public testing::Test {
       outcome.data = read_data_file(path, screen);
     } catch (const RunStopped& stop) {
       outcome.stop_status = stop.exit_status;
-    } catch (const DataFileError& error) {
-      outcome.fault = error.fault;
-      write_data_file_error(screen, error);
     }
     outcome.screen = screen.str();
     return outcome;
@@ -85,8 +82,12 @@ class DataFileTest : public testing::Test {
   fs::path dir_;
 };
 
-TEST_F(DataFileTest, BothLayoutsOfTheExampleGiveTheSameData) {
-  for (const std::string& content : {kListExample, kTableExample}) {
+// What the library reads the planner takes as it is, values left on a line
+// (here decimal commas) ignored.
+TEST_F(DataFileTest, TheLibrarysDataAsItIs) {
+  for (const std::string& content :
+       {kListExample, kTableExample,
+        std::string("2 4\n21 22 23 24 ids\n11 0.25 0.5 0 0.25 0,5\n12 0 0.25 0.5 0.5 Taro\n")}) {
     SCOPED_TRACE(content);
     const Outcome outcome = read(write("example.dat", content));
     ASSERT_TRUE(outcome.data.has_value()) << outcome.screen;
@@ -96,105 +97,7 @@ TEST_F(DataFileTest, BothLayoutsOfTheExampleGiveTheSameData) {
     EXPECT_EQ(data.male_ids, (std::vector<std::int32_t>{11, 12}));
     EXPECT_EQ(data.female_ids, (std::vector<std::int32_t>{21, 22, 23, 24}));
     EXPECT_EQ(data.kinship, kExampleKinship);
-    EXPECT_EQ(data.k(2, 3), 0.5);
-    EXPECT_EQ(data.k(1, 4), 0.25);
     EXPECT_EQ(outcome.screen, "");
-  }
-}
-
-struct ReadCase {
-  const char* label;
-  std::string content;
-  std::vector<std::int32_t> male_ids, female_ids;
-  std::vector<double> kinship;  // column by column
-};
-
-TEST_F(DataFileTest, FreeFormValueRules) {
-  const std::vector<std::int32_t> kMales = {11, 12};
-  const std::vector<std::int32_t> kFemales = {21, 22, 23, 24};
-  const std::string kHead = "2 4\n21 22 23 24\n";
-  const std::string kMale2 = "12 0 0.25 0.5 0.5\n";
-  const ReadCase cases[] = {
-      {"repeat factors",
-       kHead + "11 4*0.25\n12 2*0 2*0.5\n",
-       kMales,
-       kFemales,
-       {0.25, 0, 0.25, 0, 0.25, 0.5, 0.25, 0.5}},
-      {"huge repeat factor takes only what is needed",
-       kHead + "11 1000000000*0.1 9\n" + kMale2,
-       kMales,
-       kFemales,
-       {0.1, 0, 0.1, 0.25, 0.1, 0.5, 0.1, 0.5}},
-      {"repeat factor spans the ID and the row",
-       kHead + "5*11\n" + kMale2,
-       kMales,
-       kFemales,
-       {11, 0, 11, 0.25, 11, 0.5, 11, 0.5}},
-      {"r* alone gives r nulls",
-       kHead + "11 2* 0.5 0.25\n" + kMale2,
-       kMales,
-       kFemales,
-       {0, 0, 0, 0.25, 0.5, 0.5, 0.25, 0.5}},
-      {"slash ends the read",
-       kHead + "11 0.25 / 0.5 0.5\n" + kMale2,
-       kMales,
-       kFemales,
-       {0.25, 0, 0, 0.25, 0, 0.5, 0, 0.5}},
-      {"slash right after the ID",
-       kHead + "11/\n" + kMale2,
-       kMales,
-       kFemales,
-       {0, 0, 0, 0.25, 0, 0.5, 0, 0.5}},
-      {"null values between commas",
-       kHead + "11,,0.5, ,0.25\n" + kMale2,
-       kMales,
-       kFemales,
-       {0, 0, 0.5, 0.25, 0, 0.5, 0.25, 0.5}},
-      {"comma at the start of a read is a null",
-       "2 4\n,22 23 24\n" + std::string("11 4*1\n") + kMale2,
-       kMales,
-       {0, 22, 23, 24},
-       {1, 0, 1, 0.25, 1, 0.5, 1, 0.5}},
-      {"commas and tabs with blanks around are one separator",
-       kHead + "11 ,\t0.25 , 0.5,0\t0.25\n" + kMale2, kMales, kFemales, kExampleKinship},
-      {"number forms",
-       kHead + "+11 1.5e-1 2.5D-1 -.5 +1E+0\n-12 5. 1d0 0.0 1e-999\n",
-       {11, -12},
-       kFemales,
-       {0.15, 5, 0.25, 1, -0.5, 0, 1, 0}},
-      {"text after the counts and after a row",
-       "2 4 two males, four females\n21 22 23 24 ids\n"
-       "11 0.25 0.5 0 0.25 first\n12 0 0.25 0.5 0.5 second\n",
-       kMales, kFemales, kExampleKinship},
-      {"text after an ID in the list layout",
-       "2 4\n11 Taro\n12 Jiro\n21\n22\n23\n24\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5\n", kMales, kFemales,
-       kExampleKinship},
-      {"CR LF line ends",
-       "2 4\r\n11\r\n12\r\n21\r\n22\r\n23\r\n24\r\n0.25 0.5 0 0.25\r\n0 0.25 0.5 0.5\r\n", kMales,
-       kFemales, kExampleKinship},
-      {"byte order mark", "\xEF\xBB\xBF" + kTableExample, kMales, kFemales, kExampleKinship},
-      {"last line without line end", kTableExample.substr(0, kTableExample.size() - 1), kMales,
-       kFemales, kExampleKinship},
-      {"32-bit extremes as IDs",
-       "1 1\n-2147483648\n2147483647\n0.5\n",
-       {-2147483648},
-       {2147483647},
-       {0.5}},
-      {"4 males and 8 females",
-       "4 8\n8*7\n1 8*0.5\n2 8*0.5\n3 8*0.5\n4 8*0.5\n",
-       {1, 2, 3, 4},
-       std::vector<std::int32_t>(8, 7),
-       std::vector<double>(32, 0.5)},
-      {"1 male and 3 females, list layout", "1 3\n5\n6\n7\n8\n1 2 3\n", {5}, {6, 7, 8}, {1, 2, 3}},
-      {"1 male and 3 females, table layout", "1 3\n6 7 8\n5 1 2 3\n", {5}, {6, 7, 8}, {1, 2, 3}},
-  };
-  for (const ReadCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    const Outcome outcome = read(write("case.dat", c.content));
-    ASSERT_TRUE(outcome.data.has_value()) << outcome.screen;
-    EXPECT_EQ(outcome.data->male_ids, c.male_ids);
-    EXPECT_EQ(outcome.data->female_ids, c.female_ids);
-    EXPECT_EQ(outcome.data->kinship, c.kinship);
   }
 }
 
@@ -230,6 +133,10 @@ TEST_F(DataFileTest, HeaderAndLineCountStops) {
       {"501 females", "1 501\n", line(texts::kTooManyFemales)},
       {"both limits, males first", "200 1000\n",
        line(texts::kTooManyMales) + line(texts::kTooManyFemales)},
+      // The capacities come first, before the counts are tested further.
+      {"0 males and 501 females", "0 501\n", line(texts::kTooManyFemales)},
+      {"101 males and 7 females", "101 7\n", line(texts::kTooManyMales)},
+      {"4 males and 6 females, no layout", "4 6\n", line(texts::kFemalesNotMultiple)},
       {"0 males", "0 4\n", line(texts::kCountsNotPositive)},
       {"negative males", "-2 4\n", line(texts::kCountsNotPositive)},
       {"0 females", "2 0\n", line(texts::kCountsNotPositive)},
@@ -239,6 +146,8 @@ TEST_F(DataFileTest, HeaderAndLineCountStops) {
       {"header only", "2 4\n", line_count_lines(1)},
       {"kinship row split over two lines",
        "2 4\n11\n12\n21\n22\n23\n24\n0.25 0.5\n0 0.25\n0 0.25 0.5 0.5\n", line_count_lines(10)},
+      // The lines after those the header read took, plus one.
+      {"counts on two lines", "2\n4\n21 22 23 24\n11 4*0\n", line_count_lines(3)},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -299,7 +208,7 @@ TEST_F(DataFileTest, UnreadableValuesAndEarlyEnds) {
     SCOPED_TRACE(c.label);
     const std::string path = write("bad.dat", c.content);
     const Outcome outcome = read(path);
-    EXPECT_TRUE(outcome.fault.has_value());
+    EXPECT_EQ(outcome.stop_status, 1);
     EXPECT_EQ(outcome.screen, error_line(path, c));
   }
 }
@@ -363,7 +272,7 @@ TEST_F(DataFileTest, ValuesRunningOutNameTheLineThatRanShort) {
     SCOPED_TRACE(c.label);
     const std::string path = write("short.dat", c.content);
     const Outcome outcome = read(path);
-    EXPECT_EQ(outcome.fault, DataFileFault::kUnexpectedEnd);
+    EXPECT_EQ(outcome.stop_status, 1);
     EXPECT_EQ(outcome.screen, short_read_line(path, c));
   }
 }
@@ -398,14 +307,15 @@ TEST_F(DataFileTest, FilesThatCannotBeOpened) {
   fs::create_directory(folder);
   struct Case {
     std::string path;
-    int error_number;
+    std::string_view reason;
   };
-  for (const Case& c : {Case{missing, ENOENT}, Case{folder, EISDIR}}) {
+  for (const Case& c : {Case{missing, std::strerror(ENOENT)}, Case{folder, std::strerror(EISDIR)},
+                        Case{"/dev/null", texts::kNotRegularFile}}) {
     SCOPED_TRACE(c.path);
     const Outcome outcome = read(c.path);
-    EXPECT_EQ(outcome.fault, DataFileFault::kCannotOpen);
+    EXPECT_EQ(outcome.stop_status, 1);
     EXPECT_EQ(outcome.screen, join({" ", texts::kDataFileIs, "\"", c.path, "\"", texts::kCannotOpen,
-                                    std::strerror(c.error_number), "\n"}));
+                                    c.reason, "\n"}));
   }
 }
 

@@ -85,8 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kinship = planner::read_data_stream(in, "fuzz.dat", screen);
   } catch (const planner::RunStopped&) {
     return 0;
-  } catch (const planner::DataFileError&) {
-    return 0;
   }
   if (kinship.males * kinship.females > kMaxPairsSolved) return 0;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/data_file.h"
+#include "datafile/data_file.h"
 #include "pairs/backup.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
@@ -19,8 +19,8 @@ namespace {
 
 using planner::fuzz::check;
 
-planner::KinshipData example_data() {
-  planner::KinshipData data;
+datafile::KinshipData example_data() {
+  datafile::KinshipData data;
   data.males = 2;
   data.females = 4;
   data.male_ids = {101, 102};
@@ -40,7 +40,7 @@ void check_printable(const std::string& message) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  static const planner::KinshipData data = example_data();
+  static const datafile::KinshipData data = example_data();
   std::istringstream in(std::string(reinterpret_cast<const char*>(bytes), size));
   pairs::CheckedPlan plan;
   try {

@@ -18,7 +18,7 @@
 namespace pairs {
 namespace {
 
-using planner::KinshipData;
+using datafile::KinshipData;
 using testing::every_plan;
 
 struct Size {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/data_file.h"
+#include "datafile/data_file.h"
 #include "pairs/backup.h"
 #include "pairs/exact_kinship.h"
 #include "pairs/plan_check.h"
@@ -19,7 +19,7 @@
 namespace pairs {
 namespace {
 
-using planner::KinshipData;
+using datafile::KinshipData;
 
 // The mating model in GLPK: column (i, j) = male i with female j, rows for
 // the males' quotas and the females' single males.
@@ -87,8 +87,8 @@ WideInt total_of(const std::vector<int>& plan, const KinshipData& data, const Ki
 }
 
 TEST(GlpkBackup, SampleOfTheRealTable) {
-  std::ostringstream screen;
-  const KinshipData data = planner::read_data_file(EXAMPLES_DIR "/gazelle-20x100.dat", screen);
+  const KinshipData data =
+      datafile::read_data_file(EXAMPLES_DIR "/gazelle-20x100.dat").value().data;
   const ReportedPlan report = read_result_file(EXAMPLES_DIR "/gazelle-20x100.expected.txt");
   const CheckedPlan plan = check_plan(report, data, "report", "data");
   const PlanAnalysis analysis = analyse_plan(data, plan.male_of_female);

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/data_file.h"
+#include "datafile/data_file.h"
 
 namespace pairs::testing {
 
 // A table from rows of kinship values, one row per male; IDs 101.. for males
 // and 201.. for females.
-inline planner::KinshipData table(const std::vector<std::vector<double>>& rows) {
-  planner::KinshipData data;
+inline datafile::KinshipData table(const std::vector<std::vector<double>>& rows) {
+  datafile::KinshipData data;
   data.males = static_cast<int>(rows.size());
   data.females = static_cast<int>(rows.front().size());
   for (int i = 0; i < data.males; ++i) data.male_ids.push_back(101 + i);

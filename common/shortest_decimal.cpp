@@ -5,9 +5,12 @@
 namespace common {
 
 std::string shortest_decimal(double value) {
-  char text[64];  // the longest shortest form, "-2.2250738585072014e-308", is 24 bytes
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  char text[kLongestShortestDecimal];
+  return std::string(text, put_shortest_decimal(text, value));
+}
+
+char* put_shortest_decimal(char* at, double value) {
+  return std::to_chars(at, at + kLongestShortestDecimal, value).ptr;
 }
 
 }  // namespace common

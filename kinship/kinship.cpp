@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kinship/parallel_parts.h"
+
 namespace kinship {
 namespace {
 
@@ -235,9 +237,106 @@ std::vector<double> equivalent_generations(const Ancestry& ancestry) {
   return generations;
 }
 
+// A block of columns computed in one pass: columns [begin, end) of the
+// column list.
+struct Block {
+  std::size_t begin, end;
+};
+
+// The columns cut into blocks of up to kWidth. A column needs D of its
+// ancestors, so the inbreeding of their parents, which the columns of sires at
+// least two generations above give: a block may span two depths once all
+// shallower columns are done.
+std::vector<Block> column_blocks(const Ancestry& ancestry,
+                                 const std::vector<std::int32_t>& columns) {
+  std::vector<Block> blocks;
+  for (std::size_t next = 0; next < columns.size();) {
+    const int first_depth = ancestry.depth[columns[next]];
+    Block block{next, next};
+    while (block.end < columns.size() && block.end - block.begin < kWidth &&
+           ancestry.depth[columns[block.end]] <= first_depth + 1) {
+      ++block.end;
+    }
+    blocks.push_back(block);
+    next = block.end;
+  }
+  return blocks;
+}
+
+// Waves of blocks that may be computed side by side: blocks [first, next
+// wave's first) whose columns span two depths, k and k + 1. Every column they
+// need (the sires at depth k - 1 at most) is in an earlier wave, and none of
+// them gives another the inbreeding it needs.
+std::vector<std::size_t> wave_starts(const Ancestry& ancestry,
+                                     const std::vector<std::int32_t>& columns,
+                                     const std::vector<Block>& blocks) {
+  std::vector<std::size_t> starts;
+  int wave_depth = -2;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    if (ancestry.depth[columns[blocks[b].end - 1]] > wave_depth + 1) {
+      starts.push_back(b);
+      wave_depth = ancestry.depth[columns[blocks[b].begin]];
+    }
+  }
+  starts.push_back(blocks.size());
+  return starts;
+}
+
+// What the blocks share: the pedigree's order, the candidates and the values
+// the blocks fill in.
+struct Work {
+  const Ancestry& ancestry;
+  const OffspringBySire& by_sire;
+  const std::vector<std::int32_t>& columns;
+  const std::vector<std::int32_t>& females;  // renumbered female candidates
+  const std::vector<int>& male_of;           // male candidate of each animal, or -1
+  std::int32_t last_female;
+  const std::vector<double>& mendelian;
+  std::vector<double>& inbreeding;  // of each animal; filled by its sire's block
+  KinshipTable& table;
+};
+
+// Computes one block and stores what its columns give: the inbreeding of the
+// sires' offspring and the male candidates' rows of the table. Returns false
+// when a step was rounded (tested only when asked).
+bool compute_block(const Work& work, const Block& block, bool tested,
+                   std::vector<std::int32_t>& block_columns, ColumnPasses& passes) {
+  const Ancestry& ancestry = work.ancestry;
+  const OffspringBySire& by_sire = work.by_sire;
+  block_columns.assign(work.columns.begin() + static_cast<std::ptrdiff_t>(block.begin),
+                       work.columns.begin() + static_cast<std::ptrdiff_t>(block.end));
+  std::int32_t last = 0;
+  for (std::int32_t c : block_columns) {
+    for (std::int32_t k = by_sire.first[c]; k < by_sire.first[c + 1]; ++k) {
+      last = std::max(last, ancestry.dam[by_sire.offspring[k]]);
+    }
+    if (work.male_of[c] >= 0) last = std::max(last, work.last_female);
+  }
+  const bool exact = tested ? passes.compute<true>(block_columns, last, work.mendelian)
+                            : passes.compute<false>(block_columns, last, work.mendelian);
+  for (std::size_t k = 0; k < block_columns.size(); ++k) {
+    const std::int32_t c = block_columns[k];
+    for (std::int32_t o = by_sire.first[c]; o < by_sire.first[c + 1]; ++o) {
+      const std::int32_t child = by_sire.offspring[o];
+      work.inbreeding[child] = passes.value(ancestry.dam[child], static_cast<int>(k)) * 0.5;
+    }
+    if (const int m = work.male_of[c]; m >= 0) {
+      double* out = work.table.kinship.data() + static_cast<std::size_t>(m) * work.table.females;
+      for (std::size_t j = 0; j < work.females.size(); ++j) {
+        out[j] = passes.value(work.females[j], static_cast<int>(k)) * 0.5;
+      }
+    }
+  }
+  return exact;
+}
+
+// Animal rows passed over per thread at least: smaller pedigrees and
+// candidate lists take one thread.
+constexpr std::size_t kRowsPerThread = std::size_t{1} << 22;
+
 }  // namespace
 
-KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candidates) {
+KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candidates, int threads) {
   const Ancestry ancestry = candidate_ancestry(pedigree, candidates);
   const std::int32_t n = ancestry.size;
   KinshipTable table;
@@ -266,49 +365,35 @@ KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candida
   for (std::int32_t i = 0; i < n; ++i) {
     if (male_of[i] >= 0 || by_sire.first[i + 1] > by_sire.first[i]) columns.push_back(i);
   }
+  const std::vector<Block> blocks = column_blocks(ancestry, columns);
+  const std::vector<std::size_t> waves = wave_starts(ancestry, columns, blocks);
 
   std::vector<double> inbreeding(static_cast<std::size_t>(n) + 1, 0.0);
   std::vector<double> mendelian(n, 0.0);
   std::int32_t with_mendelian = 0;  // animals [0, with_mendelian) have D
-  ColumnPasses passes(ancestry);
-  std::vector<std::int32_t> block;
-  for (std::size_t next = 0; next < columns.size();) {
-    // A column needs D of its ancestors, so the inbreeding of their parents,
-    // which the columns of sires at least two generations above give: a
-    // block may span two depths once all shallower columns are done.
-    const int first_depth = ancestry.depth[columns[next]];
-    block.clear();
-    while (next < columns.size() && block.size() < kWidth &&
-           ancestry.depth[columns[next]] <= first_depth + 1) {
-      block.push_back(columns[next++]);
-    }
-    for (; with_mendelian <= block.back(); ++with_mendelian) {
+  const Work work{ancestry,    by_sire,   columns,    females, male_of,
+                  last_female, mendelian, inbreeding, table};
+  if (threads <= 0) {
+    threads = part_count(blocks.size() * static_cast<std::size_t>(n), kRowsPerThread);
+  }
+  std::vector<ColumnPasses> passes;
+  for (int t = 0; t < threads; ++t) passes.emplace_back(ancestry);
+  std::vector<std::vector<std::int32_t>> block_columns(threads);
+  std::vector<std::uint8_t> rounded(threads, 0);
+  for (std::size_t w = 0; w + 1 < waves.size(); ++w) {
+    const std::size_t first = waves[w], end = waves[w + 1];
+    for (; with_mendelian <= columns[blocks[end - 1].end - 1]; ++with_mendelian) {
       mendelian[with_mendelian] = mendelian_variance(ancestry, inbreeding, with_mendelian);
     }
-    std::int32_t last = 0;
-    for (std::int32_t c : block) {
-      for (std::int32_t k = by_sire.first[c]; k < by_sire.first[c + 1]; ++k) {
-        last = std::max(last, ancestry.dam[by_sire.offspring[k]]);
+    // Thread t takes blocks first + t, first + t + parts, ...
+    const int parts = static_cast<int>(std::min<std::size_t>(threads, end - first));
+    run_parts(parts, [&](int t) {
+      for (std::size_t b = first + t; b < end; b += parts) {
+        if (!compute_block(work, blocks[b], tested, block_columns[t], passes[t])) rounded[t] = 1;
       }
-      if (male_of[c] >= 0) last = std::max(last, last_female);
-    }
-    const bool exact = tested ? passes.compute<true>(block, last, mendelian)
-                              : passes.compute<false>(block, last, mendelian);
-    table.rounded = table.rounded || !exact;
-    for (std::size_t k = 0; k < block.size(); ++k) {
-      const std::int32_t c = block[k];
-      for (std::int32_t o = by_sire.first[c]; o < by_sire.first[c + 1]; ++o) {
-        const std::int32_t child = by_sire.offspring[o];
-        inbreeding[child] = passes.value(ancestry.dam[child], static_cast<int>(k)) * 0.5;
-      }
-      if (const int m = male_of[c]; m >= 0) {
-        double* out = table.kinship.data() + static_cast<std::size_t>(m) * table.females;
-        for (std::size_t j = 0; j < females.size(); ++j) {
-          out[j] = passes.value(females[j], static_cast<int>(k)) * 0.5;
-        }
-      }
-    }
+    });
   }
+  for (std::uint8_t r : rounded) table.rounded = table.rounded || r != 0;
 
   const std::vector<double> generations = equivalent_generations(ancestry);
   for (const auto* list : {&candidates.males, &candidates.females}) {

@@ -11,7 +11,9 @@
 // Columns are taken eight at a time through the animals that matter (the
 // candidates and their ancestors): the columns of the sires give the
 // inbreeding F_i = a(sire_i, dam_i)/2 of their offspring, and so D, generation
-// after generation; the columns of the male candidates give the table.
+// after generation; the columns of the male candidates give the table. The
+// columns of two adjacent depths need nothing from one another, so their
+// blocks run side by side on large pedigrees.
 //
 // Values are dyadic fractions: with animals at most g generations from their
 // founders, a(x, y) has a denominator of at most 2^(2g), so doubles hold every
@@ -44,6 +46,9 @@ struct KinshipTable {
   std::int32_t animals_used = 0;  // candidates and their ancestors
 };
 
-KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candidates);
+// `threads`: how many threads share the passes; 0 chooses by the size of the
+// work and the processors. The values are the same whatever the number.
+KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candidates,
+                             int threads = 0);
 
 }  // namespace kinship

@@ -1,10 +1,12 @@
 #include "kinship/table_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/csv_field.h"
 #include "common/shortest_decimal.h"
 #include "common/whole_file.h"
+#include "kinship/parallel_parts.h"
 
 namespace kinship {
 namespace {
@@ -31,6 +33,51 @@ std::string four_decimals(double value) {
   return text;
 }
 
+// The lines of males [first, last): each his ID and his kinship with every
+// female, formatted a line at a time in a buffer with room for the longest.
+std::string male_lines(const KinshipTable& table, const std::vector<std::string>& ids, int first,
+                       int last) {
+  constexpr std::size_t kRoom = common::kLongestShortestDecimal + 1;  // a blank and a value
+  std::string out;
+  std::vector<char> line;
+  for (int i = first; i < last; ++i) {
+    line.resize(std::max(line.size(), ids[i].size() + table.females * kRoom + 1));
+    char* at = std::copy(ids[i].begin(), ids[i].end(), line.data());
+    const double* kinship = table.kinship.data() + static_cast<std::size_t>(i) * table.females;
+    for (int j = 0; j < table.females; ++j) {
+      *at++ = ' ';
+      at = common::put_shortest_decimal(at, kinship[j]);
+    }
+    *at++ = '\n';
+    const auto length = static_cast<std::size_t>(at - line.data());
+    // The first line tells roughly how long the others are.
+    if (i == first) out.reserve(length + length * (last - first) / 16 * 17);
+    out.append(line.data(), length);
+  }
+  return out;
+}
+
+// Values formatted per thread at least: smaller tables take one thread.
+constexpr std::size_t kValuesPerThread = 1 << 18;
+
+// The male lines in contiguous parts, formatted side by side by `threads`
+// threads (0: chosen by the table's size).
+std::vector<std::string> male_lines_in_parts(const KinshipTable& table,
+                                             const std::vector<std::string>& ids, int threads) {
+  if (threads <= 0) {
+    threads = part_count(static_cast<std::size_t>(table.males) * table.females, kValuesPerThread);
+  }
+  const int parts = std::min(table.males, threads);
+  std::vector<std::string> lines(std::max(parts, 0));
+  const auto first_of = [&](int part) {
+    return static_cast<int>(static_cast<long long>(table.males) * part / parts);
+  };
+  run_parts(parts, [&](int part) {
+    lines[part] = male_lines(table, ids, first_of(part), first_of(part + 1));
+  });
+  return lines;
+}
+
 }  // namespace
 
 std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_ids) {
@@ -42,21 +89,18 @@ std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_i
   return numbers;
 }
 
-std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids) {
+std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids,
+                       int threads) {
   std::string out = std::to_string(table.males) + " " + std::to_string(table.females) + "\n";
   for (int j = 0; j < table.females; ++j) {
     out += (j == 0 ? "" : " ") + ids[table.males + j];
   }
   out += "\n";
-  for (int i = 0; i < table.males; ++i) {
-    out += ids[i];
-    for (int j = 0; j < table.females; ++j) {
-      out += ' ';
-      out +=
-          common::shortest_decimal(table.kinship[static_cast<std::size_t>(i) * table.females + j]);
-    }
-    out += "\n";
-  }
+  const std::vector<std::string> parts = male_lines_in_parts(table, ids, threads);
+  std::size_t size = out.size();
+  for (const std::string& part : parts) size += part.size();
+  out.reserve(size);
+  for (const std::string& part : parts) out += part;
   return out;
 }
 

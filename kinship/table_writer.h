@@ -29,8 +29,11 @@ class OutputError : public std::runtime_error {
 // The planner ID of each candidate, males then females.
 std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_ids);
 
-// The contents of the two files.
-std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids);
+// The contents of the two files. The male lines of the table are formatted
+// by `threads` threads side by side (0: chosen by the table's size and the
+// processors); the text is the same whatever the number.
+std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids,
+                       int threads = 0);
 std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
                         const KinshipTable& table, const std::vector<std::string>& ids);
 

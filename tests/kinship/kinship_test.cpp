@@ -111,8 +111,16 @@ TEST(ComputeKinship, RandomPedigreesMatchTheExactMethod) {
     std::vector<std::string> males, females;
     for (int k = 0; k < 10; ++k) males.push_back("a" + std::to_string(n - 1 - 2 * k));
     for (int k = 0; k < 30; ++k) females.push_back("a" + std::to_string(n - 2 - 2 * k));
-    const KinshipTable table = compute_kinship(pedigree, candidates_of(pedigree, males, females));
+    const Candidates candidates = candidates_of(pedigree, males, females);
+    const KinshipTable table = compute_kinship(pedigree, candidates, 1);
     EXPECT_FALSE(table.rounded);
+    // Blocks side by side give the very same values.
+    for (int threads : {2, 3}) {
+      const KinshipTable shared = compute_kinship(pedigree, candidates, threads);
+      EXPECT_EQ(shared.kinship, table.kinship) << "trial " << trial << ", " << threads;
+      EXPECT_EQ(shared.inbreeding, table.inbreeding) << "trial " << trial << ", " << threads;
+      EXPECT_FALSE(shared.rounded);
+    }
     ExactKinship exact(parents);
     for (int i = 0; i < 10; ++i) {
       for (int j = 0; j < 30; ++j) {
@@ -155,23 +163,28 @@ TEST(ComputeKinship, ValueBeyondDoublePrecisionIsReportedRounded) {
   // y and z share the sire o0, and y's dam descends from o0 through 60
   // generations: 1/8 + 2^-63 needs 61 bits.
   const Pedigree pedigree = pedigree_of(sib_line(60) + "q,,\ny,o0,x60\nz,o0,q\n");
-  const KinshipTable table = compute_kinship(pedigree, candidates_of(pedigree, {"y"}, {"z"}));
-  EXPECT_EQ(table.generations, 61);
-  EXPECT_TRUE(table.rounded);
-  EXPECT_DOUBLE_EQ(table.kinship[0], 0.125);
+  for (int threads : {1, 2}) {
+    const KinshipTable table =
+        compute_kinship(pedigree, candidates_of(pedigree, {"y"}, {"z"}), threads);
+    EXPECT_EQ(table.generations, 61);
+    EXPECT_TRUE(table.rounded) << threads;
+    EXPECT_DOUBLE_EQ(table.kinship[0], 0.125);
+  }
 }
 
 TEST(ComputeKinship, DeepButExactValuesAreNotReportedRounded) {
   // 40 generations of full-sib matings need only about 40 bits; o1, the dam
   // of x1, is 40 generations above x40 on a line never inbred.
   const Pedigree pedigree = pedigree_of(sib_line(40));
-  const KinshipTable table =
-      compute_kinship(pedigree, candidates_of(pedigree, {"m40", "x40"}, {"f40", "o1"}));
-  EXPECT_EQ(table.generations, 40);
-  EXPECT_FALSE(table.rounded);
   ExactKinship exact(parents_of(pedigree));
-  EXPECT_EQ(table.kinship[0], exact.kinship(pedigree.find("m40"), pedigree.find("f40")));
-  EXPECT_EQ(table.kinship[3], std::ldexp(1.0, -41));
+  for (int threads : {1, 2}) {
+    const KinshipTable table =
+        compute_kinship(pedigree, candidates_of(pedigree, {"m40", "x40"}, {"f40", "o1"}), threads);
+    EXPECT_EQ(table.generations, 40);
+    EXPECT_FALSE(table.rounded) << threads;
+    EXPECT_EQ(table.kinship[0], exact.kinship(pedigree.find("m40"), pedigree.find("f40")));
+    EXPECT_EQ(table.kinship[3], std::ldexp(1.0, -41));
+  }
 }
 
 TEST(ComputeKinship, ExactUpToTwentyFiveGenerations) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/shortest_decimal.h"
 #include "kinship/pedigree_reader.h"
 #include "tests/support/files.h"
 
@@ -54,6 +56,35 @@ TEST(TableText, PlannerTableLayoutAndIdMap) {
             "1,s,male,male,1990,0,0.0000\n"
             "2,\"a,1\",female,female,2000,0,1.0000\n"
             "3,\"b \"\"x\"\"\",female,,,0,1.0000\n");
+}
+
+// Lines formatted in parts side by side join into the same text, whatever
+// the number of parts, including more parts than males.
+TEST(TableText, PartsJoinIntoTheSameText) {
+  KinshipTable table;
+  table.males = 7;
+  table.females = 5;
+  // Zeros, repeats, a value written with an exponent and one of 17 digits.
+  const std::vector<double> values{
+      0.0, 0.25, 0.25, 0.0625, std::ldexp(1.0, -30), 0.27947187423706055, 0.0, 0.5, 0.125, 0.25};
+  for (int k = 0; k < table.males * table.females; ++k) table.kinship.push_back(values[k % 10]);
+  std::vector<std::string> ids;
+  for (int k = 1; k <= table.males + table.females; ++k) ids.push_back(std::to_string(k * 10));
+  std::string expected = "7 5\n80 90 100 110 120\n";
+  for (int i = 0; i < table.males; ++i) {
+    expected += ids[i];
+    for (int j = 0; j < table.females; ++j) {
+      expected += " " + common::shortest_decimal(table.kinship[i * table.females + j]);
+    }
+    expected += "\n";
+  }
+  const std::string first_lines =
+      "7 5\n80 90 100 110 120\n10 0 0.25 0.25 0.0625 9.313225746154785e-10\n"
+      "20 0.27947187423706055 0 0.5 0.125 0.25\n";
+  EXPECT_EQ(expected.substr(0, first_lines.size()), first_lines);
+  for (int threads : {0, 1, 2, 3, 7, 10}) {
+    EXPECT_EQ(table_text(table, ids, threads), expected) << threads << " threads";
+  }
 }
 
 class WriteTableFiles : public ::testing::Test {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Whole runs of kinship-table on its two goals, each to a 100 x 500 table:
-# the 10 863-animal cattle pedigree (at most 0.1 s) and a generated
-# 1 000 000-animal pedigree (at most 5 s and 1 GB). Prints the median wall
-# and CPU seconds of RUNS runs and the peak memory beside the goals.
+# Whole runs of kinship-table on its goals: 100 x 500 tables from the
+# 10 863-animal cattle pedigree (at most 0.1 s) and from a generated
+# 1 000 000-animal pedigree (at most 5 s and 1 GB), and a 200 x 20 000 table
+# (4 M pairs, for plan-matings) from the generated pedigree (at most 5 s).
+# Prints the median wall and CPU seconds of RUNS runs and the peak memory
+# beside the goals.
 #
 # usage: bench/kinship_bench.sh [RUNS]   (from the project root, after the
 #        build-bench build of `make bench`)
@@ -33,6 +35,15 @@ youngest female 500 > "$data/cattle-females.txt"
 generated="$data/pedigree-1m"
 [ -f "$generated.csv" ] || "$build/bench/make_pedigree" "$generated" 1000000 20261213
 
+# The large table's candidates: the 200 youngest bulls and 20 000 youngest
+# cows of the generated pedigree by birth year (ties in file order).
+youngest_generated() {  # sex count
+  awk -F, 'NR > 1 { print ($5 == "" ? 0 : $5) "," NR "," $1 "," $4 }' "$generated.csv" |
+    sort -t, -k1,1n -k2,2n | awk -F, -v sex="$1" '$4 == sex { print $3 }' | tail -n "$2"
+}
+youngest_generated M 200 > "$data/generated-200-males.txt"
+youngest_generated F 20000 > "$data/generated-20000-females.txt"
+
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 # One run: wall seconds, CPU seconds and peak kilobytes.
@@ -46,9 +57,11 @@ one_run() {  # pedigree males females
   echo "$(echo "($end - $start) / 1000000000" | bc -l) $(echo "$user + $sys" | bc -l) $peak"
 }
 
-printf '%-10s %9s %9s %9s %9s %9s %9s\n' pedigree animals run_s cpu_s goal_s peak_MB goal_MB
+printf '%-10s %9s %13s %9s %9s %9s %9s %9s\n' pedigree animals table run_s cpu_s goal_s \
+  peak_MB goal_MB
 for case in "cattle $cattle $data/cattle-males.txt $data/cattle-females.txt 0.1 -" \
-  "generated $generated.csv $generated-males.txt $generated-females.txt 5 1024"; do
+  "generated $generated.csv $generated-males.txt $generated-females.txt 5 1024" \
+  "generated $generated.csv $data/generated-200-males.txt $data/generated-20000-females.txt 5 1024"; do
   read -r name pedigree males females goal_s goal_mb <<<"$case"
   walls="" cpus="" peak=0
   for ((r = 0; r < runs; r++)); do
@@ -57,7 +70,8 @@ for case in "cattle $cattle $data/cattle-males.txt $data/cattle-females.txt 0.1 
     [ "$kb" -gt "$peak" ] && peak=$kb
   done
   animals=$(($(wc -l < "$pedigree") - 1))
-  printf '%-10s %9d %9.3f %9.3f %9s %9.1f %9s\n' "$name" "$animals" \
+  shape="$(wc -l < "$males") x $(wc -l < "$females")"
+  printf '%-10s %9d %13s %9.3f %9.3f %9s %9.1f %9s\n' "$name" "$animals" "$shape" \
     "$(printf '%s\n' $walls | median)" "$(printf '%s\n' $cpus | median)" "$goal_s" \
     "$(echo "$peak / 1024" | bc -l)" "$goal_mb"
 done

@@ -187,7 +187,7 @@ class ColumnPasses {
   }
 
   const Ancestry& ancestry_;
-  std::vector<double> x_;
+  LargeVector<double> x_;
 };
 
 // Mendelian sampling variance of animal i, from the inbreeding of its parents.

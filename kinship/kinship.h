@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "kinship/checks.h"
+#include "kinship/large_page_allocator.h"
 #include "kinship/pedigree.h"
 
 namespace kinship {
@@ -36,7 +37,7 @@ inline constexpr int kExactGenerations = 25;
 struct KinshipTable {
   int males = 0, females = 0;
   // Kinship of male i and female j (0-based, list order) at i * females + j.
-  std::vector<double> kinship;
+  LargeVector<double> kinship;
   // Per candidate, the males then the females in list order: inbreeding F,
   // and equivalent complete generations (the sum over the known ancestors,
   // path by path, of (1/2)^generations back).

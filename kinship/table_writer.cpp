@@ -35,10 +35,10 @@ std::string four_decimals(double value) {
 
 // The lines of males [first, last): each his ID and his kinship with every
 // female, formatted a line at a time in a buffer with room for the longest.
-std::string male_lines(const KinshipTable& table, const std::vector<std::string>& ids, int first,
-                       int last) {
+LargeText male_lines(const KinshipTable& table, const std::vector<std::string>& ids, int first,
+                     int last) {
   constexpr std::size_t kRoom = common::kLongestShortestDecimal + 1;  // a blank and a value
-  std::string out;
+  LargeText out;
   std::vector<char> line;
   for (int i = first; i < last; ++i) {
     line.resize(std::max(line.size(), ids[i].size() + table.females * kRoom + 1));
@@ -62,13 +62,13 @@ constexpr std::size_t kValuesPerThread = 1 << 18;
 
 // The male lines in contiguous parts, formatted side by side by `threads`
 // threads (0: chosen by the table's size).
-std::vector<std::string> male_lines_in_parts(const KinshipTable& table,
-                                             const std::vector<std::string>& ids, int threads) {
+std::vector<LargeText> male_lines_in_parts(const KinshipTable& table,
+                                           const std::vector<std::string>& ids, int threads) {
   if (threads <= 0) {
     threads = part_count(static_cast<std::size_t>(table.males) * table.females, kValuesPerThread);
   }
   const int parts = std::min(table.males, threads);
-  std::vector<std::string> lines(std::max(parts, 0));
+  std::vector<LargeText> lines(std::max(parts, 0));
   const auto first_of = [&](int part) {
     return static_cast<int>(static_cast<long long>(table.males) * part / parts);
   };
@@ -89,18 +89,19 @@ std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_i
   return numbers;
 }
 
-std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids,
-                       int threads) {
-  std::string out = std::to_string(table.males) + " " + std::to_string(table.females) + "\n";
+LargeText table_text(const KinshipTable& table, const std::vector<std::string>& ids, int threads) {
+  LargeText out;
+  out.append(std::to_string(table.males) + " " + std::to_string(table.females) + "\n");
   for (int j = 0; j < table.females; ++j) {
-    out += (j == 0 ? "" : " ") + ids[table.males + j];
+    if (j > 0) out += ' ';
+    out.append(ids[table.males + j]);
   }
   out += "\n";
-  const std::vector<std::string> parts = male_lines_in_parts(table, ids, threads);
+  const std::vector<LargeText> parts = male_lines_in_parts(table, ids, threads);
   std::size_t size = out.size();
-  for (const std::string& part : parts) size += part.size();
+  for (const LargeText& part : parts) size += part.size();
   out.reserve(size);
-  for (const std::string& part : parts) out += part;
+  for (const LargeText& part : parts) out += part;
   return out;
 }
 
@@ -122,8 +123,8 @@ std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
   return out;
 }
 
-void write_table_files(const std::string& data_file, const std::string& table,
-                       const std::string& id_map) {
+void write_table_files(const std::string& data_file, std::string_view table,
+                       std::string_view id_map) {
   // The data file first: it is renamed into place last, after its map.
   const common::FileContents files[] = {{data_file, table}, {data_file + ".ids.csv", id_map}};
   if (const auto failure = common::write_files_whole(files)) {

@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kinship/kinship.h"
@@ -32,15 +33,15 @@ std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_i
 // The contents of the two files. The male lines of the table are formatted
 // by `threads` threads side by side (0: chosen by the table's size and the
 // processors); the text is the same whatever the number.
-std::string table_text(const KinshipTable& table, const std::vector<std::string>& ids,
-                       int threads = 0);
+LargeText table_text(const KinshipTable& table, const std::vector<std::string>& ids,
+                     int threads = 0);
 std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
                         const KinshipTable& table, const std::vector<std::string>& ids);
 
 // Writes both files whole or not at all (common/whole_file.h): when either
 // cannot be written, neither is. Throws OutputError, naming the file and the
 // reason.
-void write_table_files(const std::string& data_file, const std::string& table,
-                       const std::string& id_map);
+void write_table_files(const std::string& data_file, std::string_view table,
+                       std::string_view id_map);
 
 }  // namespace kinship

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/shortest_decimal.h"
@@ -83,7 +84,7 @@ TEST(TableText, PartsJoinIntoTheSameText) {
       "20 0.27947187423706055 0 0.5 0.125 0.25\n";
   EXPECT_EQ(expected.substr(0, first_lines.size()), first_lines);
   for (int threads : {0, 1, 2, 3, 7, 10}) {
-    EXPECT_EQ(table_text(table, ids, threads), expected) << threads << " threads";
+    EXPECT_EQ(std::string_view(table_text(table, ids, threads)), expected) << threads << " threads";
   }
 }
 

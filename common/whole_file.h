@@ -39,7 +39,9 @@ std::optional<WriteFailure> write_files_whole(std::span<const FileContents> file
 std::optional<WriteFailure> write_file_whole(const std::string& path, std::string_view bytes);
 
 // Whether both names exist and lead to the same file, so that writing the
-// first would replace the second.
+// first would replace the second. A program checks each output against its
+// inputs with it before its work begins, and refuses an output that is one:
+// an input is never replaced.
 bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace common

@@ -1,6 +1,7 @@
 #include "driver/model.h"
 
 #include "driver/console.h"
+#include "driver/simplx.h"
 
 namespace planner {
 
@@ -47,8 +48,8 @@ MatingModel build_mating_model(const KinshipData& data) {
 
 std::span<const double> solve_mating_model(MatingModel& model, std::ostream& screen) {
   write_empty_plain_line(screen);
-  lp::simplx(-1, model.variables, model.rows, model.matrix(), model.rhs, model.row_types,
-             model.costs, model.lower, model.upper, model.solution, model.objective, screen);
+  simplx(-1, model.variables, model.rows, model.matrix(), model.rhs, model.row_types, model.costs,
+         model.lower, model.upper, model.solution, model.objective, screen);
   return std::span<const double>(model.solution).first(static_cast<std::size_t>(model.variables));
 }
 

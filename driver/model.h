@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "driver/planner_data.h"
-#include "lp/simplx.h"
+#include "lp/matrix.h"
 
 namespace planner {
 
@@ -38,7 +38,8 @@ struct MatingModel {
 MatingModel build_mating_model(const KinshipData& data);
 
 // Writes the empty plain line that precedes the solve and calls the solver once.
-// Returns the pair variables x(1..n). A solver failure ends the run inside.
+// Returns the pair variables x(1..n). A solver failure writes its message and
+// throws RunStopped{1} (driver/simplx.h).
 std::span<const double> solve_mating_model(MatingModel& model, std::ostream& screen);
 
 }  // namespace planner

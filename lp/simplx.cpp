@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "lp/dense/solve_dense.h"
 #include "lp/unimodular/solve_unimodular.h"
-#include "texts/texts.h"
 
 namespace lp {
 namespace {
@@ -38,40 +36,7 @@ CompressedColumns compress(int n, int m, ConstMatrixView a) {
   return out;
 }
 
-void stop_unless_optimal(const SolveResult& result, std::ostream& screen) {
-  if (result.outcome == Outcome::kOptimal) return;
-  screen << failure_message(result) << '\n';
-  screen.flush();
-  std::exit(1);
-}
-
 }  // namespace
-
-std::string failure_message(const SolveResult& result) {
-  std::string line = " ";
-  switch (result.outcome) {
-    case Outcome::kOptimal:
-      return {};
-    case Outcome::kPhase1IterationLimit:
-      line += texts::kPhase1Limit;
-      break;
-    case Outcome::kInfeasible:
-      line += texts::kInfeasible;
-      line += ' ';
-      line += std::to_string(result.phase1_iterations);
-      break;
-    case Outcome::kPhase2IterationLimit:
-      line += texts::kPhase2Limit;
-      break;
-    case Outcome::kNonFiniteBound:
-      line += texts::kUnboundedVariable;
-      break;
-    case Outcome::kSlackBoundOverflow:
-      line += texts::kSlackBoundOverflow;
-      break;
-  }
-  return line;
-}
 
 SolveResult solve_lp(int sense, int n, int& m, MatrixView a, std::span<double> b,
                      std::span<const int> row_types, std::span<double> c, std::span<double> l,
@@ -114,18 +79,6 @@ SolveResult solve_lp(int sense, int n, int& m, const SparseMatrix& a, std::span<
   }
   return solve_dense(sense, n, m, MatrixView{dense.data(), ld, cols, ld}, b, row_types, c, l, u, x,
                      z, options);
-}
-
-void simplx(int sense, int n, int& m, MatrixView a, std::span<double> b,
-            std::span<const int> row_types, std::span<double> c, std::span<double> l,
-            std::span<double> u, std::span<double> x, double& z, std::ostream& screen) {
-  stop_unless_optimal(solve_lp(sense, n, m, a, b, row_types, c, l, u, x, z), screen);
-}
-
-void simplx(int sense, int n, int& m, const SparseMatrix& a, std::span<double> b,
-            std::span<const int> row_types, std::span<double> c, std::span<double> l,
-            std::span<double> u, std::span<double> x, double& z, std::ostream& screen) {
-  stop_unless_optimal(solve_lp(sense, n, m, a, b, row_types, c, l, u, x, z), screen);
 }
 
 }  // namespace lp

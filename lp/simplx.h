@@ -1,4 +1,5 @@
-// The LP solver's entry point.
+// The LP solver's entry: solve_lp. It returns its outcome and never writes
+// or stops: a program shows a failure in its own words.
 //
 // Solves
 //     minimise (sense != 1) or maximise (sense == 1)  sum_j c(j) x(j)
@@ -25,20 +26,17 @@
 // row types are kept; l, u above n receive the slack and artificial bounds.
 #pragma once
 
-#include <ostream>
 #include <span>
-#include <string>
 
 #include "lp/matrix.h"
 #include "lp/problem.h"
 
 namespace lp {
 
-// The solving core: everything simplx does, but returns the outcome instead
-// of stopping the run. Also kInfeasible, with 0 phase-1 iterations, when an
-// inequality row cannot be met within the structural bounds (its slack bound
-// comes out below 0). Refusals (non-finite bounds) are decided before
-// anything but x is changed (structural) or before the phases (slack).
+// Solves the problem above and returns the outcome (lp/problem.h). Also
+// kInfeasible, with 0 phase-1 iterations, when an inequality row cannot be
+// met within the structural bounds (its slack bound comes out below 0). Refusals (non-finite
+// bounds) are decided before anything but x is changed (structural) or before the phases (slack).
 // Throws std::invalid_argument when a size above is not met.
 //
 // Problems of the assignment and transportation kind (0/1 equations whose
@@ -57,19 +55,5 @@ namespace lp {
                                    std::span<double> c, std::span<double> l, std::span<double> u,
                                    std::span<double> x, double& z,
                                    const SolveOptions& options = {});
-
-// The entry point: solve_lp; on any outcome but kOptimal writes that outcome's
-// message as a plain line to screen, flushes it and ends the program with
-// exit status 1.
-void simplx(int sense, int n, int& m, MatrixView a, std::span<double> b,
-            std::span<const int> row_types, std::span<double> c, std::span<double> l,
-            std::span<double> u, std::span<double> x, double& z, std::ostream& screen);
-void simplx(int sense, int n, int& m, const SparseMatrix& a, std::span<double> b,
-            std::span<const int> row_types, std::span<double> c, std::span<double> l,
-            std::span<double> u, std::span<double> x, double& z, std::ostream& screen);
-
-// The plain line simplx writes for a failure outcome, without the line end
-// (empty for kOptimal).
-std::string failure_message(const SolveResult& result);
 
 }  // namespace lp

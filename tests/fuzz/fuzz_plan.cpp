@@ -2,8 +2,8 @@
 // report whenever the reader accepts them. The report must show a real plan:
 // every female with one male, every male with his quota; for groups small
 // enough to try every plan, one of the least total kinship. A solver stop
-// ends the process, which the fuzzer reports as a finding: the mating model
-// always has a plan.
+// is not caught and so aborts the process, which the fuzzer reports as a
+// finding: the mating model always has a plan.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

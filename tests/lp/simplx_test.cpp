@@ -1,20 +1,17 @@
-// The solver entry: worked problems end to end, refusals, iteration limits,
-// the failure lines and the stop of simplx.
+// The solver entry: worked problems end to end, refusals and iteration
+// limits, each returned as an outcome.
 #include "lp/simplx.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "lp_test_support.h"
-#include "texts/texts.h"
 
 namespace lp::testing {
 namespace {
@@ -241,37 +238,6 @@ TEST(SolveLp, RejectsStorageTooSmall) {
   DenseLp narrow = maximise_example();
   narrow.col_capacity = 2;  // no room for the slack column
   EXPECT_THROW((void)narrow.solve(), std::invalid_argument);
-}
-
-TEST(FailureMessage, PlainLines) {
-  using std::string;
-  EXPECT_EQ(failure_message({Outcome::kOptimal, 3, 4}), "");
-  EXPECT_EQ(failure_message({Outcome::kPhase1IterationLimit, 9, 0}),
-            " " + string(texts::kPhase1Limit));
-  EXPECT_EQ(failure_message({Outcome::kInfeasible, 37, 0}),
-            " " + string(texts::kInfeasible) + " 37");
-  EXPECT_EQ(failure_message({Outcome::kInfeasible, 0, 0}), " NO FEASIBLE SOLUTION ! 0");
-  EXPECT_EQ(failure_message({Outcome::kPhase2IterationLimit, 1, 9}),
-            " " + string(texts::kPhase2Limit));
-  EXPECT_EQ(failure_message({Outcome::kNonFiniteBound, 0, 0}),
-            " " + string(texts::kUnboundedVariable));
-  EXPECT_EQ(failure_message({Outcome::kSlackBoundOverflow, 0, 0}),
-            " " + string(texts::kSlackBoundOverflow));
-}
-
-TEST(Simplx, ReturnsNormallyAtTheOptimum) {
-  DenseLp lp = maximise_example();
-  std::ostringstream screen;
-  simplx(lp.sense, lp.n, lp.m, lp.view(), lp.b, lp.types, lp.c, lp.l, lp.u, lp.x, lp.z, screen);
-  EXPECT_EQ(screen.str(), "");
-  EXPECT_EQ(lp.z, -1.5);
-}
-
-TEST(SimplxDeathTest, InfeasibleProblemWritesItsLineAndExitsWithOne) {
-  DenseLp lp = make_lp(-1, {{1}}, {0}, {2}, {0}, {0}, {1});
-  EXPECT_EXIT(simplx(lp.sense, lp.n, lp.m, lp.view(), lp.b, lp.types, lp.c, lp.l, lp.u, lp.x, lp.z,
-                     std::cerr),
-              ::testing::ExitedWithCode(1), "^ NO FEASIBLE SOLUTION ! 1\n$");
 }
 
 }  // namespace

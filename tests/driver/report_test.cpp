@@ -163,5 +163,25 @@ TEST(Report, OneMaleTakesEveryFemaleAndCountsOne) {
   EXPECT_EQ(lines[7], std::string(15, ' ') + "         9");
 }
 
+// The random-mating mean is summed male by male, each male's females in file
+// order. This table's mean is 0.233095 in decimal, which no double holds: the
+// sum in that order lands below it and shows 0.23309; summed in the order
+// the table is stored (female by female) it lands above and shows 0.23310.
+TEST(Report, RandomMatingMeanIsSummedMaleByMale) {
+  KinshipData data;
+  data.males = 2;
+  data.females = 6;
+  data.male_ids = {1, 2};
+  data.female_ids = {11, 12, 13, 14, 15, 16};
+  const double rows[2][6] = {{0.197, 0.5, 0, 0.4387, 0.03074, 0},
+                             {0.1777, 0, 0.25, 0.251, 0.452, 0.5}};
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 2; ++i) data.kinship.push_back(rows[i][j]);
+  }
+  EXPECT_EQ(format_fixed(random_mating_mean(data)), "   0.23309");
+  const std::vector<double> x = {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1};
+  EXPECT_EQ(report_lines(data, x)[1], std::string(texts::kRandomMatingMean) + "   0.23309");
+}
+
 }  // namespace
 }  // namespace planner

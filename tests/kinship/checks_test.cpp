@@ -198,6 +198,27 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{"TooManyForThePlanner", numbered("m", 101), numbered("f", 505), {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sex the pedigree does not give (no column, a blank, a code it does not
+// know) contradicts neither list; a known one does, either way round.
+TEST(CheckCandidates, OnlyARecordedSexContradictsTheList) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"id,sire,dam\nm,,\nf,,\n", {}},
+      {"id,sire,dam,sex\nm,,,\nf,,,x\n", {}},
+      {"id,sire,dam,sex\nm,,,M\nf,,,F\n", {}},
+      {"id,sire,dam,sex\nm,,,F\nf,,,\n",
+       {"males.txt:1: candidate 'm' is recorded female (ped.csv line 2) but listed as a male"}},
+      {"id,sire,dam,sex\nm,,,\nf,,,1\n",
+       {"females.txt:1: candidate 'f' is recorded male (ped.csv line 3) but listed as a female"}},
+  };
+  for (const auto& [bytes, warnings] : cases) {
+    Checked c = check(bytes);
+    check_candidates(c.pedigree, list("males.txt", {"m"}), list("females.txt", {"f"}),
+                     c.diagnostics);
+    EXPECT_THAT(c.diagnostics.errors, IsEmpty()) << bytes;
+    EXPECT_EQ(c.diagnostics.warnings, warnings) << bytes;
+  }
+}
+
 TEST(PlannerCountWarnings, EachReasonNamesItsListAndThePlanMatingsTable) {
   const std::string kFor = ": the table is written for plan-matings, which reads any counts";
   const std::vector<std::tuple<int, int, std::vector<std::string>>> cases{

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +127,27 @@ TEST_F(Utf8Companion, WithoutThePlannerItSaysSo) {
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 127);
   EXPECT_NE(read_bytes(dir_ / "errors.txt").find("cannot run mating-planner"), std::string::npos)
       << read_bytes(dir_ / "errors.txt");
+}
+
+// A planner that a signal ends (here a stand-in beside a copy of the
+// companion, which runs the planner beside it): its last words are shown, and
+// the companion ends by the same signal rather than with a status, so that
+// whatever started it sees how the planner ended.
+TEST_F(Utf8Companion, APlannerEndedByASignalEndsItTheSameWay) {
+  fs::copy_file(PLANNER_UTF8_EXE, dir_ / "mating-planner-utf8");
+  // "データ" in CP932, then the end.
+  write_bytes(dir_ / "mating-planner",
+              "#!/bin/sh\nprintf '\\203\\146\\201\\133\\203\\136'\n"
+              "kill -TERM $$\n");
+  fs::permissions(dir_ / "mating-planner", fs::perms::owner_all);
+  const std::string command = "cd " + shell_quoted(dir_.string()) +
+                              " && exec ./mating-planner-utf8 < /dev/null > screen.txt "
+                              "2> errors.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(read_bytes(dir_ / "screen.txt"), "データ");
+  EXPECT_EQ(read_bytes(dir_ / "errors.txt"), "");
 }
 
 TEST_F(Utf8Companion, ManPageNamesTheProgramAndTheVersion) {

@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kinship::InputError& error) {
     const std::string message = error.what();
     check(message.rfind("fuzz.csv:", 0) == 0, "an input error without the file");
+    // "fuzz.csv: ..." is a fault of the whole file (its encoding), with no line.
+    if (message.rfind("fuzz.csv: ", 0) == 0) return 0;
     const long long line = std::stoll(message.substr(9));
     check(line >= 1 && line <= line_count(bytes) + 1, "an input error outside the file");
     return 0;

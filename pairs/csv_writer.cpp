@@ -15,9 +15,9 @@ void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows) {
         << shortest_decimal(row.kinship) << ',';
     if (row.backup_male) {
       out << csv_field(*row.backup_male) << ',' << shortest_decimal(row.backup_kinship) << ','
-          << shortest_decimal(row.increase);
+          << shortest_decimal(row.increase) << ',' << csv_field(row.changes);
     } else {
-      out << ",,";
+      out << ",,,";
     }
     out << '\n';
   }

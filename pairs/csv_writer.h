@@ -10,7 +10,7 @@
 namespace pairs {
 
 inline constexpr std::string_view kCsvHeader =
-    "male,female,kinship,backup_male,backup_kinship,increase";
+    "male,female,kinship,backup_male,backup_kinship,increase,changes";
 
 struct PairRow {
   std::string male, female;  // IDs as they are to be shown
@@ -20,6 +20,9 @@ struct PairRow {
   std::optional<std::string> backup_male;
   double backup_kinship = 0.0;
   double increase = 0.0;
+  // The other females the backup plan moves, as "female:from>to" separated
+  // by blanks; empty when the backup is a single move.
+  std::string changes;
 };
 
 void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows);

@@ -15,7 +15,7 @@
 #include "datafile/data_file.h"
 #include "driver/planner_data.h"
 #include "driver/report.h"
-#include "pairs/backup.h"
+#include "pairs/analysis.h"
 #include "pairs/csv_writer.h"
 #include "pairs/id_map.h"
 #include "pairs/plan_check.h"
@@ -31,9 +31,10 @@ constexpr const char* kVersion = "plan-pairs 1.0";
 constexpr const char* kUsage =
     "usage: plan-pairs DATAFILE RESULTFILE [--ids MAPFILE] [--out FILE]\n"
     "Writes the plan in RESULTFILE (the planner's report on DATAFILE) as CSV, one row per\n"
-    "pair: male,female,kinship,backup_male,backup_kinship,increase. The backup male is the\n"
-    "female's male in the best plan without the pair; increase is how much that plan's mean\n"
-    "kinship exceeds the plan's. A summary goes to standard error.\n"
+    "pair: male,female,kinship,backup_male,backup_kinship,increase,changes. The backup male\n"
+    "is the female's male in the best plan without the pair; increase is how much that plan's\n"
+    "mean kinship exceeds the plan's; changes lists the other females that plan moves\n"
+    "(female:from>to). A summary goes to standard error.\n"
     "  --ids MAPFILE  show studbook IDs from MAPFILE (columns planner_id, pedigree_id)\n"
     "  --out FILE     write the CSV to FILE (whole or not at all), not to standard output\n"
     "  --help, --version\n";
@@ -155,21 +156,28 @@ void check_id_map(const IdMap& map, const KinshipData& data, const std::string& 
   check(data.female_ids, "female");
 }
 
-std::vector<PairRow> pair_rows(const KinshipData& data, const CheckedPlan& plan,
-                               const PlanAnalysis& analysis, const std::optional<IdMap>& map) {
+std::vector<PairRow> pair_rows(const KinshipData& data, const CheckedPlan& checked,
+                               const plan::PlanAnalysis& analysis,
+                               const std::optional<IdMap>& map) {
   auto shown = [&](std::int32_t id) { return map ? map->at(id) : std::to_string(id); };
+  auto male = [&](int m) { return shown(data.male_ids[static_cast<std::size_t>(m)]); };
   std::vector<PairRow> rows;
-  rows.reserve(plan.pairs.size());
-  for (const Pair& pair : plan.pairs) {
+  rows.reserve(checked.pairs.size());
+  for (const Pair& pair : checked.pairs) {
     PairRow row;
     row.male = shown(data.male_ids[static_cast<std::size_t>(pair.male)]);
     row.female = shown(data.female_ids[static_cast<std::size_t>(pair.female)]);
     row.kinship = data.k(pair.male + 1, pair.female + 1);
-    const FemaleBackup& backup = analysis.backups[static_cast<std::size_t>(pair.female)];
+    const plan::Backup& backup = analysis.backups[static_cast<std::size_t>(pair.female)];
     if (backup.male >= 0) {
-      row.backup_male = shown(data.male_ids[static_cast<std::size_t>(backup.male)]);
+      row.backup_male = male(backup.male);
       row.backup_kinship = data.k(backup.male + 1, pair.female + 1);
       row.increase = backup.increase;
+      for (const plan::Move& move : backup.changes) {
+        if (!row.changes.empty()) row.changes += ' ';
+        row.changes += shown(data.female_ids[static_cast<std::size_t>(move.female)]) + ':' +
+                       male(move.from) + '>' + male(move.to);
+      }
     }
     rows.push_back(std::move(row));
   }
@@ -189,10 +197,19 @@ std::string reported_mean(const KinshipData& data, const std::vector<int>& male_
   return field.substr(field.find_first_not_of(' '));
 }
 
+// Backups that move no other female: the male can be used as given.
+int single_moves(const plan::PlanAnalysis& analysis) {
+  int count = 0;
+  for (const plan::Backup& backup : analysis.backups) {
+    if (backup.male >= 0 && backup.changes.empty()) ++count;
+  }
+  return count;
+}
+
 void write_summary(std::ostream& err, const KinshipData& data, const ReportedPlan& report,
-                   const CheckedPlan& plan, const PlanAnalysis& analysis,
+                   const CheckedPlan& checked, const plan::PlanAnalysis& analysis,
                    const std::vector<PairRow>& rows, const Options& options) {
-  const std::string mean_shown = reported_mean(data, plan.male_of_female);
+  const std::string mean_shown = reported_mean(data, checked.male_of_female);
   err << "mean kinship of the plan: " << shortest_decimal(analysis.plan_mean)
       << " (the report shows " << report.mean_field << ")\n";
   if (report.mean_field != mean_shown) {
@@ -216,10 +233,14 @@ void write_summary(std::ostream& err, const KinshipData& data, const ReportedPla
         << "; an increase below 0 is a change that lowers the mean\n";
     err << "females that could go to another male at no cost or a gain: "
         << analysis.females_free_to_move << " of " << data.females << "\n";
+    err << "backups that need no other move: " << single_moves(analysis) << " of " << data.females
+        << "\n";
     return;
   }
   err << "females that could go to another male at no cost: " << analysis.females_free_to_move
       << " of " << data.females << "\n";
+  err << "backups that need no other move: " << single_moves(analysis) << " of " << data.females
+      << "\n";
   err << (analysis.females_free_to_move > 0 ? "the plan is one of several optimal plans\n"
                                             : "the plan is the only optimal plan\n");
 }
@@ -241,14 +262,14 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
   check_output_is_no_input(options);
   const KinshipData data = read_data(options.data_file);
   const ReportedPlan report = read_result_file(options.result_file);
-  const CheckedPlan plan = check_plan(report, data, options.result_file, options.data_file);
+  const CheckedPlan checked = check_plan(report, data, options.result_file, options.data_file);
   std::optional<IdMap> map;
   if (options.id_map_file) {
     map = read_id_map_file(*options.id_map_file);
     check_id_map(*map, data, *options.id_map_file, options.data_file);
   }
-  const PlanAnalysis analysis = analyse_plan(data, plan.male_of_female);
-  const std::vector<PairRow> rows = pair_rows(data, plan, analysis, map);
+  const plan::PlanAnalysis analysis = analyse_plan(data, checked.male_of_female);
+  const std::vector<PairRow> rows = pair_rows(data, checked, analysis, map);
 
   std::ostringstream csv;
   write_pairs_csv(csv, rows);
@@ -261,7 +282,7 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
     out.flush();
     if (!out) throw Failure{"standard output cannot be written"};
   }
-  write_summary(err, data, report, plan, analysis, rows, options);
+  write_summary(err, data, report, checked, analysis, rows, options);
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "datafile/data_file.h"
-#include "pairs/backup.h"
+#include "pairs/analysis.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   check(per_male[0] == 2 && per_male[1] == 2, "an accepted plan breaks a quota");
 
-  const pairs::PlanAnalysis analysis = pairs::analyse_plan(data, plan.male_of_female);
+  const plan::PlanAnalysis analysis = pairs::analyse_plan(data, plan.male_of_female);
   check(analysis.best_mean == 0.0625, "the least mean of the example is not 0.0625");
   for (std::size_t f = 0; f < 4; ++f) {
-    const pairs::FemaleBackup& backup = analysis.backups[f];
+    const plan::Backup& backup = analysis.backups[f];
     check(backup.male >= 0 && backup.male != plan.male_of_female[f],
           "a backup male is missing or the planned male");
     check(analysis.plan_mean + backup.increase >= analysis.best_mean,

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "datafile/data_file.h"
-#include "pairs/backup.h"
-#include "pairs/exact_kinship.h"
+#include "pairs/analysis.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
+#include "plan/exact_kinship.h"
 
 namespace pairs {
 namespace {
@@ -78,10 +78,11 @@ class GlpkModel {
   glp_prob* problem_;
 };
 
-WideInt total_of(const std::vector<int>& plan, const KinshipData& data, const KinshipScale& scale) {
-  WideInt total;
-  for (std::size_t f = 0; f < plan.size(); ++f) {
-    total += scaled_wide(data.k(plan[f] + 1, static_cast<int>(f) + 1), scale);
+plan::WideInt total_of(const std::vector<int>& male_of_female, const KinshipData& data,
+                       const plan::KinshipScale& scale) {
+  plan::WideInt total;
+  for (std::size_t f = 0; f < male_of_female.size(); ++f) {
+    total += plan::scaled_wide(data.k(male_of_female[f] + 1, static_cast<int>(f) + 1), scale);
   }
   return total;
 }
@@ -90,36 +91,37 @@ TEST(GlpkBackup, SampleOfTheRealTable) {
   const KinshipData data =
       datafile::read_data_file(EXAMPLES_DIR "/gazelle-20x100.dat").value().data;
   const ReportedPlan report = read_result_file(EXAMPLES_DIR "/gazelle-20x100.expected.txt");
-  const CheckedPlan plan = check_plan(report, data, "report", "data");
-  const PlanAnalysis analysis = analyse_plan(data, plan.male_of_female);
-  const KinshipScale scale = kinship_scale(data.kinship);
-  const WideInt planned = total_of(plan.male_of_female, data, scale);
+  const CheckedPlan checked = check_plan(report, data, "report", "data");
+  const plan::PlanAnalysis analysis = analyse_plan(data, checked.male_of_female);
+  const plan::KinshipScale scale = plan::kinship_scale(data.kinship);
+  const plan::WideInt planned = total_of(checked.male_of_female, data, scale);
 
   // Every tenth pair, and the first few that an equally good plan can do
   // without (where the first male among ties matters most).
   std::vector<Pair> sample;
   int free_taken = 0;
-  for (std::size_t r = 0; r < plan.pairs.size(); ++r) {
+  for (std::size_t r = 0; r < checked.pairs.size(); ++r) {
     const bool free =
-        analysis.backups[static_cast<std::size_t>(plan.pairs[r].female)].increase == 0;
-    if (r % 10 == 0 || (free && free_taken++ < 5)) sample.push_back(plan.pairs[r]);
+        analysis.backups[static_cast<std::size_t>(checked.pairs[r].female)].increase == 0;
+    if (r % 10 == 0 || (free && free_taken++ < 5)) sample.push_back(checked.pairs[r]);
   }
   ASSERT_GE(free_taken, 5);
 
   GlpkModel model(data);
   for (const Pair& pair : sample) {
     SCOPED_TRACE("male " + std::to_string(pair.male) + ", female " + std::to_string(pair.female));
-    const FemaleBackup& backup = analysis.backups[static_cast<std::size_t>(pair.female)];
-    const WideInt without = total_of(model.solve_with(pair.male, pair.female, 0.0), data, scale);
-    EXPECT_EQ(to_double(without - planned, scale, data.females), backup.increase);
+    const plan::Backup& backup = analysis.backups[static_cast<std::size_t>(pair.female)];
+    const plan::WideInt without =
+        total_of(model.solve_with(pair.male, pair.female, 0.0), data, scale);
+    EXPECT_EQ(plan::to_double(without - planned, scale, data.females), backup.increase);
     EXPECT_FALSE(without < planned) << "the plan is optimal";
 
-    const WideInt with_backup =
+    const plan::WideInt with_backup =
         total_of(model.solve_with(backup.male, pair.female, 1.0), data, scale);
     EXPECT_TRUE(with_backup == without) << "the backup male reaches the best plan";
     for (int earlier = 0; earlier < backup.male; ++earlier) {
       if (earlier == pair.male) continue;
-      const WideInt with_earlier =
+      const plan::WideInt with_earlier =
           total_of(model.solve_with(earlier, pair.female, 1.0), data, scale);
       EXPECT_TRUE(without < with_earlier) << "male " << earlier << " comes first but costs no more";
     }

@@ -29,11 +29,11 @@ struct Outcome {
 
 // The example of the report: males 101 and 102, females 201 to 204.
 const std::string kExampleCsv =
-    "male,female,kinship,backup_male,backup_kinship,increase\n"
-    "101,201,0,102,0.25,0.125\n"
-    "101,203,0.125,102,0.5,0.15625\n"
-    "102,202,0,101,0.25,0.125\n"
-    "102,204,0.125,101,0.5,0.15625\n";
+    "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+    "101,201,0,102,0.25,0.125,202:102>101\n"
+    "101,203,0.125,102,0.5,0.15625,202:102>101\n"
+    "102,202,0,101,0.25,0.125,201:101>102\n"
+    "102,204,0.125,101,0.5,0.15625,201:101>102\n";
 
 class PlanPairs : public ::testing::Test {
  protected:
@@ -83,6 +83,7 @@ TEST_F(PlanPairs, WritesEveryPairWithItsBackupAndASummary) {
             "mean kinship of the plan: 0.0625 (the report shows 0.06250)\n"
             "largest pair kinship: 0.125 (male 101, female 203)\n"
             "females that could go to another male at no cost: 0 of 4\n"
+            "backups that need no other move: 0 of 4\n"
             "the plan is the only optimal plan\n");
 }
 
@@ -226,11 +227,11 @@ TEST_F(PlanPairs, PlanThatIsNotOptimal) {
   const Outcome r = run({"D", "r.txt"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "male,female,kinship,backup_male,backup_kinship,increase\n"
-            "101,201,0,102,0.25,-0.0625\n"
-            "101,204,0.5,102,0.125,-0.1875\n"
-            "102,202,0,101,0.25,-0.0625\n"
-            "102,203,0.5,101,0.125,-0.1875\n");
+            "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+            "101,201,0,102,0.25,-0.0625,202:102>101 203:102>101 204:101>102\n"
+            "101,204,0.5,102,0.125,-0.1875,203:102>101\n"
+            "102,202,0,101,0.25,-0.0625,201:101>102 203:102>101 204:101>102\n"
+            "102,203,0.5,101,0.125,-0.1875,204:101>102\n");
   EXPECT_EQ(r.err,
             "mean kinship of the plan: 0.25 (the report shows 0.06250)\n"
             "warning: r.txt line 1 gives the mean as 0.06250, but its plan on D has 0.25000: was "
@@ -238,7 +239,8 @@ TEST_F(PlanPairs, PlanThatIsNotOptimal) {
             "largest pair kinship: 0.5 (male 101, female 204)\n"
             "the plan is not optimal: the least mean kinship of D is 0.0625; an increase below 0 "
             "is a change that lowers the mean\n"
-            "females that could go to another male at no cost or a gain: 4 of 4\n");
+            "females that could go to another male at no cost or a gain: 4 of 4\n"
+            "backups that need no other move: 0 of 4\n");
 }
 
 TEST_F(PlanPairs, OneMaleHasNoBackup) {
@@ -251,9 +253,9 @@ TEST_F(PlanPairs, OneMaleHasNoBackup) {
                 std::string(texts::kFirstFemaleLabel) + "        21", indent + "        22"});
   const Outcome r = run({path("one.dat"), path("r.txt")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(
-      r.out,
-      "male,female,kinship,backup_male,backup_kinship,increase\n11,21,0.1,,,\n11,22,0.2,,,\n");
+  EXPECT_EQ(r.out,
+            "male,female,kinship,backup_male,backup_kinship,increase,changes\n11,21,0.1,,,,\n"
+            "11,22,0.2,,,,\n");
   EXPECT_NE(r.err.find("one male: every female goes to him, there is no other plan\n"),
             std::string::npos);
 }
@@ -271,23 +273,24 @@ TEST_F(PlanPairs, StudbookIdsFromTheIdMap) {
       "204,F204,female,F,2018,0,4\r\n");
   const Outcome r = run({path("d.dat"), path("r.txt"), "--ids=" + path("ids.csv")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "male,female,kinship,backup_male,backup_kinship,increase\n"
-            "SB-1,F201,0,\"SB 2, \"\"Kibo\"\"\",0.25,0.125\n"
-            "SB-1,F203,0.125,\"SB 2, \"\"Kibo\"\"\",0.5,0.15625\n"
-            "\"SB 2, \"\"Kibo\"\"\",F202,0,SB-1,0.25,0.125\n"
-            "\"SB 2, \"\"Kibo\"\"\",F204,0.125,SB-1,0.5,0.15625\n");
+  EXPECT_EQ(
+      r.out,
+      "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+      "SB-1,F201,0,\"SB 2, \"\"Kibo\"\"\",0.25,0.125,\"F202:SB 2, \"\"Kibo\"\">SB-1\"\n"
+      "SB-1,F203,0.125,\"SB 2, \"\"Kibo\"\"\",0.5,0.15625,\"F202:SB 2, \"\"Kibo\"\">SB-1\"\n"
+      "\"SB 2, \"\"Kibo\"\"\",F202,0,SB-1,0.25,0.125,\"F201:SB-1>SB 2, \"\"Kibo\"\"\"\n"
+      "\"SB 2, \"\"Kibo\"\"\",F204,0.125,SB-1,0.5,0.15625,\"F201:SB-1>SB 2, \"\"Kibo\"\"\"\n");
 }
 
 // The map as editors save it: the studbook column read last, first or in
 // between, with CRLF, a byte order mark, quotes, blanks and semicolons.
 TEST_F(PlanPairs, ReadsTheIdMapAsEditorsSaveIt) {
   const std::string expected =
-      "male,female,kinship,backup_male,backup_kinship,increase\n"
-      "SB-1,F201,0,SB 2,0.25,0.125\n"
-      "SB-1,F203,0.125,SB 2,0.5,0.15625\n"
-      "SB 2,F202,0,SB-1,0.25,0.125\n"
-      "SB 2,F204,0.125,SB-1,0.5,0.15625\n";
+      "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+      "SB-1,F201,0,SB 2,0.25,0.125,F202:SB 2>SB-1\n"
+      "SB-1,F203,0.125,SB 2,0.5,0.15625,F202:SB 2>SB-1\n"
+      "SB 2,F202,0,SB-1,0.25,0.125,F201:SB-1>SB 2\n"
+      "SB 2,F204,0.125,SB-1,0.5,0.15625,F201:SB-1>SB 2\n";
   const char* const maps[] = {
       // pedigree_id last, CRLF
       "planner_id,pedigree_id\r\n101,SB-1\r\n102,SB 2\r\n201,F201\r\n202,F202\r\n"

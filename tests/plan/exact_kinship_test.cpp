@@ -1,5 +1,5 @@
 // Exact integers from doubles and the one rounding back to a double.
-#include "pairs/exact_kinship.h"
+#include "plan/exact_kinship.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +8,23 @@
 #include <random>
 #include <vector>
 
-namespace pairs {
+namespace plan {
 namespace {
 
 TEST(ExactKinship, ScaleIsTheLowestBitAndTheWidthOfTheLargest) {
-  const KinshipScale dyadic = kinship_scale({0.0, 0.25, 0.5, -0.125, 0.0625});
+  const KinshipScale dyadic = kinship_scale(std::vector<double>{0.0, 0.25, 0.5, -0.125, 0.0625});
   EXPECT_EQ(dyadic.exponent, -4);
   EXPECT_EQ(dyadic.bits, 4);  // 0.5 = 8 x 2^-4
   EXPECT_TRUE(dyadic.narrow());
   EXPECT_EQ(scaled_narrow(-0.125, dyadic), -2);
   EXPECT_EQ(scaled_narrow(0.5, dyadic), 8);
 
-  const KinshipScale zeros = kinship_scale({0.0, -0.0});
+  const KinshipScale zeros = kinship_scale(std::vector<double>{0.0, -0.0});
   EXPECT_EQ(zeros.bits, 0);
   EXPECT_EQ(scaled_narrow(0.0, zeros), 0);
 
   const double tiny = std::numeric_limits<double>::denorm_min();
-  const KinshipScale wide = kinship_scale({tiny, 1e300});
+  const KinshipScale wide = kinship_scale(std::vector<double>{tiny, 1e300});
   EXPECT_EQ(wide.exponent, -1074);
   EXPECT_FALSE(wide.narrow());
 }
@@ -105,4 +105,4 @@ TEST(ExactKinship, DivisionMatchesHardwareDivisionOfExactValues) {
 }
 
 }  // namespace
-}  // namespace pairs
+}  // namespace plan

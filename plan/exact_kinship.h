@@ -5,15 +5,17 @@
 // smallest such power found in the table, every coefficient becomes an exact
 // integer, and so does every sum or difference of them. When the scaled
 // values need at most kNarrowBits bits, a 128-bit integer holds every sum the
-// plan analysis forms (sums of up to 1000 terms add about 11 bits); otherwise
-// a wide fixed-size integer that spans the whole range of doubles does.
+// plan analysis and the solver form (sums of up to 2^20 terms add 20 bits,
+// with room to spare); otherwise a wide fixed-size integer that spans the
+// whole range of doubles does.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-namespace pairs {
+namespace plan {
 
 // Values of at most this many bits after scaling use 128-bit integers.
 inline constexpr int kNarrowBits = 100;
@@ -51,7 +53,7 @@ struct KinshipScale {
 };
 
 // The scale that turns every value into an integer. Values must be finite.
-KinshipScale kinship_scale(const std::vector<double>& values);
+KinshipScale kinship_scale(std::span<const double> values);
 
 // `value` x 2^-scale.exponent as an exact integer of either kind.
 __int128 scaled_narrow(double value, const KinshipScale& scale);
@@ -67,4 +69,4 @@ double round_to_double(bool negative, std::vector<std::uint64_t> magnitude, int 
 double to_double(__int128 value, const KinshipScale& scale, int divisor);
 double to_double(const WideInt& value, const KinshipScale& scale, int divisor);
 
-}  // namespace pairs
+}  // namespace plan

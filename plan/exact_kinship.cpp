@@ -1,11 +1,11 @@
-#include "pairs/exact_kinship.h"
+#include "plan/exact_kinship.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 
-namespace pairs {
+namespace plan {
 namespace {
 
 // A finite nonzero double as magnitude x 2^exponent with an odd magnitude.
@@ -125,7 +125,7 @@ std::vector<std::uint64_t> WideInt::magnitude() const {
   return {absolute.limbs_.begin(), absolute.limbs_.end()};
 }
 
-KinshipScale kinship_scale(const std::vector<double>& values) {
+KinshipScale kinship_scale(std::span<const double> values) {
   bool any = false;
   int lowest = 0, highest = 0;
   for (double v : values) {
@@ -200,4 +200,4 @@ double to_double(const WideInt& value, const KinshipScale& scale, int divisor) {
   return round_to_double(value.negative(), value.magnitude(), scale.exponent, divisor);
 }
 
-}  // namespace pairs
+}  // namespace plan

@@ -2,7 +2,8 @@
 # Installs the Debian packages a task needs, when any is missing.
 #
 # usage: tools/install_deps.sh GROUP...
-#   build  the compiler and CMake: all that building the programs needs
+#   build  the compiler, CMake and LEMON (the network simplex of plan-matings):
+#          all that building the programs needs
 #   test   GoogleTest, GLPK (a test-only cross-check of the solver) and tmux
 #          (a real terminal for the UTF-8 companion)
 #   fuzz   clang with libFuzzer
@@ -12,7 +13,7 @@ set -euo pipefail
 
 packages_of() {
   case "$1" in
-    build) echo cmake g++ make ;;
+    build) echo cmake g++ make liblemon-dev ;;
     test) echo libgtest-dev libgmock-dev libglpk-dev tmux ;;
     fuzz) echo clang libclang-rt-14-dev ;;
     bench) echo libbenchmark-dev coinor-clp glpk-utils time bc liblemon-dev ;;

@@ -20,12 +20,13 @@ seed_dirs() {
     fuzz_dialogue) echo "$seeds/dialogue $seeds/console" ;;
     fuzz_result_file) echo "$seeds/result_file" ;;
     fuzz_pedigree) echo "$seeds/pedigree" ;;
+    fuzz_constraints) echo "$seeds/constraints" ;;
   esac
 }
 
 mkdir -p "$build/findings"
 for target in fuzz_data_file fuzz_plan fuzz_console_value fuzz_dialogue fuzz_result_file \
-  fuzz_pedigree; do
+  fuzz_pedigree fuzz_constraints; do
   exe=$build/tests/fuzz/$target
   read -r -a dirs <<<"$(seed_dirs "$target")"
   files=()

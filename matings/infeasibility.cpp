@@ -1,0 +1,214 @@
+#include "matings/infeasibility.h"
+
+#include <lemon/preflow.h>
+#include <lemon/smart_graph.h>
+
+#include <optional>
+#include <vector>
+
+namespace matings {
+namespace {
+
+using Graph = lemon::SmartDigraph;
+
+std::size_t index(int i) { return static_cast<std::size_t>(i); }
+
+// How many animals a list shows before it says how many more there are.
+constexpr std::size_t kShownAnimals = 20;
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t n = 0; n < names.size() && n < kShownAnimals; ++n) {
+    text += (n == 0 ? "" : ", ") + names[n];
+  }
+  if (names.size() > kShownAnimals) {
+    text += " and " + std::to_string(names.size() - kShownAnimals) + " more";
+  }
+  return text;
+}
+
+std::string max_text(int max) { return "at most " + std::to_string(max); }
+
+// A pair may carry a mating: allowed, and the male may have any.
+bool usable(const plan::MatingModel& model, int male, int female) {
+  return model.max_load[index(male)] > 0 && model.is_allowed(male, female);
+}
+
+std::optional<std::string> total_outside_ranges(const plan::MatingModel& model) {
+  const long long total = model.total_matings();
+  long long minima = 0, maxima = 0;
+  for (int i = 0; i < model.table.males; ++i) {
+    minima += model.min_load[index(i)];
+    maxima += model.max_load[index(i)];
+  }
+  if (total < minima) {
+    return "the females are to have " + std::to_string(total) +
+           " matings, but the males' minima add up to " + std::to_string(minima);
+  }
+  if (total > maxima) {
+    return "the females are to have " + std::to_string(total) +
+           " matings, but the males' maxima add up to only " + std::to_string(maxima);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> female_short_of_males(const plan::MatingModel& model,
+                                                 const AnimalNames& names) {
+  for (int f = 0; f < model.table.females; ++f) {
+    const int need = model.matings[index(f)];
+    if (need == 0) continue;
+    int allowed = 0;
+    for (int i = 0; i < model.table.males; ++i) allowed += usable(model, i, f) ? 1 : 0;
+    if (allowed < need) {
+      return "female " + names.female(f) + " is to have " + std::to_string(need) +
+             (need == 1 ? " mating" : " matings, each with another male") + ", but " +
+             (allowed == 0
+                  ? "no male"
+                  : "only " + std::to_string(allowed) + (allowed == 1 ? " male" : " males")) +
+             " may be paired with her";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> male_short_of_females(const plan::MatingModel& model,
+                                                 const AnimalNames& names) {
+  for (int i = 0; i < model.table.males; ++i) {
+    const int need = model.min_load[index(i)];
+    if (need == 0) continue;
+    int allowed = 0;
+    for (int f = 0; f < model.table.females; ++f) {
+      allowed += model.matings[index(f)] > 0 && model.is_allowed(i, f) ? 1 : 0;
+    }
+    if (allowed < need) {
+      return "male " + names.male(i) + " is to have at least " + std::to_string(need) +
+             " matings, but " +
+             (allowed == 0
+                  ? "no female"
+                  : "only " + std::to_string(allowed) + (allowed == 1 ? " female" : " females")) +
+             " may be paired with him";
+    }
+  }
+  return std::nullopt;
+}
+
+// The maximum flow from a source through one side's animals (capacities
+// `first_capacity`) and the usable pairs (capacity 1) to the other side's
+// animals and a sink (capacities `second_capacity`), and its minimum cut.
+struct Cut {
+  long long flow = 0;
+  std::vector<bool> first_in_source_side, second_in_source_side;
+};
+
+Cut minimum_cut(const plan::MatingModel& model, bool females_first,
+                const std::vector<int>& first_capacity, const std::vector<int>& second_capacity) {
+  Graph graph;
+  const Graph::Node source = graph.addNode(), sink = graph.addNode();
+  std::vector<Graph::Node> first, second;
+  for (std::size_t a = 0; a < first_capacity.size(); ++a) first.push_back(graph.addNode());
+  for (std::size_t b = 0; b < second_capacity.size(); ++b) second.push_back(graph.addNode());
+  Graph::ArcMap<int> capacity(graph);
+  auto arc = [&](Graph::Node from, Graph::Node to, int c) {
+    capacity.set(graph.addArc(from, to), c);
+  };
+  for (std::size_t a = 0; a < first.size(); ++a) arc(source, first[a], first_capacity[a]);
+  for (std::size_t b = 0; b < second.size(); ++b) arc(second[b], sink, second_capacity[b]);
+  for (int f = 0; f < model.table.females; ++f) {
+    for (int i = 0; i < model.table.males; ++i) {
+      if (!usable(model, i, f) || model.matings[index(f)] == 0) continue;
+      if (females_first) {
+        arc(first[index(f)], second[index(i)], 1);
+      } else {
+        arc(first[index(i)], second[index(f)], 1);
+      }
+    }
+  }
+  lemon::Preflow<Graph, Graph::ArcMap<int>> preflow(graph, capacity, source, sink);
+  preflow.run();
+  Cut cut;
+  cut.flow = preflow.flowValue();
+  for (const Graph::Node node : first) cut.first_in_source_side.push_back(preflow.minCut(node));
+  for (const Graph::Node node : second) cut.second_in_source_side.push_back(preflow.minCut(node));
+  return cut;
+}
+
+// Females that need more matings than the males they may go to can take:
+// the source side of a minimum cut holds them and the males whose maxima
+// are the bottleneck; pairs with the other males carry one mating each.
+std::optional<std::string> females_beyond_maxima(const plan::MatingModel& model,
+                                                 const AnimalNames& names) {
+  const Cut cut = minimum_cut(model, true, model.matings, model.max_load);
+  if (cut.flow >= model.total_matings()) return std::nullopt;
+  std::vector<std::string> females, males;
+  long long need = 0, by_maxima = 0, by_pairs = 0;
+  for (int f = 0; f < model.table.females; ++f) {
+    if (!cut.first_in_source_side[index(f)] || model.matings[index(f)] == 0) continue;
+    females.push_back(names.female(f));
+    need += model.matings[index(f)];
+    for (int i = 0; i < model.table.males; ++i) {
+      if (!cut.second_in_source_side[index(i)] && usable(model, i, f)) ++by_pairs;
+    }
+  }
+  for (int i = 0; i < model.table.males; ++i) {
+    if (!cut.second_in_source_side[index(i)]) continue;
+    males.push_back(names.male(i) + " (" + max_text(model.max_load[index(i)]) + ")");
+    by_maxima += model.max_load[index(i)];
+  }
+  std::string text = std::to_string(females.size()) + " females are to have " +
+                     std::to_string(need) + " matings, but the males they may go to can take " +
+                     "only " + std::to_string(by_maxima + by_pairs);
+  text += "\n  females: " + listed(females);
+  if (!males.empty()) text += "\n  males at their maxima: " + listed(males);
+  if (by_pairs > 0) {
+    text += "\n  and " + std::to_string(by_pairs) + " pairs with other males, one mating each";
+  }
+  return text;
+}
+
+// Males whose minima their allowed females cannot fill together.
+std::optional<std::string> males_beyond_females(const plan::MatingModel& model,
+                                                const AnimalNames& names) {
+  long long minima = 0;
+  for (int m : model.min_load) minima += m;
+  const Cut cut = minimum_cut(model, false, model.min_load, model.matings);
+  if (cut.flow >= minima) return std::nullopt;
+  std::vector<std::string> males, females;
+  long long need = 0, by_matings = 0, by_pairs = 0;
+  for (int i = 0; i < model.table.males; ++i) {
+    if (!cut.first_in_source_side[index(i)] || model.min_load[index(i)] == 0) continue;
+    males.push_back(names.male(i) + " (at least " + std::to_string(model.min_load[index(i)]) + ")");
+    need += model.min_load[index(i)];
+    for (int f = 0; f < model.table.females; ++f) {
+      if (!cut.second_in_source_side[index(f)] && model.matings[index(f)] > 0 &&
+          usable(model, i, f))
+        ++by_pairs;
+    }
+  }
+  for (int f = 0; f < model.table.females; ++f) {
+    if (!cut.second_in_source_side[index(f)] || model.matings[index(f)] == 0) continue;
+    females.push_back(names.female(f));
+    by_matings += model.matings[index(f)];
+  }
+  std::string text = std::to_string(males.size()) + " males are to have at least " +
+                     std::to_string(need) + " matings, but the females they may have can give " +
+                     "only " + std::to_string(by_matings + by_pairs);
+  text += "\n  males: " + listed(males);
+  if (!females.empty()) text += "\n  females with all their matings: " + listed(females);
+  if (by_pairs > 0) {
+    text += "\n  and " + std::to_string(by_pairs) + " pairs with other females, one mating each";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string explain_infeasibility(const plan::MatingModel& model, const AnimalNames& names) {
+  if (auto reason = total_outside_ranges(model)) return *reason;
+  if (auto reason = female_short_of_males(model, names)) return *reason;
+  if (auto reason = male_short_of_females(model, names)) return *reason;
+  if (auto reason = females_beyond_maxima(model, names)) return *reason;
+  if (auto reason = males_beyond_females(model, names)) return *reason;
+  return "the males' minima and maxima and the females' matings cannot all be met at once";
+}
+
+}  // namespace matings

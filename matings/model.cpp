@@ -1,0 +1,51 @@
+#include "matings/model.h"
+
+#include <algorithm>
+
+namespace matings {
+namespace {
+
+std::size_t index(int i) { return static_cast<std::size_t>(i); }
+
+std::size_t pair_at(const plan::KinshipTable& table, int male, int female) {
+  return index(male) + index(female) * index(table.males);
+}
+
+}  // namespace
+
+plan::MatingModel build_model(const plan::KinshipTable& table, const Requests& requests) {
+  plan::MatingModel model;
+  model.table = table;
+  model.matings =
+      requests.matings.empty() ? std::vector<int>(index(table.females), 1) : requests.matings;
+  const long long total = model.total_matings();
+  const int no_limit = static_cast<int>(std::min<long long>(total, table.females));
+  Range even{static_cast<int>(total / table.males),
+             static_cast<int>((total + table.males - 1) / table.males)};
+  const Range fallback = requests.quota.value_or(even);
+  for (int i = 0; i < table.males; ++i) {
+    const Range range = requests.male_ranges.empty() || !requests.male_ranges[index(i)]
+                            ? fallback
+                            : *requests.male_ranges[index(i)];
+    model.min_load.push_back(range.min);
+    model.max_load.push_back(std::min(range.max.value_or(no_limit), no_limit));
+  }
+  if (!requests.forbidden.empty() || requests.max_kinship) {
+    model.allowed.assign(table.kinship.size(), 1);
+    for (const auto& [male, female] : requests.forbidden) {
+      model.allowed[pair_at(table, male, female)] = 0;
+    }
+    if (requests.max_kinship) {
+      for (std::size_t e = 0; e < table.kinship.size(); ++e) {
+        if (table.kinship[e] > *requests.max_kinship) model.allowed[e] = 0;
+      }
+    }
+  }
+  return model;
+}
+
+long long excluded_pairs(const plan::MatingModel& model) {
+  return static_cast<long long>(std::count(model.allowed.begin(), model.allowed.end(), 0));
+}
+
+}  // namespace matings

@@ -1,0 +1,408 @@
+#include "matings/plan_matings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "common/options.h"
+#include "common/shortest_decimal.h"
+#include "common/shown_bytes.h"
+#include "common/whole_file.h"
+#include "datafile/data_file.h"
+#include "matings/constraints.h"
+#include "matings/infeasibility.h"
+#include "matings/model.h"
+#include "matings/solver.h"
+#include "pairs/csv_writer.h"
+#include "pairs/id_map.h"
+#include "plan/backup.h"
+
+namespace matings {
+namespace {
+
+using datafile::KinshipData;
+
+constexpr const char* kVersion = "plan-matings 1.0";
+constexpr const char* kUsage =
+    "usage: plan-matings DATAFILE [--ids MAPFILE] [--quota MIN:MAX] [--male-quotas FILE]\n"
+    "                    [--female-matings FILE] [--forbid FILE] [--max-kinship X] [--out FILE]\n"
+    "Writes the plan of least mean kinship that keeps every constraint as CSV, one row per\n"
+    "mating: male,female,kinship,backup_male,backup_kinship,increase,changes. The backup\n"
+    "male is the female's male in the best plan without the pair; increase is how much that\n"
+    "plan's mean kinship exceeds the plan's; changes lists the other females it moves\n"
+    "(female:from>to). A summary goes to standard error.\n"
+    "  --ids MAPFILE            IDs are studbook IDs from MAPFILE (columns planner_id,\n"
+    "                           pedigree_id), in the constraint files and the output\n"
+    "  --quota MIN:MAX          every male's range of matings (default: as even as possible);\n"
+    "                           either side may be empty (:3, 2:)\n"
+    "  --male-quotas FILE       CSV male,min,max: a male's own range (empty min 0, empty max\n"
+    "                           no limit)\n"
+    "  --female-matings FILE    CSV female,matings: how many males each female gets (default\n"
+    "                           1; 0 leaves her out)\n"
+    "  --forbid FILE            CSV male,female: pairs never used\n"
+    "  --max-kinship X          no pair with kinship above X is used\n"
+    "  --out FILE               write the CSV to FILE (whole or not at all), not to standard\n"
+    "                           output\n"
+    "  --help, --version\n";
+
+struct Options {
+  std::string data_file;
+  std::optional<std::string> id_map_file, quota, male_quotas_file, female_matings_file, forbid_file,
+      max_kinship, out_file;
+  bool help = false, version = false;
+};
+
+// A failure that has been described: the run ends with status 1.
+struct Failure {
+  std::string message;
+};
+
+constexpr common::OptionSpec kValuedOptions[] = {
+    {"--ids", "a file name"},         {"--quota", "MIN:MAX"},
+    {"--male-quotas", "a file name"}, {"--female-matings", "a file name"},
+    {"--forbid", "a file name"},      {"--max-kinship", "a number"},
+    {"--out", "a file name"},
+};
+
+Options parse_options(const std::vector<std::string>& args) {
+  const common::CommandLine line = common::parse_command_line(args, kValuedOptions);
+  Options options;
+  options.help = line.help;
+  options.version = line.version;
+  if (options.help || options.version) return options;
+  if (line.operands.size() != 1) {
+    throw common::UsageError(line.operands.empty() ? "DATAFILE is needed"
+                                                   : "one DATAFILE, no more");
+  }
+  options.data_file = line.operands[0];
+  options.id_map_file = line.value("--ids");
+  options.quota = line.value("--quota");
+  options.male_quotas_file = line.value("--male-quotas");
+  options.female_matings_file = line.value("--female-matings");
+  options.forbid_file = line.value("--forbid");
+  options.max_kinship = line.value("--max-kinship");
+  options.out_file = line.value("--out");
+  return options;
+}
+
+// A value of a data file, whose text may be Shift_JIS: printable ASCII only.
+std::string shown(std::string_view bytes) {
+  return common::shown_bytes(bytes,
+                             {common::ShownEncoding::kAscii, common::kWholeText, '"', false});
+}
+
+std::string describe(const datafile::DataFileError& error) {
+  const std::string where = error.file_name + " line " + std::to_string(error.line) + ": ";
+  switch (error.fault) {
+    case datafile::DataFileFault::kUnreadableValue:
+      return where + "cannot read " + shown(error.text) +
+             (error.expected == datafile::ExpectedValue::kReal
+                  ? ": a number (a kinship coefficient) is expected"
+                  : ": a whole number (a count or an ID) is expected");
+    case datafile::DataFileFault::kUnexpectedEnd:
+      return where + "the file ends before all values are read";
+    case datafile::DataFileFault::kCannotOpen:
+      return error.file_name + ": cannot be opened: " + error.reason;
+    case datafile::DataFileFault::kNotRegularFile:
+      return error.file_name + ": cannot be opened: not a regular file";
+    case datafile::DataFileFault::kReadFailed:
+      return where + "reading failed: " + error.reason;
+    case datafile::DataFileFault::kCountsNotPositive:
+      return error.file_name + ": the male and female counts must both be at least 1";
+    case datafile::DataFileFault::kLineCountFitsNoLayout:
+      return error.file_name +
+             ": its line count fits neither layout (after the header: females + 2 x males "
+             "lines for the list, males + 1 for the table)";
+  }
+  return where;
+}
+
+// A kinship row with more values than there are females: most often decimal
+// commas ("0,25" reads as the two values 0 and 25), which would shift the row.
+void check_rows_hold_no_extra_values(const datafile::DataFile& file, const std::string& path) {
+  for (const datafile::UnusedValues& unused : file.unused) {
+    if (unused.subject != datafile::ReadSubject::kTableMale &&
+        unused.subject != datafile::ReadSubject::kKinshipRow)
+      continue;
+    throw Failure{path + " line " + std::to_string(unused.line) + ": the row of male " +
+                  (unused.male_id ? std::to_string(*unused.male_id) : std::to_string(unused.male)) +
+                  " holds " + std::to_string(unused.on_line) + " values where " +
+                  std::to_string(unused.read) +
+                  " are read: are its decimals written with commas (0,25 for 0.25)?"};
+  }
+}
+
+// The data file, read by the planner's grammar without the planner's limits.
+KinshipData read_kinship_data(const std::string& path) {
+  datafile::Result<datafile::DataFile> read = datafile::read_data_file(path);
+  if (!read.ok()) throw Failure{describe(read.error())};
+  check_rows_hold_no_extra_values(read.value(), path);
+  return std::move(read).value().data;
+}
+
+// Constraint files and the ID map name animals by ID: each ID may stand for
+// one male and one female only.
+void check_unique_ids(const std::vector<std::int32_t>& ids, const char* kind,
+                      const std::string& data_name) {
+  std::unordered_map<std::int32_t, std::size_t> first;
+  for (std::size_t n = 0; n < ids.size(); ++n) {
+    const auto [at, inserted] = first.emplace(ids[n], n);
+    if (!inserted) {
+      throw Failure{data_name + ": " + kind + " ID " + std::to_string(ids[n]) +
+                    " is given twice (" + kind + "s " + std::to_string(at->second + 1) + " and " +
+                    std::to_string(n + 1) + ")"};
+    }
+  }
+}
+
+void check_id_map(const pairs::IdMap& map, const KinshipData& data, const std::string& map_name,
+                  const std::string& data_name) {
+  auto check = [&](const std::vector<std::int32_t>& ids, const char* kind) {
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+      if (!map.contains(ids[n])) {
+        throw Failure{map_name + ": no planner_id " + std::to_string(ids[n]) + " (" + kind + " " +
+                      std::to_string(n + 1) + " of " + data_name + ")"};
+      }
+    }
+  };
+  check(data.male_ids, "male");
+  check(data.female_ids, "female");
+}
+
+std::string file_bytes(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error) throw Failure{path + ": cannot be opened: " + error.message()};
+  if (!std::filesystem::is_regular_file(status)) throw Failure{path + ": is not a regular file"};
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw Failure{path + ": cannot be opened: " + std::strerror(errno != 0 ? errno : EIO)};
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw Failure{path + ": reading failed"};
+  return bytes.str();
+}
+
+Requests read_requests(const Options& options, const KinshipData& data,
+                       const AnimalIndex& animals) {
+  Requests requests;
+  if (options.quota) requests.quota = parse_quota(*options.quota);
+  if (options.max_kinship) requests.max_kinship = parse_max_kinship(*options.max_kinship);
+  if (options.male_quotas_file) {
+    requests.male_ranges = read_male_quotas(file_bytes(*options.male_quotas_file),
+                                            *options.male_quotas_file, animals, data.males);
+  }
+  if (options.female_matings_file) {
+    requests.matings = read_female_matings(file_bytes(*options.female_matings_file),
+                                           *options.female_matings_file, animals, data.females);
+  }
+  if (options.forbid_file) {
+    requests.forbidden =
+        read_forbidden_pairs(file_bytes(*options.forbid_file), *options.forbid_file, animals);
+  }
+  return requests;
+}
+
+// An output file that is one of the inputs would replace it.
+void check_output_is_no_input(const Options& options) {
+  if (!options.out_file) return;
+  std::vector<std::pair<std::string, const char*>> inputs = {{options.data_file, "the data file"}};
+  if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
+  if (options.male_quotas_file) inputs.emplace_back(*options.male_quotas_file, "an input file");
+  if (options.female_matings_file) {
+    inputs.emplace_back(*options.female_matings_file, "an input file");
+  }
+  if (options.forbid_file) inputs.emplace_back(*options.forbid_file, "an input file");
+  for (const auto& [input, what] : inputs) {
+    if (common::same_file(*options.out_file, input)) {
+      throw Failure{"--out " + *options.out_file + " is " + what + ", which is not replaced"};
+    }
+  }
+}
+
+bool bounds_cross(const plan::MatingModel& model) {
+  for (int i = 0; i < model.table.males; ++i) {
+    if (model.min_load[static_cast<std::size_t>(i)] > model.max_load[static_cast<std::size_t>(i)])
+      return true;
+  }
+  for (int m : model.matings) {
+    if (m > model.table.males) return true;
+  }
+  return false;
+}
+
+// The plan of least total kinship, or a Failure that says why there is none.
+plan::Plan optimal_plan(const plan::MatingModel& model, const AnimalIndex& animals) {
+  if (model.total_matings() == 0) {
+    throw Failure{"no plan to make: every female is left out (0 matings)"};
+  }
+  Solution solution;
+  if (!bounds_cross(model)) solution = solve(model);
+  if (solution.outcome == SolveOutcome::kTooWide) {
+    throw Failure{
+        "the kinship values span too many binary digits (from the largest to the smallest) for "
+        "exact sums"};
+  }
+  if (solution.outcome == SolveOutcome::kInfeasible) {
+    const AnimalNames names{[&](int i) { return animals.male_name(i); },
+                            [&](int f) { return animals.female_name(f); }};
+    throw Failure{"no plan is possible: " + explain_infeasibility(model, names)};
+  }
+  return solution.plan;
+}
+
+// One row per mating, male by male, each male's females in data-file order.
+std::vector<pairs::PairRow> mating_rows(const plan::MatingModel& model, const plan::Plan& plan,
+                                        const plan::PlanAnalysis& analysis,
+                                        const AnimalIndex& animals) {
+  const std::vector<std::size_t> first = plan::first_matings(model);
+  std::vector<std::pair<int, std::size_t>> order;  // (male, mating)
+  for (int f = 0; f < model.table.females; ++f) {
+    for (std::size_t s = first[static_cast<std::size_t>(f)];
+         s < first[static_cast<std::size_t>(f) + 1]; ++s) {
+      order.emplace_back(plan[s], s);
+    }
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> female_of(plan.size());
+  for (int f = 0; f < model.table.females; ++f) {
+    for (std::size_t s = first[static_cast<std::size_t>(f)];
+         s < first[static_cast<std::size_t>(f) + 1]; ++s) {
+      female_of[s] = f;
+    }
+  }
+  std::vector<pairs::PairRow> rows;
+  rows.reserve(order.size());
+  for (const auto& [male, s] : order) {
+    const int female = female_of[s];
+    pairs::PairRow row;
+    row.male = animals.male_name(male);
+    row.female = animals.female_name(female);
+    row.kinship = model.table.k(male, female);
+    const plan::Backup& backup = analysis.backups[s];
+    if (backup.male >= 0) {
+      row.backup_male = animals.male_name(backup.male);
+      row.backup_kinship = model.table.k(backup.male, female);
+      row.increase = backup.increase;
+      for (const plan::Move& move : backup.changes) {
+        if (!row.changes.empty()) row.changes += ' ';
+        row.changes += animals.female_name(move.female) + ':' + animals.male_name(move.from) + '>' +
+                       animals.male_name(move.to);
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void write_summary(std::ostream& err, const plan::MatingModel& model, const plan::Plan& plan,
+                   const plan::PlanAnalysis& analysis, const std::vector<pairs::PairRow>& rows,
+                   const Options& options) {
+  using common::shortest_decimal;
+  const long long total = model.total_matings();
+  err << "mean kinship of the plan: " << shortest_decimal(analysis.plan_mean) << "\n";
+  err << "mean kinship of all pairs of " << options.data_file << ": "
+      << shortest_decimal(plan::exact_mean(model.table.kinship)) << "\n";
+  const long long mated =
+      std::count_if(model.matings.begin(), model.matings.end(), [](int m) { return m > 0; });
+  std::vector<int> load(static_cast<std::size_t>(model.table.males), 0);
+  for (int male : plan) ++load[static_cast<std::size_t>(male)];
+  err << "matings: " << total << " (" << mated << " females, " << model.table.females - mated
+      << " left out); per male from " << *std::min_element(load.begin(), load.end()) << " to "
+      << *std::max_element(load.begin(), load.end()) << "\n";
+  err << "pairs the constraints exclude: " << excluded_pairs(model) << " of "
+      << static_cast<long long>(model.table.males) * model.table.females << "\n";
+  std::size_t largest = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (rows[largest].kinship < rows[r].kinship) largest = r;
+  }
+  err << "largest pair kinship: " << shortest_decimal(rows[largest].kinship) << " (male "
+      << rows[largest].male << ", female " << rows[largest].female << ")\n";
+  int single = 0, without = 0;
+  for (const plan::Backup& backup : analysis.backups) {
+    if (backup.male < 0) ++without;
+    if (backup.male >= 0 && backup.changes.empty()) ++single;
+  }
+  err << "females that could go to another male at no cost: " << analysis.females_free_to_move
+      << " of " << mated << "\n";
+  err << "backups that need no other move: " << single << " of " << total << "\n";
+  if (without > 0) {
+    err << "matings without a backup (no plan keeps every constraint without the pair): " << without
+        << "\n";
+  }
+  err << (analysis.females_free_to_move > 0 ? "the plan is one of several optimal plans\n"
+                                            : "the plan is the only optimal plan\n");
+}
+
+int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
+  check_output_is_no_input(options);
+  const KinshipData data = read_kinship_data(options.data_file);
+  check_unique_ids(data.male_ids, "male", options.data_file);
+  check_unique_ids(data.female_ids, "female", options.data_file);
+  std::optional<pairs::IdMap> map;
+  if (options.id_map_file) {
+    map = pairs::read_id_map_file(*options.id_map_file);
+    check_id_map(*map, data, *options.id_map_file, options.data_file);
+  }
+  const AnimalIndex animals(data.male_ids, data.female_ids, map ? &*map : nullptr,
+                            options.data_file);
+  const Requests requests = read_requests(options, data, animals);
+  const plan::MatingModel model = build_model({data.males, data.females, data.kinship}, requests);
+  const plan::Plan plan = optimal_plan(model, animals);
+  const plan::PlanAnalysis analysis = plan::analyse_plan(model, plan);
+  const std::vector<pairs::PairRow> rows = mating_rows(model, plan, analysis, animals);
+
+  std::ostringstream csv;
+  pairs::write_pairs_csv(csv, rows);
+  if (options.out_file) {
+    if (const auto failure = common::write_file_whole(*options.out_file, csv.str())) {
+      throw Failure{*options.out_file + ": cannot be written: " + failure->reason()};
+    }
+  } else {
+    out << csv.str();
+    out.flush();
+    if (!out) throw Failure{"standard output cannot be written"};
+  }
+  write_summary(err, model, plan, analysis, rows, options);
+  return 0;
+}
+
+}  // namespace
+
+int run_plan_matings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    const Options options = parse_options(args);
+    if (options.help) {
+      out << kUsage;
+      return 0;
+    }
+    if (options.version) {
+      out << kVersion << '\n';
+      return 0;
+    }
+    return plan_matings(options, out, err);
+  } catch (const common::UsageError& error) {
+    err << "plan-matings: " << error.what() << "\n" << kUsage;
+    return common::kUsageExitStatus;
+  } catch (const Failure& failure) {
+    err << "plan-matings: " << failure.message << '\n';
+  } catch (const InputError& error) {
+    err << "plan-matings: " << describe(error) << '\n';
+  } catch (const pairs::IdMapError& error) {
+    err << "plan-matings: " << pairs::describe(error) << '\n';
+  } catch (const std::bad_alloc&) {
+    err << "plan-matings: out of memory\n";
+  }
+  return 1;
+}
+
+}  // namespace matings

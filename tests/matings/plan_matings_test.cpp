@@ -1,0 +1,245 @@
+// The command as a whole, run in-process on files in a scratch folder: the
+// CSV and the summary, the planner's own mean where the model is the
+// planner's, and every refusal with its exact message and nothing written.
+#include "matings/plan_matings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/shortest_decimal.h"
+#include "datafile/data_file.h"
+#include "pairs/analysis.h"
+#include "pairs/plan_check.h"
+#include "pairs/result_file.h"
+#include "tests/support/files.h"
+
+namespace matings {
+namespace {
+
+namespace fs = std::filesystem;
+using planner::testing::read_bytes;
+using planner::testing::write_bytes;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+// Three males and six females, exact zeros and repeated values as in a real
+// table.
+constexpr const char* kHerd =
+    "3 6\n"
+    "21 22 23 24 25 26\n"
+    "11 0 0.25 0.125 0 0.5 0.25\n"
+    "12 0.25 0 0 0.125 0.25 0.125\n"
+    "13 0.125 0.125 0.25 0.25 0 0\n";
+
+class PlanMatings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("plan-matings-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    write_bytes("herd.dat", kHerd);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  Outcome run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = run_plan_matings(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  fs::path dir_, previous_;
+};
+
+TEST_F(PlanMatings, EqualQuotasWriteEveryMatingWithItsBackup) {
+  const Outcome r = run({"herd.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+            "11,21,0,12,0.25,0.0625,23:12>11\n"
+            "11,24,0,12,0.125,0.041666666666666664,23:12>11\n"
+            "12,22,0,13,0.125,0.041666666666666664,26:13>12\n"
+            "12,23,0,11,0.125,0.041666666666666664,24:11>12\n"
+            "13,25,0,12,0.25,0.0625,22:12>13\n"
+            "13,26,0,12,0.125,0.041666666666666664,22:12>13\n");
+  EXPECT_EQ(r.err,
+            "mean kinship of the plan: 0\n"
+            "mean kinship of all pairs of herd.dat: 0.14583333333333334\n"
+            "matings: 6 (6 females, 0 left out); per male from 2 to 2\n"
+            "pairs the constraints exclude: 0 of 18\n"
+            "largest pair kinship: 0 (male 11, female 21)\n"
+            "females that could go to another male at no cost: 0 of 6\n"
+            "backups that need no other move: 0 of 6\n"
+            "the plan is the only optimal plan\n");
+}
+
+TEST_F(PlanMatings, ConstraintsOfARealSeason) {
+  // Male 11 is old: at most one female, the others one to three. Female 21
+  // rests, female 22 is mated twice; the pair 12-22 was last season's;
+  // nothing above 0.25 (the pair 11-25).
+  write_bytes("quotas.csv", "male,min,max\n11,,1\n");
+  write_bytes("matings.csv", "female;matings\r\n21;0\r\n22;2\r\n");
+  write_bytes("forbid.csv", "male\tfemale\n12\t22\n");
+  const Outcome r =
+      run({"herd.dat", "--male-quotas", "quotas.csv", "--female-matings", "matings.csv",
+           "--forbid=forbid.csv", "--max-kinship", "0.25", "--quota", "1:3", "--out", "plan.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  // Female 22 must have both males left to her: her matings have no backup.
+  // Male 13 is at his maximum of 3: taking 23 or 24 sends one of his to 12.
+  EXPECT_EQ(read_bytes("plan.csv"),
+            "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+            "11,22,0.25,,,,\n"
+            "12,23,0,13,0.25,0.0625,26:13>12\n"
+            "12,24,0.125,13,0.25,0.041666666666666664,26:13>12\n"
+            "13,22,0.125,,,,\n"
+            "13,25,0,12,0.25,0.041666666666666664,\n"
+            "13,26,0,12,0.125,0.020833333333333332,\n");
+  EXPECT_EQ(r.err,
+            "mean kinship of the plan: 0.08333333333333333\n"
+            "mean kinship of all pairs of herd.dat: 0.14583333333333334\n"
+            "matings: 6 (5 females, 1 left out); per male from 1 to 3\n"
+            "pairs the constraints exclude: 2 of 18\n"
+            "largest pair kinship: 0.25 (male 11, female 22)\n"
+            "females that could go to another male at no cost: 0 of 5\n"
+            "backups that need no other move: 2 of 6\n"
+            "matings without a backup (no plan keeps every constraint without the pair): 2\n"
+            "the plan is the only optimal plan\n");
+}
+
+TEST_F(PlanMatings, ThePlannersMeanWhereTheModelIsThePlanners) {
+  for (const char* name : {"report-example", "small-table", "small-list", "gazelle-20x100"}) {
+    SCOPED_TRACE(name);
+    const std::string data_path = std::string(EXAMPLES_DIR) + "/" + name + ".dat";
+    const datafile::KinshipData data = datafile::read_data_file(data_path).value().data;
+    const pairs::ReportedPlan report =
+        pairs::read_result_file(std::string(EXAMPLES_DIR) + "/" + name + ".expected.txt");
+    const pairs::CheckedPlan checked = pairs::check_plan(report, data, "report", "data");
+    const double planners_mean = pairs::analyse_plan(data, checked.male_of_female).plan_mean;
+    const Outcome r = run({data_path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.starts_with(
+        "mean kinship of the plan: " + common::shortest_decimal(planners_mean) + "\n"))
+        << r.err;
+  }
+}
+
+TEST_F(PlanMatings, NoPlanPossibleSaysWhyAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  write_bytes("twice.csv", "female,matings\n21,4\n");
+  write_bytes("old.csv", "male,min,max\n11,3,\n");
+  const Case cases[] = {
+      {"maxima too small",
+       {"--quota", ":1"},
+       "the females are to have 6 matings, but the males' maxima add up to only 3"},
+      {"a female mated more often than there are males",
+       {"--female-matings", "twice.csv"},
+       "female 21 is to have 4 matings, each with another male, but only 3 males may be paired "
+       "with her"},
+      {"a male's minimum above his allowed females",
+       {"--male-quotas", "old.csv", "--quota", "0:6", "--max-kinship", "0"},
+       "male 11 is to have at least 3 matings, but only 2 females may be paired with him"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"herd.dat", "--out", "plan.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-matings: no plan is possible: " + std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists("plan.csv"));
+  }
+}
+
+TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  write_bytes("unknown.csv", "male,female\n11,21\n14,22\n");
+  write_bytes("twice.csv", "male,min,max\n11,1,2\n11,0,2\n");
+  write_bytes("dup.dat", "2 2\n21 22\n11 0 0\n11 0 0\n");
+  const Case cases[] = {
+      {"an unknown male",
+       {"herd.dat", "--forbid", "unknown.csv"},
+       "unknown.csv line 3: male \"14\" is not a male of herd.dat"},
+      {"a male listed twice",
+       {"herd.dat", "--male-quotas", "twice.csv"},
+       "twice.csv line 3: male \"11\" is listed twice (first on line 2)"},
+      {"a malformed quota",
+       {"herd.dat", "--quota", "2-3"},
+       "--quota \"2-3\": expected MIN:MAX (either may be empty, as in :3 or 2:)"},
+      {"a malformed cap",
+       {"herd.dat", "--max-kinship", "low"},
+       "--max-kinship \"low\": expected a decimal number such as 0.25"},
+      {"a missing file",
+       {"herd.dat", "--forbid", "none.csv"},
+       "none.csv: cannot be opened: No such file or directory"},
+      {"the same male twice in the data file",
+       {"dup.dat"},
+       "dup.dat: male ID 11 is given twice (males 1 and 2)"},
+      {"the output is an input",
+       {"herd.dat", "--forbid", "unknown.csv", "--out", "./unknown.csv"},
+       "--out ./unknown.csv is an input file, which is not replaced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    const bool has_out = std::find(args.begin(), args.end(), "--out") != args.end();
+    if (!has_out) args.insert(args.end(), {"--out", "plan.csv"});
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-matings: " + std::string(c.message) + "\n");
+    EXPECT_FALSE(fs::exists("plan.csv"));
+  }
+  EXPECT_EQ(read_bytes("unknown.csv"), "male,female\n11,21\n14,22\n");
+}
+
+TEST_F(PlanMatings, StudbookIdsFromTheMapInAndOut) {
+  write_bytes("herd.dat.ids.csv",
+              "planner_id,pedigree_id\n11,SB-1\n12,SB-2\n13,SB-3\n21,F-1\n22,F-2\n23,F-3\n"
+              "24,F-4\n25,F-5\n26,F-6\n");
+  write_bytes("forbid.csv", "male,female\nSB-1,F-1\n");
+  const Outcome r = run({"herd.dat", "--ids", "herd.dat.ids.csv", "--forbid", "forbid.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nSB-1,F-4,0,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("SB-1,F-1,"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("pairs the constraints exclude: 1 of 18\n"), std::string::npos);
+}
+
+TEST_F(PlanMatings, CommandLine) {
+  EXPECT_EQ(run({"--version"}).out, "plan-matings 1.0\n");
+  EXPECT_TRUE(run({"--help"}).out.starts_with("usage: plan-matings DATAFILE"));
+  const Outcome none = run({});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_TRUE(none.err.starts_with("plan-matings: DATAFILE is needed\nusage:"));
+  const Outcome unknown = run({"herd.dat", "--quotas", "1:2"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(unknown.err.starts_with("plan-matings: unknown option --quotas\n"));
+  const Outcome twice = run({"herd.dat", "--quota", "1:2", "--quota=2:3"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_TRUE(twice.err.starts_with("plan-matings: --quota is given twice\n"));
+}
+
+}  // namespace
+}  // namespace matings

@@ -12,8 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/read_data.h"
-#include "driver/data_file.h"
+#include "datafile/data_file.h"
 #include "driver/report.h"
 
 namespace {
@@ -63,7 +62,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATA_FILE\n", argv[0]);
     return 2;
   }
-  const planner::KinshipData data = read_data_or_exit(argv[1]);
+  // The file's grammar without the planner's limits, so that tables beyond
+  // 100 x 500 are solved too (the quota needs females a multiple of males).
+  datafile::Result<datafile::DataFile> read = datafile::read_data_file(argv[1]);
+  if (!read.ok() || read.value().data.females % read.value().data.males != 0) {
+    std::fprintf(stderr, "cannot read %s, or its females are no multiple of its males\n", argv[1]);
+    return 1;
+  }
+  const planner::KinshipData& data = read.value().data;
   double total = 0.0;
   const std::vector<double> x = least_kinship_plan(data, total);
   if (x.empty()) {

@@ -58,7 +58,6 @@ Solution solve_as(const plan::MatingModel& model, const plan::KinshipScale& scal
   }
   graph.reserveArc(static_cast<int>(arcs) + males);
 
-  Graph::ArcMap<int> lower(graph, 0), upper(graph, 1);
   std::vector<Cost> cost;  // by arc ID
   cost.reserve(arcs + index(males));
   Graph::NodeMap<int> supply(graph, 0);
@@ -76,16 +75,19 @@ Solution solve_as(const plan::MatingModel& model, const plan::KinshipScale& scal
       if (!model.is_allowed(i, f)) continue;
       const Graph::Arc arc = graph.addArc(female_node[index(f)], male_node[index(i)]);
       cost.push_back(scaled<Cost>(model.table.k(i, f), scale));
-      lower[arc] = 0;  // maps made before an arc give it 0, not their initial value
-      upper[arc] = 1;
       pair_arcs.emplace_back(i, arc);
     }
   }
+  std::vector<Graph::Arc> male_arcs;
   for (int i = 0; i < males; ++i) {
-    const Graph::Arc arc = graph.addArc(male_node[index(i)], sink);
+    male_arcs.push_back(graph.addArc(male_node[index(i)], sink));
     cost.push_back(Cost{});
-    lower[arc] = model.min_load[index(i)];
-    upper[arc] = model.max_load[index(i)];
+  }
+  // Made once every arc is there: a map made before grows arc by arc.
+  Graph::ArcMap<int> lower(graph, 0), upper(graph, 1);
+  for (int i = 0; i < males; ++i) {
+    lower[male_arcs[index(i)]] = model.min_load[index(i)];
+    upper[male_arcs[index(i)]] = model.max_load[index(i)];
   }
   supply[sink] = -static_cast<int>(total);
 

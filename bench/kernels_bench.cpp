@@ -75,19 +75,19 @@ void exchange_step(benchmark::State& state) {
 struct GainBlocks {
   static constexpr int kBlocks = 1024;
   std::vector<double> gains;
-  std::vector<lp::blocks::Word> down, up;
+  std::vector<lp::Word> down, up;
 
   GainBlocks()
-      : gains(static_cast<std::size_t>(kBlocks) * lp::blocks::kBlock), down(kBlocks), up(kBlocks) {
+      : gains(static_cast<std::size_t>(kBlocks) * lp::kWordBits), down(kBlocks), up(kBlocks) {
     std::mt19937_64 rng(11);
     for (double& g : gains) g = static_cast<double>(static_cast<int>(rng() % 17) - 8) / 16.0;
     for (int b = 0; b < kBlocks; ++b) {
-      const lp::blocks::Word moved = rng() & rng() & (rng() | rng());
+      const lp::Word moved = rng() & rng() & (rng() | rng());
       down[b] = moved & rng();
       up[b] = moved & ~down[b];
     }
   }
-  double* block(int b) { return gains.data() + static_cast<std::size_t>(b) * lp::blocks::kBlock; }
+  double* block(int b) { return gains.data() + static_cast<std::size_t>(b) * lp::kWordBits; }
 };
 
 // One block of GainBlocks per call. Argument: the version, 0 the fastest
@@ -143,12 +143,12 @@ void cut_expansion(benchmark::State& state) {
   std::mt19937_64 rng(11);
   std::vector<cuts::CutRow> rows(64);
   for (cuts::CutRow& row : rows) {
-    for (cuts::Word& w : row.first) w = rng() & rng() & rng();
-    for (cuts::Word& w : row.second) w = rng() & rng() & rng();
-    row.first[cuts::kFirstWords - 1] &= ~(cuts::Word{1} << 63);
-    row.second[cuts::kSecondWords - 1] &= ~(cuts::Word{1} << 63);
+    for (lp::Word& w : row.first) w = rng() & rng() & rng();
+    for (lp::Word& w : row.second) w = rng() & rng() & rng();
+    row.first[cuts::kFirstWords - 1] &= ~(lp::Word{1} << 63);
+    row.second[cuts::kSecondWords - 1] &= ~(lp::Word{1} << 63);
   }
-  std::vector<cuts::Word> plus(ends.words()), minus(ends.words());
+  std::vector<lp::Word> plus(ends.words()), minus(ends.words());
   std::vector<int> nonzero;
   std::vector<cuts::Expansion> versions = cuts::expansions();
   versions.push_back(cuts::expand_plain);

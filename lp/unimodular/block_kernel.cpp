@@ -12,17 +12,10 @@
 
 namespace lp::blocks {
 
-BlockBest best_in_block(const double* g, Word upper, double top, int first, const int* columns) {
+BlockBest best_in_block(const double* g, Word upper, double top, const int* columns) {
   if (!(top >= 0.0)) return {};
   Word ties = 0;
-  for (int k = 0; k < kBlock; ++k) ties |= static_cast<Word>(g[k] == top) << k;
-  if (columns == nullptr) {
-    // In column order: the last tie at its lower bound, failing that the first.
-    const Word lower_ties = ties & ~upper;
-    const int k = lower_ties != 0 ? 63 - std::countl_zero(lower_ties) : std::countr_zero(ties);
-    return {gain_key(first + k, g[k], (upper >> k) & 1)};
-  }
-  // Lanes out of column order: the best key among the ties.
+  for (int k = 0; k < kWordBits; ++k) ties |= static_cast<Word>(g[k] == top) << k;
   Key best = 0;
   for (Word bits = ties; bits != 0; bits &= bits - 1) {
     const int k = std::countr_zero(bits);
@@ -65,7 +58,7 @@ template <int kLanes>
   for (Lanes& chain : largest) {
     for (int lane = 0; lane < kLanes; ++lane) chain[lane] = -1.0;
   }
-  for (int k = 0; k < kBlock; k += kLanes * kChains) {
+  for (int k = 0; k < kWordBits; k += kLanes * kChains) {
     for (int c = 0; c < kChains; ++c) {
       Lanes x;
       std::memcpy(&x, g + k + kLanes * c, sizeof x);
@@ -85,7 +78,7 @@ double subtract_and_find_top_plain(double* g, const double* d) {
   constexpr int kChains = 4;
   Lanes largest[kChains];
   for (Lanes& chain : largest) chain = Lanes{-1.0, -1.0};
-  for (int k = 0; k < kBlock; k += 2 * kChains) {
+  for (int k = 0; k < kWordBits; k += 2 * kChains) {
     for (int c = 0; c < kChains; ++c) {
       Lanes x, y;
       std::memcpy(&x, g + k + 2 * c, sizeof x);
@@ -158,18 +151,6 @@ __attribute__((target("avx512f,avx512bw"))) double move_and_find_top_avx512(doub
   return largest_lane(largest);
 }
 
-__attribute__((target("avx512f,avx512bw"))) double subtract_and_find_top_avx512(double* g,
-                                                                                const double* d) {
-  __m512d largest = _mm512_set1_pd(-1.0);
-  for (int v = 0; v < 8; ++v) {
-    const __m512d x = _mm512_sub_pd(_mm512_loadu_pd(g + 8 * v), _mm512_loadu_pd(d + 8 * v));
-    _mm512_storeu_pd(g + 8 * v, x);
-    // With a NaN lane the maximum takes its second operand: NaN never wins.
-    largest = _mm512_mask_max_pd(largest, 0xff, x, largest);
-  }
-  return largest_lane(largest);
-}
-
 }  // namespace
 #endif
 
@@ -232,18 +213,13 @@ std::vector<Kernel> move_and_find_top_kernels() {
 
 std::vector<SubtractKernel> subtract_and_find_top_kernels() {
   return runnable_versions<SubtractKernel>(
-      {{machine_has_avx512(), LP_AVX512_VERSION(subtract_and_find_top_avx512)},
-       {machine_has_avx2(), LP_AVX2_VERSION(subtract_and_find_top_avx2)}},
+      {{machine_has_avx2(), LP_AVX2_VERSION(subtract_and_find_top_avx2)}},
       subtract_and_find_top_plain);
 }
 
 SubtractKernel subtract_and_find_top_kernel() {
   static const SubtractKernel fastest = subtract_and_find_top_kernels().front();
   return fastest;
-}
-
-double subtract_and_find_top(double* g, const double* d) {
-  return subtract_and_find_top_kernel()(g, d);
 }
 
 Kernel move_and_find_top_kernel() {
@@ -258,15 +234,6 @@ int lanes_moved_at_once() {
   if (kernel == move_and_find_top_avx512) return 8;
 #endif
   return 4;
-}
-
-double move_and_find_top(double* g, Word down, Word up, double step) {
-  return move_and_find_top_kernel()(g, down, up, step);
-}
-
-BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first,
-                          const int* columns) {
-  return best_in_block(g, upper, move_and_find_top(g, down, up, step), first, columns);
 }
 
 }  // namespace lp::blocks

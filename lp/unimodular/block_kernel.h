@@ -1,4 +1,4 @@
-// Pricing over blocks of 64 tableau columns, for the sign-tableau path.
+// Pricing over blocks of kWordBits lanes, for the sign-tableau path.
 //
 // The sequential pricing scan (a column at its upper bound must beat the best
 // magnitude so far strictly, one at its lower bound wins on equality) amounts
@@ -25,11 +25,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "lp/unimodular/words.h"
+
 namespace lp::blocks {
 
-using Word = std::uint64_t;
+// A block is the kWordBits lanes of one word of a row (lp/unimodular/glossary.md).
 using Key = unsigned __int128;
-constexpr int kBlock = 64;  // columns per block: one word of a tableau row's bit set
 
 // Key of column j (1-based) with gain g.
 inline Key gain_key(int j, double g, bool at_upper) {
@@ -56,16 +57,13 @@ struct BlockBest {
 // One exchange step's change to a block, then its largest gain:
 // g[k] <- g[k] - step where bit k of `down` is set, g[k] + step where bit k of
 // `up` is set (the two sets are disjoint), every other g[k] as it was. g
-// points at the block's 64 gains; lanes without a column hold NaN, which
-// never counts. A negative result: no gain is 0 or more. Machines with
+// points at the block's kWordBits gains; lanes without a column hold NaN,
+// which never counts. A negative result: no gain is 0 or more. Machines with
 // 512-bit vectors do the work eight lanes at a time, those with 256-bit ones
 // four; the gains are the same bit for bit, the result the same value.
-double move_and_find_top(double* g, Word down, Word up, double step);
-
-// The version move_and_find_top takes on this machine, for callers that call
-// it many times, and every version the machine can run, fastest first (the
-// plain one last).
-using Kernel = double (*)(double*, Word, Word, double);
+// The version this machine takes, asked once, and every version it can run,
+// fastest first (the plain one last).
+using Kernel = double (*)(double* g, Word down, Word up, double step);
 Kernel move_and_find_top_kernel();
 std::vector<Kernel> move_and_find_top_kernels();
 
@@ -85,13 +83,14 @@ inline bool moves_one_at_a_time() { return lanes_moved_at_once() == 1; }
 void move_gains(double* g, Word down, Word up, double step);
 double find_top(const double* g);
 
-// Another form of the move: g[k] <- g[k] - d[k] in all 64 lanes, d holding
+// Another form of the move: g[k] <- g[k] - d[k] in every lane, d holding
 // the step (or its negation) where a lane moves and 0.0 where it does not,
 // which leaves such a lane as it was, a zero's sign included (x - (-s) is
 // x + s exactly). Then the block's largest gain, as move_and_find_top gives
 // it. For rows whose steps come lane by lane from a table instead of two bit
-// sets: no bits to turn into lane masks.
-double subtract_and_find_top(double* g, const double* d);
+// sets: no bits to turn into lane masks. Phase 2 moves its gains so only
+// where move_and_find_top moves fewer than eight lanes at once, so there is
+// no 512-bit version.
 using SubtractKernel = double (*)(double*, const double*);
 SubtractKernel subtract_and_find_top_kernel();
 std::vector<SubtractKernel> subtract_and_find_top_kernels();
@@ -99,14 +98,9 @@ double subtract_and_find_top_plain(double* g, const double* d);
 
 // The best column of a block whose largest gain is top (0 or more): among the
 // lanes that reach it, by the tie-break. Bit k of `upper` says the column of
-// lane k sits at its upper bound; that column is columns[k], or first + k
-// when columns is null (the lanes need not hold the columns in order). Only
-// the block that may hold the entering column needs this, not every block
-// an exchange step moves.
-BlockBest best_in_block(const double* g, Word upper, double top, int first, const int* columns);
-
-// Both in one: the block's best column after the move.
-BlockBest move_and_rescan(double* g, Word upper, Word down, Word up, double step, int first,
-                          const int* columns);
+// lane k sits at its upper bound; that column is columns[k] (the lanes need
+// not hold the columns in order). Only the block that may hold the entering
+// column needs this, not every block an exchange step moves.
+BlockBest best_in_block(const double* g, Word upper, double top, const int* columns);
 
 }  // namespace lp::blocks

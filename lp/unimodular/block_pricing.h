@@ -20,15 +20,15 @@ namespace lp {
 // column by the tie-break.
 //
 // The gains lie in lanes (slots) that need not be the columns in order:
-// `columns`, when given, holds the column of each lane (any number for a lane
-// whose gain is NaN), and the tie-break reads it there.
+// `columns` holds the column of each lane (any number for a lane whose gain
+// is NaN), and the tie-break reads it there.
 class BlockPricing {
  public:
-  void reset(double* gain, const Word* upper, int cols, const int* columns = nullptr) {
+  void reset(double* gain, const Word* upper, int cols, const int* columns) {
     gain_ = gain;
     upper_ = upper;
     columns_ = columns;
-    const int blocks = (cols + blocks::kBlock - 1) / blocks::kBlock;
+    const int blocks = (cols + kWordBits - 1) / kWordBits;
     block_top_.assign(blocks, kNone);
     block_key_.assign(blocks, 0);
     key_known_.assign(blocks, 0);
@@ -47,7 +47,7 @@ class BlockPricing {
   // the next block's move (blocks::move_gains); every block's is known again
   // by the next choice.
   void move(int b, Word down, Word up, double step) {
-    double* g = gain_ + static_cast<std::size_t>(b) * blocks::kBlock;
+    double* g = gain_ + static_cast<std::size_t>(b) * kWordBits;
     if (!one_behind_) {
       record_top(b, kernel_(g, down, up, step));
       return;
@@ -66,11 +66,11 @@ class BlockPricing {
   void set_top(int b, double top) { record_top(b, top); }
   // Block b's gains changed: its largest gain is taken afresh.
   void retake_top(int b) {
-    record_top(b, blocks::find_top(gain_ + static_cast<std::size_t>(b) * blocks::kBlock));
+    record_top(b, blocks::find_top(gain_ + static_cast<std::size_t>(b) * kWordBits));
   }
 
   // The gain in lane k (1-based) changed.
-  void refresh(int k) { move((k - 1) / blocks::kBlock, 0, 0, 0.0); }
+  void refresh(int k) { move((k - 1) / kWordBits, 0, 0, 0.0); }
 
   // The column with the largest gain and its tie-break, 0 when no gain is 0
   // or more.
@@ -94,10 +94,8 @@ class BlockPricing {
         if (!key_known_[b]) {
           // Known until the block moves again: with many equal gains, most
           // blocks that reach the top did not move in the last step.
-          const std::size_t at = static_cast<std::size_t>(b) * blocks::kBlock;
-          block_key_[b] = blocks::best_in_block(gain_ + at, upper_[b], top, b * blocks::kBlock + 1,
-                                                columns_ != nullptr ? columns_ + at : nullptr)
-                              .key;
+          const std::size_t at = static_cast<std::size_t>(b) * kWordBits;
+          block_key_[b] = blocks::best_in_block(gain_ + at, upper_[b], top, columns_ + at).key;
           key_known_[b] = 1;
         }
         best = std::max(best, block_key_[b]);
@@ -122,8 +120,7 @@ class BlockPricing {
   // The largest gain of the block moved last, when it is still to be taken.
   void settle() {
     if (pending_ == kNoBlock) return;
-    record_top(pending_,
-               blocks::find_top(gain_ + static_cast<std::size_t>(pending_) * blocks::kBlock));
+    record_top(pending_, blocks::find_top(gain_ + static_cast<std::size_t>(pending_) * kWordBits));
     pending_ = kNoBlock;
   }
 
@@ -145,7 +142,7 @@ class BlockPricing {
 
   double* gain_ = nullptr;         // gains, padded with NaN to whole blocks
   const Word* upper_ = nullptr;    // bit k-1: the column of lane k sits at its upper bound
-  const int* columns_ = nullptr;   // column of each lane; null: lane k holds column k
+  const int* columns_ = nullptr;   // column of each lane
   std::vector<double> block_top_;  // largest gain of each block (negative: none improves)
   blocks::Kernel kernel_ = nullptr;
   bool one_behind_ = false;             // the plain kernel, in its halves

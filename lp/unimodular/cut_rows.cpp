@@ -22,8 +22,8 @@ void CutRow::subtract(const CutRow& pivot) {
 
 void ColumnEnds::resize(int columns) {
   columns_ = columns;
-  words_ = (columns + 63) / 64;
-  const std::size_t size = static_cast<std::size_t>(words_) * 64;
+  words_ = words_for(columns);
+  const std::size_t size = static_cast<std::size_t>(words_) * kWordBits;
   first_.assign(size, kFirstSide - 1);
   second_byte_.assign(size, (kSecondSide - 1) / 8);
   second_bit_.assign(size, static_cast<std::uint8_t>(1u << ((kSecondSide - 1) % 8)));
@@ -42,7 +42,7 @@ void ColumnEnds::assign(int position, int first, int second) {
 
 void ColumnEnds::set(int position, int first, int second) {
   assign(position, first, second);
-  refresh_runs(position / 64);
+  refresh_runs(position / kWordBits);
 }
 
 void ColumnEnds::refresh_runs() {
@@ -60,8 +60,8 @@ bool ColumnEnds::one_run_per_word() const {
 // grows while the next column keeps it. Positions that end nowhere (past the
 // last column, or left empty between runs) need no run.
 void ColumnEnds::refresh_runs(int word) {
-  const int base = word * 64;
-  const int end = std::min(64, columns_ - base);
+  const int base = word * kWordBits;
+  const int end = std::min(kWordBits, columns_ - base);
   int count = 0;
   int k = 0;
   while (k < end) {
@@ -87,13 +87,13 @@ void ColumnEnds::refresh_runs(int word) {
     const std::size_t at = static_cast<std::size_t>(count++) * words_ + word;
     if (at >= runs_.size()) runs_.resize(runs_.size() + static_cast<std::size_t>(words_));
     Run& run = runs_[at];
-    run.span = (~Word{0} >> (64 - length)) << k;
+    run.span = (~Word{0} >> (kWordBits - length)) << k;
     const int common = common_first ? first_row : second_row;
     const int other = common_first ? second_row : first_row;
-    run.common_word = static_cast<std::uint8_t>(common / 64);
-    run.common_bit = static_cast<std::uint8_t>(common % 64);
-    run.other_word = static_cast<std::uint8_t>(other / 64);
-    run.other_bit = static_cast<std::uint8_t>(other % 64);
+    run.common_word = static_cast<std::uint8_t>(common / kWordBits);
+    run.common_bit = static_cast<std::uint8_t>(common % kWordBits);
+    run.other_word = static_cast<std::uint8_t>(other / kWordBits);
+    run.other_bit = static_cast<std::uint8_t>(other % kWordBits);
     run.offset = static_cast<std::uint8_t>(k);
     run.common_first = common_first ? 1 : 0;
     k += length;
@@ -150,30 +150,30 @@ WordList word_list(const ColumnEnds& ends, const std::vector<int>* words) {
 }  // namespace
 
 void EndWords::reset(const ColumnEnds& ends) {
-  mask_words_ = (ends.words() + 63) / 64;
+  mask_words_ = words_for(ends.words());
   masks_.assign(static_cast<std::size_t>(kFirstSide + kSecondSide) * mask_words_, 0);
   union_.assign(mask_words_, 0);
-  for (int p = 0; p < ends.words() * 64; ++p) {
-    add(ends.first(p), p / 64);
-    add(kFirstSide + ends.second(p), p / 64);
+  for (int p = 0; p < ends.words() * kWordBits; ++p) {
+    add(ends.first(p), p / kWordBits);
+    add(kFirstSide + ends.second(p), p / kWordBits);
   }
 }
 
 void EndWords::update(const ColumnEnds& ends, int position, int old_first, int old_second) {
-  const int w = position / 64;
+  const int w = position / kWordBits;
   const int first = ends.first(position);
   const int second = ends.second(position);
   add(first, w);
   add(kFirstSide + second, w);
   // An old end leaves the word unless another column of the word ends there
   // (byte compares over the word's 64 columns, which vectorise).
-  const std::uint8_t* firsts = ends.first_data() + w * 64;
-  const std::uint8_t* second_bytes = ends.second_byte_data() + w * 64;
-  const std::uint8_t* second_bits = ends.second_bit_data() + w * 64;
+  const std::uint8_t* firsts = ends.first_data() + w * kWordBits;
+  const std::uint8_t* second_bytes = ends.second_byte_data() + w * kWordBits;
+  const std::uint8_t* second_bits = ends.second_bit_data() + w * kWordBits;
   const auto old_byte = static_cast<std::uint8_t>(old_second / 8);
   const auto old_bit = static_cast<std::uint8_t>(1u << (old_second % 8));
   int first_count = 0, second_count = 0;
-  for (int k = 0; k < 64; ++k) {
+  for (int k = 0; k < kWordBits; ++k) {
     first_count += firsts[k] == old_first ? 1 : 0;
     second_count += ((second_bytes[k] == old_byte) & (second_bits[k] == old_bit)) ? 1 : 0;
   }
@@ -193,7 +193,7 @@ void EndWords::candidates(const CutRow& row, std::vector<int>& words) {
   const auto merge = [&](const Word* set, int count, int slot_base) {
     for (int k = 0; k < count; ++k) {
       for (Word bits = set[k]; bits != 0; bits &= bits - 1) {
-        const Word* m = mask(slot_base + k * 64 + std::countr_zero(bits));
+        const Word* m = mask(slot_base + k * kWordBits + std::countr_zero(bits));
         for (int i = 0; i < mask_words_; ++i) union_[i] |= m[i];
       }
     }
@@ -203,7 +203,7 @@ void EndWords::candidates(const CutRow& row, std::vector<int>& words) {
   words.clear();
   for (int i = 0; i < mask_words_; ++i) {
     for (Word bits = union_[i]; bits != 0; bits &= bits - 1) {
-      words.push_back(i * 64 + std::countr_zero(bits));
+      words.push_back(i * kWordBits + std::countr_zero(bits));
     }
   }
 }
@@ -215,8 +215,8 @@ void expand_plain(const CutRow& row, const ColumnEnds& ends, Word* plus, Word* m
   for (int k = 0; k < list.count; ++k) {
     const int w = list[k];
     Word first_inside = 0, second_inside = 0;
-    for (int b = 0; b < 64; ++b) {
-      const int position = w * 64 + b;
+    for (int b = 0; b < kWordBits; ++b) {
+      const int position = w * kWordBits + b;
       first_inside |= static_cast<Word>(row.contains_first(ends.first(position))) << b;
       second_inside |= static_cast<Word>(row.contains_second(ends.second(position))) << b;
     }
@@ -291,7 +291,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void expand_vbmi(const Cu
   EntryWriter out(row, list.count, plus, minus, nonzero);
   for (int k = 0; k < list.count; ++k) {
     const int w = list[k];
-    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    const std::size_t at = static_cast<std::size_t>(w) * kWordBits;
     const __m512i first_rows = _mm512_loadu_si512(first + at);
     const __m512i first_member = _mm512_permutex2var_epi8(first_low, first_rows, first_high);
     const Word first_inside = _mm512_test_epi8_mask(first_member, first_member);
@@ -367,7 +367,7 @@ __attribute__((target("avx2"))) void expand_avx2(const CutRow& row, const Column
   EntryWriter out(row, list.count, plus, minus, nonzero);
   for (int k = 0; k < list.count; ++k) {
     const int w = list[k];
-    const std::size_t at = static_cast<std::size_t>(w) * 64;
+    const std::size_t at = static_cast<std::size_t>(w) * kWordBits;
     const Word first_inside =
         first_inside32(t, first + at) | static_cast<Word>(first_inside32(t, first + at + 32)) << 32;
     const Word second_inside =

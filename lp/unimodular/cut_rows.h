@@ -13,13 +13,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "lp/unimodular/words.h"
+
 namespace lp::cuts {
 
-using Word = std::uint64_t;
 constexpr int kFirstSide = 128;   // rows on the first side, the last one a "no row" mark
 constexpr int kSecondSide = 512;  // the same for the second side
-constexpr int kFirstWords = kFirstSide / 64;
-constexpr int kSecondWords = kSecondSide / 64;
+constexpr int kFirstWords = kFirstSide / kWordBits;
+constexpr int kSecondWords = kSecondSide / kWordBits;
 
 // The rows of X(i) on each side (bit k of a side: its row k), and the side of
 // the lower end of B(i).
@@ -28,8 +29,8 @@ struct CutRow {
   Word second[kSecondWords] = {};
   bool lower_end_first = false;
 
-  bool contains_first(int k) const { return (first[k / 64] >> (k % 64)) & 1; }
-  bool contains_second(int k) const { return (second[k / 64] >> (k % 64)) & 1; }
+  bool contains_first(int k) const { return bit_of(first, k); }
+  bool contains_second(int k) const { return bit_of(second, k); }
 
   // This row minus alpha times `pivot` (alpha = +-1), for a row whose entry in
   // the entering column is alpha times the pivot row's there: the sets are
@@ -145,8 +146,10 @@ class EndWords {
 
  private:
   Word* mask(int slot) { return masks_.data() + static_cast<std::size_t>(slot) * mask_words_; }
-  void add(int slot, int word) { mask(slot)[word / 64] |= Word{1} << (word % 64); }
-  void remove(int slot, int word) { mask(slot)[word / 64] &= ~(Word{1} << (word % 64)); }
+  void add(int slot, int word) { mask(slot)[word / kWordBits] |= Word{1} << (word % kWordBits); }
+  void remove(int slot, int word) {
+    mask(slot)[word / kWordBits] &= ~(Word{1} << (word % kWordBits));
+  }
 
   int mask_words_ = 0;
   std::vector<Word> masks_;  // per row (first side k: slot k, second: kFirstSide + k)

@@ -47,7 +47,7 @@ class RunGroups {
   }
   // The word of group g whose shared end is `row`.
   int word_at(int g, int row) const {
-    return word_at_[static_cast<std::size_t>(g) * kRowWords * 64 + row];
+    return word_at_[static_cast<std::size_t>(g) * kRowWords * kWordBits + row];
   }
 
  private:
@@ -58,7 +58,7 @@ class RunGroups {
 
   std::vector<Group> groups_;
   std::vector<Word> shared_;  // kRowWords per group
-  std::vector<int> word_at_;  // kRowWords * 64 per group (-1: none)
+  std::vector<int> word_at_;  // kRowWords * kWordBits per group (-1: none)
 };
 
 }  // namespace lp::cuts

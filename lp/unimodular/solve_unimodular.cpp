@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lp/unimodular/bipartite.h"
+#include "lp/unimodular/row_sides.h"
 #include "lp/unimodular/unimodular_simplex.h"
 
 namespace lp {
@@ -34,7 +35,10 @@ bool fits_unimodular_path(int n, int m, const SparseMatrix& a, std::span<const d
     }
   }
   std::vector<int> colour;
-  return colour_rows(m, SparseMatrix{a.rows, n, a.col_start, a.row_index, a.value}, colour);
+  if (!colour_rows(m, SparseMatrix{a.rows, n, a.col_start, a.row_index, a.value}, colour)) {
+    return false;
+  }
+  return RowSides(colour).fit_cuts();
 }
 
 SolveResult solve_unimodular(int sense, int n, int& m, const SparseMatrix& a, std::span<double> b,

@@ -37,8 +37,7 @@
 // word of its own, and where the moves go fewer than eight gains at a time
 // the gains move straight from the cut, never spelt out
 // (Phase2Pricing::move_runs), visiting only the words where gains move
-// (lp/unimodular/run_groups.h). Where the rows do not fit that form (too many
-// on a side), each row is two bit sets, its +1 and its -1 entries.
+// (lp/unimodular/run_groups.h). The terms: lp/unimodular/glossary.md.
 #pragma once
 
 #include <span>
@@ -48,9 +47,12 @@
 
 namespace lp {
 
-// True when the problem has the structure described above and integer data
-// small enough for exact arithmetic: every row type 0, right-hand sides and
-// structural bounds whole numbers of magnitude at most 2^31, finite costs.
+// True when the problem has the structure described above, with sides that
+// fit a cut (at most 127 rows on the smaller side and 511 on the larger: the
+// planner's 100 males and 500 females fit), and integer data small enough
+// for exact arithmetic: every row type 0, right-hand sides and structural
+// bounds whole numbers of magnitude at most 2^31, finite costs. Other
+// problems take the dense method, which gives the same results.
 [[nodiscard]] bool fits_unimodular_path(int n, int m, const SparseMatrix& a,
                                         std::span<const double> b, std::span<const int> row_types,
                                         std::span<const double> c, std::span<const double> l,

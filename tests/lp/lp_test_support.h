@@ -37,10 +37,10 @@ inline constexpr double kPadding = -777.0;
 // inside, the side of the lower end random.
 inline cuts::CutRow random_cut(std::mt19937_64& rng, bool sparse_first, bool sparse_second) {
   cuts::CutRow cut;
-  for (cuts::Word& w : cut.first) w = sparse_first ? rng() & rng() : rng();
-  for (cuts::Word& w : cut.second) w = sparse_second ? rng() & rng() & rng() : rng();
-  cut.first[cuts::kFirstWords - 1] &= ~(cuts::Word{1} << 63);
-  cut.second[cuts::kSecondWords - 1] &= ~(cuts::Word{1} << 63);
+  for (Word& w : cut.first) w = sparse_first ? rng() & rng() : rng();
+  for (Word& w : cut.second) w = sparse_second ? rng() & rng() & rng() : rng();
+  cut.first[cuts::kFirstWords - 1] &= ~(Word{1} << 63);
+  cut.second[cuts::kSecondWords - 1] &= ~(Word{1} << 63);
   cut.lower_end_first = rng() % 2 == 0;
   return cut;
 }

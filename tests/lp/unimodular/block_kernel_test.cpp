@@ -19,7 +19,7 @@
 namespace lp::blocks {
 namespace {
 
-using Block = std::array<double, kBlock>;
+using Block = std::array<double, kWordBits>;
 
 // Values as the sign tableau meets them: mostly a few repeated values (ties
 // everywhere), zeros of both signs, some arbitrary reals, and NaN for the
@@ -29,7 +29,7 @@ Block random_values(std::mt19937_64& rng, int real_columns) {
   std::uniform_int_distribution<int> sixteenth(-8, 8);
   std::uniform_real_distribution<double> real(-1.0, 1.0);
   Block d{};
-  for (int k = 0; k < kBlock; ++k) {
+  for (int k = 0; k < kWordBits; ++k) {
     if (k >= real_columns) {
       d[k] = std::numeric_limits<double>::quiet_NaN();
       continue;
@@ -54,43 +54,55 @@ Block random_values(std::mt19937_64& rng, int real_columns) {
 }
 
 bool same_bits(const Block& a, const Block& b) {
-  for (int k = 0; k < kBlock; ++k) {
+  for (int k = 0; k < kWordBits; ++k) {
     if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k])) return false;
   }
   return true;
 }
 
+// Columns first, first + 1, ... in lane order.
+std::array<int, kWordBits> columns_from(int first) {
+  std::array<int, kWordBits> columns{};
+  for (int k = 0; k < kWordBits; ++k) columns[k] = first + k;
+  return columns;
+}
+
+// The block's best column, its largest gain taken afresh.
+BlockBest best_of(const Block& g, Word upper, const int* columns) {
+  return best_in_block(g.data(), upper, find_top(g.data()), columns);
+}
+
 // Gains of reduced costs d: -d at the lower bound, d at the upper.
 Block gains(const Block& d, Word upper) {
   Block g{};
-  for (int k = 0; k < kBlock; ++k) g[k] = (upper >> k) & 1 ? d[k] : -d[k];
+  for (int k = 0; k < kWordBits; ++k) g[k] = (upper >> k) & 1 ? d[k] : -d[k];
   return g;
 }
 
 TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
   std::mt19937_64 rng(20261213);
-  std::uniform_int_distribution<int> columns(1, kBlock);
+  std::uniform_int_distribution<int> real_count(1, kWordBits);
   std::uniform_int_distribution<int> step_kind(0, 3);
   std::uniform_int_distribution<int> first_block(0, 700);
   for (int trial = 0; trial < 20000; ++trial) {
-    const int real_columns = trial % 4 == 0 ? columns(rng) : kBlock;
-    const Word live = real_columns == kBlock ? ~Word{0} : (Word{1} << real_columns) - 1;
+    const int real_columns = trial % 4 == 0 ? real_count(rng) : kWordBits;
+    const Word live = real_columns == kWordBits ? ~Word{0} : (Word{1} << real_columns) - 1;
     Block g = random_values(rng, real_columns);
     const Word upper = rng() & live;
     const Word moved = (trial % 3 == 0 ? rng() & rng() : rng()) & live;
     const Word down = moved & rng();
     const Word up = moved & ~down;
     const double step = step_kind(rng) == 0 ? 0.0 : random_values(rng, 1)[0];
-    const int first = first_block(rng) * kBlock + 1;
+    const std::array<int, kWordBits> columns = columns_from(first_block(rng) * kWordBits + 1);
     Block plain_g = g;
     const double plain_top = move_and_find_top_plain(plain_g.data(), down, up, step);
-    const BlockBest plain = best_in_block(plain_g.data(), upper, plain_top, first, nullptr);
+    const BlockBest plain = best_in_block(plain_g.data(), upper, plain_top, columns.data());
     for (const Kernel kernel : move_and_find_top_kernels()) {  // every version this machine runs
       Block vector_g = g;
       const double top = kernel(vector_g.data(), down, up, step);
       ASSERT_TRUE(same_bits(vector_g, plain_g)) << "trial " << trial;
       ASSERT_TRUE(top == plain_top || (top < 0.0 && plain_top < 0.0)) << "trial " << trial;
-      const BlockBest fast = best_in_block(vector_g.data(), upper, top, first, nullptr);
+      const BlockBest fast = best_in_block(vector_g.data(), upper, top, columns.data());
       ASSERT_EQ(fast.column(), plain.column()) << "trial " << trial;
       ASSERT_TRUE(fast.key == plain.key) << "trial " << trial;
     }
@@ -102,23 +114,21 @@ TEST(BlockPricing, VectorAndPlainKernelsAgreeBitForBit) {
 TEST(BlockPricing, LanesOutOfOrderFollowTheirColumns) {
   std::mt19937_64 rng(5);
   for (int trial = 0; trial < 5000; ++trial) {
-    const Block d = random_values(rng, kBlock);
+    const Block d = random_values(rng, kWordBits);
     const Word upper = rng();
     const Block g = gains(d, upper);
     // A shuffle: lane k holds column columns[k].
-    std::array<int, kBlock> columns{};
-    for (int k = 0; k < kBlock; ++k) columns[k] = 101 + k;
+    std::array<int, kWordBits> columns{};
+    for (int k = 0; k < kWordBits; ++k) columns[k] = 101 + k;
     std::shuffle(columns.begin(), columns.end(), rng);
     Block in_order{};
     Word upper_in_order = 0;
-    for (int k = 0; k < kBlock; ++k) {
+    for (int k = 0; k < kWordBits; ++k) {
       in_order[columns[k] - 101] = g[k];
       upper_in_order |= ((upper >> k) & 1) << (columns[k] - 101);
     }
-    Block g_copy = g, in_order_copy = in_order;
-    const BlockBest shuffled = move_and_rescan(g_copy.data(), upper, 0, 0, 0.0, 0, columns.data());
-    const BlockBest ordered =
-        move_and_rescan(in_order_copy.data(), upper_in_order, 0, 0, 0.0, 101, nullptr);
+    const BlockBest shuffled = best_of(g, upper, columns.data());
+    const BlockBest ordered = best_of(in_order, upper_in_order, columns_from(101).data());
     ASSERT_TRUE(shuffled.key == ordered.key) << "trial " << trial;
   }
 }
@@ -143,12 +153,12 @@ TEST(BlockPricing, GainsMoveLikeNegatedReducedCosts) {
 TEST(BlockPricing, BestColumnIsTheSequentialScansChoice) {
   std::mt19937_64 rng(7);
   for (int trial = 0; trial < 5000; ++trial) {
-    const Block d = random_values(rng, kBlock);
+    const Block d = random_values(rng, kWordBits);
     const Word upper = rng();
-    Block g = gains(d, upper);
-    const BlockBest best = move_and_rescan(g.data(), upper, 0, 0, 0.0, 1, nullptr);
-    std::vector<int> flags(kBlock);
-    for (int k = 0; k < kBlock; ++k) flags[k] = static_cast<int>((upper >> k) & 1);
+    const Block g = gains(d, upper);
+    const BlockBest best = best_of(g, upper, columns_from(1).data());
+    std::vector<int> flags(kWordBits);
+    for (int k = 0; k < kWordBits; ++k) flags[k] = static_cast<int>((upper >> k) & 1);
     const Pricing scan = chkopt(d, flags, 1.0e-8);
     if (best.column() == 0) {
       EXPECT_TRUE(scan.optimal) << "trial " << trial;
@@ -183,12 +193,31 @@ TEST(BlockPricing, TieBreaksBetweenEqualMagnitudes) {
     d.fill(std::numeric_limits<double>::quiet_NaN());
     for (std::size_t k = 0; k < c.d.size(); ++k) d[k] = c.d[k];
     Block g = gains(d, c.upper);
-    EXPECT_EQ(move_and_rescan(g.data(), c.upper, 0, 0, 0.0, 1, nullptr).column(), c.expected)
+    const double top = move_and_find_top_plain(g.data(), 0, 0, 0.0);
+    EXPECT_EQ(best_in_block(g.data(), c.upper, top, columns_from(1).data()).column(), c.expected)
         << c.what;
+  }
+}
+
+// The moves from a table of steps (phase 2's moves from cuts): every version
+// this machine runs against the plain one, gains bit for bit, the same
+// largest gain, with lanes that do not move (a step of 0.0) keeping their
+// zeros' signs.
+TEST(BlockPricing, SubtractKernelsAgreeWithThePlainOne) {
+  std::mt19937_64 rng(11);
+  for (int trial = 0; trial < 5000; ++trial) {
+    const Block g =
+        random_values(rng, trial % 3 == 0 ? 1 + static_cast<int>(rng() % kWordBits) : kWordBits);
+    Block d = random_values(rng, kWordBits);
+    for (double& step : d) step = rng() % 3 == 0 ? step : 0.0;
     Block plain_g = g;
-    const double top = move_and_find_top_plain(plain_g.data(), 0, 0, 0.0);
-    EXPECT_EQ(best_in_block(plain_g.data(), c.upper, top, 1, nullptr).column(), c.expected)
-        << c.what;
+    const double plain_top = subtract_and_find_top_plain(plain_g.data(), d.data());
+    for (const SubtractKernel kernel : subtract_and_find_top_kernels()) {
+      Block vector_g = g;
+      const double top = kernel(vector_g.data(), d.data());
+      ASSERT_TRUE(same_bits(vector_g, plain_g)) << "trial " << trial;
+      ASSERT_TRUE(top == plain_top || (top < 0.0 && plain_top < 0.0)) << "trial " << trial;
+    }
   }
 }
 

@@ -196,32 +196,51 @@ TEST(UnimodularPath, RandomBipartiteProblemsAgreeOnEveryOutcome) {
   }
 }
 
-// More rows on each side than a tableau row held as a cut has room for: phase
-// 2 keeps the rows as bit sets, with the same results.
-TEST(UnimodularPath, ProblemsWithManyRowsOnBothSidesAgreeToo) {
+// A feasible bipartite problem with `left` and `right` rows, connected (so
+// that its sides are those rows): a column from every left row to the first
+// right row and from the first left row to every right row, then `extra`
+// random columns; right-hand sides from a point within the bounds.
+TestProblem connected_bipartite(int left, int right, int extra, std::mt19937_64& rng) {
+  TestProblem p;
+  p.m = left + right;
+  p.b.assign(p.m, 0.0);
+  const auto add = [&](int a, int b) {
+    const double upper = static_cast<double>(1 + rng() % 2);
+    const double x = static_cast<double>(rng() % 3) <= upper ? static_cast<double>(rng() % 2) : 0.0;
+    p.b[a - 1] += x;
+    p.b[b - 1] += x;
+    p.add_column({a, b}, static_cast<double>(static_cast<int>(rng() % 9)) / 8.0, 0.0, upper);
+  };
+  for (int i = 1; i <= left; ++i) add(i, left + 1);
+  for (int j = 2; j <= right; ++j) add(1, left + j);
+  for (int k = 0; k < extra; ++k) {
+    add(1 + static_cast<int>(rng() % left), left + 1 + static_cast<int>(rng() % right));
+  }
+  return p;
+}
+
+// A cut holds 127 rows on the smaller side and 511 on the larger: problems
+// up to those sides take the sign tableau with the dense method's results;
+// one row more on either side, and they take the dense method.
+TEST(UnimodularPath, SidesUpToACutsRoomTakeTheSignTableau) {
+  struct Case {
+    int left, right;
+    bool fits;
+  };
   std::mt19937_64 rng(5);
-  for (int trial = 0; trial < 3; ++trial) {
-    TestProblem p;
-    const int left = 130 + trial, right = 140;
-    p.m = left + right;
-    p.sense = trial == 1 ? 1 : -1;
-    // Right-hand sides from a point within the bounds: feasible, so that
-    // phase 2 runs.
-    p.b.assign(p.m, 0.0);
-    for (int k = 0; k < 900; ++k) {
-      const int a = 1 + static_cast<int>(rng() % left);
-      const int b = left + 1 + static_cast<int>(rng() % right);
-      const double upper = static_cast<double>(1 + rng() % 2);
-      const double x =
-          static_cast<double>(rng() % 3) <= upper ? static_cast<double>(rng() % 2) : 0.0;
-      p.b[a - 1] += x;
-      p.b[b - 1] += x;
-      p.add_column({a, b}, static_cast<double>(static_cast<int>(rng() % 9)) / 8.0, 0.0, upper);
+  for (const Case& c : {Case{127, 511, true}, Case{511, 127, true}, Case{128, 511, false},
+                        Case{127, 512, false}, Case{130, 140, false}}) {
+    const std::string label = std::to_string(c.left) + " x " + std::to_string(c.right);
+    SCOPED_TRACE(label);
+    const TestProblem p = connected_bipartite(c.left, c.right, 300, rng);
+    const std::vector<int> types(p.m, 0);
+    EXPECT_EQ(fits_unimodular_path(p.n, p.m, p.sparse(), p.b, types, p.c, p.l, p.u), c.fits);
+    if (c.fits && c.left < c.right) {
+      const Solved dense = solve_with_dense_method(p);
+      ASSERT_EQ(dense.result.outcome, Outcome::kOptimal);
+      ASSERT_GT(dense.result.phase2_iterations, 0);
+      expect_identical(p, label);
     }
-    const Solved dense = solve_with_dense_method(p);
-    ASSERT_EQ(dense.result.outcome, Outcome::kOptimal);
-    ASSERT_GT(dense.result.phase2_iterations, 0);
-    expect_identical(p, "trial " + std::to_string(trial));
   }
 }
 

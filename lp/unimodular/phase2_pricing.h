@@ -1,19 +1,6 @@
-// Each phase's pricing on the sign tableau, with what the simplex driver
-// asks of it: the entering column, a column's reduced cost, and the moves of
-// the reduced costs in an exchange step or a bound flip.
-//
-//   choose(tol)            the entering column, or optimal
-//   reduced_cost(s)        d(s) in this phase
-//   flag_changed(s)        column s changed bound, its reduced cost stayed
-//   start_exchange(s, h, d(s), entering)  an exchange step at pivot
-//                          element h begins; column s already holds the
-//                          leaving variable
-//   move(words, plus, minus)    d(j) <- d(j) - (T(r, j) / h) d(s) at the
-//                          pivot row's entries in the listed words (column s
-//                          apart), plus and minus its +1 and -1 entries (by
-//                          column, or by variable where phase 2 says so)
-//   finish_exchange()      d(s) <- -d(s) / h, once column s holds the
-//                          leaving variable with its bound flag
+// Phase 2's pricing on the sign tableau, with what the simplex driver asks
+// of every phase's pricing (lp/unimodular/phase1_pricing.h), and the moves
+// of the gains straight from a cut.
 #pragma once
 
 #include <algorithm>
@@ -26,64 +13,26 @@
 #include "lp/iteration.h"
 #include "lp/unimodular/block_pricing.h"
 #include "lp/unimodular/cut_rows.h"
-#include "lp/unimodular/level_pricing.h"
 #include "lp/unimodular/run_groups.h"
 #include "lp/unimodular/words.h"
 
 namespace lp {
 
-// Phase 1: whole reduced costs from -2 to 2, held as levels.
-class Phase1Pricing {
- public:
-  void reset(std::span<const double> d, const Word* upper, int cols) {
-    levels_.reset(d, upper, cols);
-  }
-  Pricing choose(double /*tol*/) const { return levels_.choose(); }
-  double reduced_cost(int s) const { return levels_.value(s); }
-  void flag_changed(int s) { levels_.refresh_word((s - 1) / kWordBits); }
-  void start_exchange(int s, int hs, double ds, int /*entering*/) {
-    s_ = s;
-    // Whole numbers: T(r, j) / h is +-1 and every difference is exact.
-    delta_ = -hs * static_cast<int>(ds);
-  }
-  void move(std::span<const int> words, const Word* plus, const Word* minus) {
-    levels_.shift(words, plus, minus, s_, delta_);
-  }
-  void finish_exchange() { levels_.set(s_, delta_); }
-
- private:
-  LevelPricing levels_;
-  int s_ = 0;      // entering column of the exchange step
-  int delta_ = 0;  // -(1 / h) d(s): the move at a +1 entry of the pivot row
-};
-
-// The drive-out moves no reduced costs: phase 2 forms its own.
-class DriveOutPricing {
- public:
-  void start_exchange(int, int, double, int) {}
-  void move(std::span<const int>, const Word*, const Word*) {}
-  void finish_exchange() {}
-};
-
 // Phase 2: the reduced costs held as gains (-d at the lower bound, d at the
-// upper), searched block by block. The gains lie in slots: the columns
-// themselves when the pivot rows come spelt out by column, or the variables
-// in order (each run of them that shares an end perhaps starting a word of
-// its own) when they come by variable, the order in which a transportation
+// upper), searched block by block. The gains lie in the variables' slots
+// (lp/unimodular/slot_layout.h), the order in which a transportation
 // problem's columns keep their long runs (lp/unimodular/cut_rows.h) however
-// often the columns change places. A basic variable's slot then holds NaN,
-// which never improves, as do the slots left empty, and each slot knows its
-// column for the tie-break.
+// often the columns change places. A basic variable's slot holds NaN, which
+// never improves, as do the slots left empty, and each slot knows its column
+// for the tie-break.
 class Phase2Pricing {
  public:
-  // cols columns, `slots` slots (cols, or by_variable as many as the
-  // variables take); variable_at[j-1] and bit j-1 of column_upper: the
-  // driver's variable and bound flag of column j, read as they change;
-  // slot_of[v]: variable v's slot (null: slot v). The reduced costs are to be
-  // set, then ready() called.
-  void start(int cols, int slots, bool by_variable, const int* variable_at,
-             const Word* column_upper, const int* slot_of = nullptr) {
-    by_variable_ = by_variable;
+  // cols columns, `slots` slots; variable_at[j-1] and bit j-1 of
+  // column_upper: the driver's variable and bound flag of column j, read as
+  // they change; slot_of[v]: variable v's slot, from 1. The reduced costs
+  // are to be set, then ready() called.
+  void start(int cols, int slots, const int* variable_at, const Word* column_upper,
+             const int* slot_of) {
     variable_at_ = variable_at;
     slot_of_ = slot_of;
     column_upper_ = column_upper;
@@ -92,10 +41,9 @@ class Phase2Pricing {
     const int padded = (slots + kWordBits - 1) / kWordBits * kWordBits;
     gain_.assign(padded, std::numeric_limits<double>::quiet_NaN());
     upper_.assign(padded / kWordBits, 0);
-    column_of_.assign(by_variable ? padded : 0, 0);
+    column_of_.assign(padded, 0);
     for (int j = 1; j <= cols; ++j) {
-      const int k = slot(j);
-      if (by_variable_) column_of_[k - 1] = j;
+      column_of_[slot(j) - 1] = j;
       copy_flag(j);
     }
   }
@@ -105,9 +53,7 @@ class Phase2Pricing {
     gain_[k - 1] = slot_upper(k) ? ds : -ds;
   }
   // After the reduced costs are set: the blocks find their best columns.
-  void ready() {
-    blocks_.reset(gain_.data(), upper_.data(), slots_, by_variable_ ? column_of_.data() : nullptr);
-  }
+  void ready() { blocks_.reset(gain_.data(), upper_.data(), slots_, column_of_.data()); }
 
   Pricing choose(double tol) {
     const int column = blocks_.best_column();
@@ -135,14 +81,12 @@ class Phase2Pricing {
     // d(j) moves by -(1 / h) d(s) where T(r, j) = 1, by (1 / h) d(s) where
     // T(r, j) = -1, and a gain by the same or the negated amount.
     a_plus_ = (1.0 / static_cast<double>(hs)) * ds;
-    if (by_variable_) {
-      // Basic from now on; the leaving variable's slot holds NaN still.
-      entering_ = slot_of_variable(entering);
-      gain_[entering_ - 1] = std::numeric_limits<double>::quiet_NaN();
-      column_of_[entering_ - 1] = 0;
-    }
+    // Basic from now on; the leaving variable's slot holds NaN still.
+    entering_ = slot_of_[entering];
+    gain_[entering_ - 1] = std::numeric_limits<double>::quiet_NaN();
+    column_of_[entering_ - 1] = 0;
   }
-  // Rows spelt out in slots: plus and minus by slot word.
+  // The pivot row spelt out by slot: plus and minus by word of slots.
   void move(std::span<const int> words, const Word* plus_r, const Word* minus_r) {
     const int skip = slot(s_);  // column s's own entry moves nothing
     const int skip_word = (skip - 1) / kWordBits;
@@ -204,9 +148,8 @@ class Phase2Pricing {
       out[row] = when_out[on_first][inside];
       in[row] = when_in[on_first][inside];
     }
-    // Column s's own lane needs no care: by variable it is the leaving
-    // variable's, basic until now, so its gain is NaN, which any move
-    // leaves NaN, and finish_exchange sets it.
+    // Column s's own lane needs no care: it is the leaving variable's, basic until now, so its gain
+    // is NaN, which any move leaves NaN, and finish_exchange sets it.
     for (int g = 0; g < groups_.count(); ++g) {
       const cuts::RunGroups::Group& group = groups_.group(g);
       const Word others_inside = members.from(group.other / 64, group.other % 64) & group.span;
@@ -216,6 +159,16 @@ class Phase2Pricing {
     }
   }
 
+  void finish_exchange() {
+    const int k = slot(s_);
+    copy_flag(s_);
+    column_of_[k - 1] = s_;
+    set_reduced_cost(s_, -ds_ / static_cast<double>(hs_));
+    blocks_.refresh(k);
+    blocks_.refresh(entering_);
+  }
+
+ private:
   // The words of group g whose shared end lies inside the cut of `members`
   // (or outside it), their lanes in `moving` by `step`.
   void move_group(int g, const cuts::Membership& members, bool shared_inside, Word moving,
@@ -292,40 +245,18 @@ class Phase2Pricing {
     }
   }
 
-  void finish_exchange() {
-    const int k = slot(s_);
-    copy_flag(s_);
-    if (by_variable_) column_of_[k - 1] = s_;
-    set_reduced_cost(s_, -ds_ / static_cast<double>(hs_));
-    blocks_.refresh(k);
-    if (by_variable_) blocks_.refresh(entering_);
-  }
-
- private:
-  int slot(int column) const {
-    return by_variable_ ? slot_of_variable(variable_at_[column - 1]) : column;
-  }
-  int slot_of_variable(int v) const { return slot_of_ != nullptr ? slot_of_[v] : v; }
-  bool slot_upper(int k) const {
-    return (upper_[(k - 1) / kWordBits] >> ((k - 1) % kWordBits)) & 1;
-  }
+  int slot(int column) const { return slot_of_[variable_at_[column - 1]]; }
+  bool slot_upper(int k) const { return bit_of(upper_.data(), k - 1); }
   // Column j's flag into its slot.
-  void copy_flag(int j) {
-    const int k = slot(j);
-    const Word bit = Word{1} << ((k - 1) % kWordBits);
-    const bool upper = (column_upper_[(j - 1) / kWordBits] >> ((j - 1) % kWordBits)) & 1;
-    Word& word = upper_[(k - 1) / kWordBits];
-    word = upper ? word | bit : word & ~bit;
-  }
+  void copy_flag(int j) { put_bit(upper_.data(), slot(j) - 1, bit_of(column_upper_, j - 1)); }
 
-  bool by_variable_ = false;
   const int* variable_at_ = nullptr;    // the driver's N
-  const int* slot_of_ = nullptr;        // by variable: each one's slot (null: its own number)
+  const int* slot_of_ = nullptr;        // slot_of_[v]: variable v's slot, from 1
   const Word* column_upper_ = nullptr;  // the driver's F, by column
   int slots_ = 0;
   std::vector<double> gain_;    // by slot: d at upper, -d at lower (NaN: no column)
   std::vector<Word> upper_;     // bit k-1: the column of slot k sits at its upper bound
-  std::vector<int> column_of_;  // by variable: its column, 0 while basic
+  std::vector<int> column_of_;  // by slot: the column of its variable, 0 while basic or empty
   BlockPricing blocks_;
   int s_ = 0, hs_ = 0,
       entering_ = 0;                // the exchange step: column, pivot element, entering slot

@@ -2,7 +2,7 @@
 // against the moves from the same row spelt out, gain for gain, bit for bit,
 // through many exchange steps, with lanes at their upper bounds and lanes of
 // basic variables among them.
-#include "lp/unimodular/phase_pricing.h"
+#include "lp/unimodular/phase2_pricing.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ void check_moves_agree(int shared, int other, bool shared_first, std::uint64_t s
   const int slots = layout.slot_of.back();
   Phase2Pricing spelt, from_cuts;
   for (Phase2Pricing* p : {&spelt, &from_cuts}) {
-    p->start(cols, slots, true, variable_at.data(), column_upper.data(), layout.slot_of.data());
+    p->start(cols, slots, variable_at.data(), column_upper.data(), layout.slot_of.data());
   }
   // Sixteenths: ties and zeros of both signs.
   for (int j = 1; j <= cols; ++j) {

@@ -148,9 +148,9 @@ class BlockPricing {
   bool one_behind_ = false;             // the plain kernel, in its halves
   int pending_ = kNoBlock;              // block moved whose largest gain is still to be taken
   std::vector<blocks::Key> block_key_;  // key of each block's best column, where known
-  std::vector<char> key_known_;
-  std::vector<double> group_top_;
-  std::vector<char> group_stale_;
+  std::vector<char> key_known_;         // by block: 1 where block_key_ holds
+  std::vector<double> group_top_;       // by group of kGroup blocks: its largest gain
+  std::vector<char> group_stale_;       // by group: 1 where a block moved since group_top_
 };
 
 }  // namespace lp

@@ -93,13 +93,15 @@ class ColumnEnds {
 
   int columns_ = 0;
   int words_ = 0;
+  // By position (words_ * kWordBits of them, those past the last column
+  // ending nowhere):
   std::vector<std::uint8_t> first_;        // first-side row
   std::vector<std::uint8_t> second_byte_;  // second-side row / 8
   std::vector<std::uint8_t> second_bit_;   // 1 << (second-side row % 8)
   // Run r of word w at [r * words_ + w]: the first runs of neighbouring
   // words, nearly all there is to read, lie side by side.
   std::vector<Run> runs_;
-  std::vector<std::uint8_t> run_count_;  // per word
+  std::vector<std::uint8_t> run_count_;  // by word: its runs
 };
 
 // Both sides' membership of a cut in one bit set, the second side's rows
@@ -118,7 +120,7 @@ class Membership {
   // Bit k: the row k after the one at bit `bit` of word `word` is inside.
   Word from(int word, int bit) const {
     // Two shifts for the high part: a shift by 64 would be undefined.
-    return (bits_[word] >> bit) | ((bits_[word + 1] << 1) << (63 - bit));
+    return (bits_[word] >> bit) | ((bits_[word + 1] << 1) << (kWordBits - 1 - bit));
   }
 
  private:

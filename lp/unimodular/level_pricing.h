@@ -116,7 +116,8 @@ class LevelPricing {
   static constexpr int kLevels = kHigh - kLow + 1;
   static constexpr int kClasses = 4;  // -2 at lower, 2 at upper, -1 at lower, 1 at upper
 
-  using Levels = std::array<Word, kLevels>;    // bit k of entry v+2: d of column 64 w + k + 1 is v
+  using Levels =
+      std::array<Word, kLevels>;  // bit k of entry v+2: d of column kWordBits w + k + 1 is v
   using Summary = std::array<Word, kClasses>;  // by class: which words hold columns of it
 
   // The words come in ascending order: the summary bits of words that share
@@ -184,7 +185,7 @@ class LevelPricing {
   int words_ = 0;
   std::vector<Levels> levels_;  // by word
   std::vector<Summary>
-      summary_;  // bit w % 64 of summary_[w / 64][c]: word w has a column of class c
+      summary_;  // bit w % kWordBits of summary_[w / kWordBits][c]: word w has a column of class c
 };
 
 }  // namespace lp

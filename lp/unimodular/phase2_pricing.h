@@ -143,7 +143,7 @@ class Phase2Pricing {
     double* out = outside_.data() - other_first_;
     double* in = inside_.data() - other_first_;
     for (int row = other_first_; row < other_last_; ++row) {
-      const int inside = static_cast<int>(members.inside(row / 64, row % 64) & 1);
+      const int inside = static_cast<int>(members.inside(row / kWordBits, row % kWordBits) & 1);
       const int on_first = row < cuts::kFirstSide ? 1 : 0;
       out[row] = when_out[on_first][inside];
       in[row] = when_in[on_first][inside];
@@ -152,7 +152,8 @@ class Phase2Pricing {
     // is NaN, which any move leaves NaN, and finish_exchange sets it.
     for (int g = 0; g < groups_.count(); ++g) {
       const cuts::RunGroups::Group& group = groups_.group(g);
-      const Word others_inside = members.from(group.other / 64, group.other % 64) & group.span;
+      const Word others_inside =
+          members.from(group.other / kWordBits, group.other % kWordBits) & group.span;
       const int other = group.other - other_first_;
       move_group(g, members, true, group.span & ~others_inside, outside_.data() + other);
       move_group(g, members, false, others_inside, inside_.data() + other);
@@ -180,7 +181,7 @@ class Phase2Pricing {
     for (int k = group.first_row_word; k <= group.last_row_word; ++k) {
       for (Word rows = groups_.shared_rows(g, k) & (members.word(k) ^ flip); rows != 0;
            rows &= rows - 1) {
-        const int w = groups_.word_at(g, k * 64 + std::countr_zero(rows));
+        const int w = groups_.word_at(g, k * kWordBits + std::countr_zero(rows));
         const Word at_upper = moving & upper_[w];
         if (few) {
           move_few(w, moving, at_upper, step);

@@ -143,10 +143,11 @@ class EndWords {
   bool cheaper_to_look_everywhere(const CutRow& row, int words) const {
     return static_cast<long long>(rows_in(row)) * mask_words_ >= words;
   }
+
+ private:
   // The rows of `row`, both sides counted.
   static int rows_in(const CutRow& row);
 
- private:
   Word* mask(int slot) { return masks_.data() + static_cast<std::size_t>(slot) * mask_words_; }
   void add(int slot, int word) { mask(slot)[word / kWordBits] |= Word{1} << (word % kWordBits); }
   void remove(int slot, int word) {

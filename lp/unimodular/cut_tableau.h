@@ -25,15 +25,12 @@ class CutTableau {
   void build_rows(const BasisForest& forest, const RowSides& sides, const std::vector<int>& row_of,
                   int rows);
 
-  // Positions 0..count-1, position p holding a column with the ends
-  // ends_at(p).
-  template <typename EndsAt>
-  void place(int count, EndsAt&& ends_at) {
+  // Positions 0..count-1, each ending nowhere until place_each(put) has
+  // called put(p, ends) for position p holding a column with the ends `ends`.
+  template <typename PlaceEach>
+  void place(int count, PlaceEach&& place_each) {
     ends_.resize(count);
-    for (int p = 0; p < count; ++p) {
-      const SideEnds e = ends_at(p);
-      ends_.assign(p, e.first, e.second);
-    }
+    place_each([&](int p, SideEnds e) { ends_.assign(p, e.first, e.second); });
     ends_.refresh_runs();
     end_words_.reset(ends_);
     plus_.assign(ends_.words(), 0);

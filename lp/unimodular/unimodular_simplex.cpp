@@ -139,9 +139,7 @@ UnimodularSimplex::PhaseOutcome UnimodularSimplex::phase2(std::span<double> c) {
   }
   // The pivot rows are spelt out by variable from here on: the columns
   // change places at every exchange step, the variables never.
-  std::vector<SideEnds> ends(ntot_);
-  for (int v = 1; v <= ntot_; ++v) ends[v - 1] = ends_of(v);
-  const SlotLayout slots = plan_slots(ends);
+  const SlotLayout slots = plan_variable_slots();
   phase2_pricing_.start(cols, slots.slots, nonbasic_.data(), upper_bits_.data(),
                         slots.slot_of.data());
   for (int j = 1; j <= cols; ++j) {
@@ -166,16 +164,21 @@ UnimodularSimplex::PhaseOutcome UnimodularSimplex::phase2(std::span<double> c) {
 }
 
 void UnimodularSimplex::place_columns() {
-  tableau_.place(static_cast<int>(nonbasic_.size()), [&](int p) { return ends_of(nonbasic_[p]); });
+  tableau_.place(static_cast<int>(nonbasic_.size()), [&](auto put) {
+    for (int j = 1; j <= static_cast<int>(nonbasic_.size()); ++j) {
+      put(j - 1, ends_of(nonbasic_[j - 1]));
+    }
+  });
 }
 
 void UnimodularSimplex::place_slots(const std::vector<int>& slot_of, int slots) {
-  // Slot k holds variable v where slot_of[v] == k; the slots left empty
-  // end nowhere.
-  std::vector<int> variable_in(slots, 0);
-  for (int v = 1; v <= ntot_; ++v) variable_in[slot_of[v] - 1] = v;
-  tableau_.place(slots,
-                 [&](int p) { return variable_in[p] != 0 ? ends_of(variable_in[p]) : SideEnds{}; });
+  tableau_.place(slots, [&](auto put) {
+    for (int v = 1; v <= ntot_; ++v) put(slot_of[v] - 1, ends_of(v));
+  });
+}
+
+SlotLayout UnimodularSimplex::plan_variable_slots() const {
+  return plan_slots(ntot_, [&](int v) { return ends_of(v); });
 }
 
 void UnimodularSimplex::write_solution(std::span<double> x) const {

@@ -13,6 +13,7 @@
 #include "lp/unimodular/phase1_pricing.h"
 #include "lp/unimodular/phase2_pricing.h"
 #include "lp/unimodular/row_sides.h"
+#include "lp/unimodular/slot_layout.h"
 #include "lp/unimodular/words.h"
 
 namespace lp {
@@ -104,6 +105,8 @@ class UnimodularSimplex {
   // starting sums), or phase 2's slots by variable.
   void place_columns();
   void place_slots(const std::vector<int>& slot_of, int slots);
+  // Phase 2's slots for the structural variables.
+  SlotLayout plan_variable_slots() const;
 
   int ntot_;                 // structural variables (no slacks: every row is an equation)
   int m_;                    // rows still in the problem

@@ -21,6 +21,11 @@ std::vector<SideEnds> transportation(int shared, int other, bool shared_first) {
   return ends;
 }
 
+// The slots of the variables whose ends are listed, variable v's at v - 1.
+SlotLayout plan_slots(const std::vector<SideEnds>& ends) {
+  return lp::plan_slots(static_cast<int>(ends.size()), [&](int v) { return ends[v - 1]; });
+}
+
 TEST(SlotLayout, EachRunStartsAWordAndWordsSpanningTheSameEndsLieTogether) {
   struct Case {
     int shared, other;

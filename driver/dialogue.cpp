@@ -1,5 +1,7 @@
 #include "driver/dialogue.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -58,11 +60,16 @@ bool declines_overwrite(const std::string& answer) {
   return !answer.empty() && (answer[0] == 'N' || answer[0] == 'n');
 }
 
-std::string ask_result_file(std::istream& in, std::ostream& out, const DialogueEnvironment& env) {
+std::string ask_result_file(std::istream& in, std::ostream& out, const DialogueEnvironment& env,
+                            const std::string& data_file) {
   for (;;) {
     std::string name = ask_file_name(in, out, texts::kAskResultFile);
     if (name.empty()) continue;
     if (!env.exists(name)) return name;
+    if (env.same(name, data_file)) {
+      write_cannot_write_line(out, name, texts::kIsTheDataFile);
+      continue;
+    }
     const std::string answer =
         ask(in, out, texts::kAskOverwrite, kAnswerCapacity, ConsoleValueKind::kWord);
     if (!declines_overwrite(answer)) return name;
@@ -91,7 +98,7 @@ std::string time_fields(const LocalTime& t) {
 FileNames run_dialogue(std::istream& in, std::ostream& out, const DialogueEnvironment& env) {
   FileNames names;
   names.data_file = ask_data_file(in, out, env);
-  names.result_file = ask_result_file(in, out, env);
+  names.result_file = ask_result_file(in, out, env, names.data_file);
   write_empty_plain_line(out);
   return names;
 }
@@ -102,6 +109,22 @@ bool file_exists(const std::string& name) {
   if (name.find('\0') != std::string::npos) return false;
   std::error_code error;
   return std::filesystem::exists(name, error);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return false;
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void write_cannot_write_line(std::ostream& out, const std::string& name, std::string_view reason) {
+  write_plain_line(out, PlainLine()
+                            .text(texts::kResultFileIs)
+                            .text("\"" + name + "\"")
+                            .text(texts::kCannotWrite)
+                            .text(reason));
 }
 
 LocalTime local_time_now() {

@@ -58,11 +58,7 @@ std::string write_result_file(const std::string& name, const std::vector<std::st
 
 void write_result_file_error(std::ostream& screen, const std::string& name,
                              const std::string& reason) {
-  write_plain_line(screen, PlainLine()
-                               .text(texts::kResultFileIs)
-                               .text("\"" + name + "\"")
-                               .text(texts::kCannotWrite)
-                               .text(reason));
+  write_cannot_write_line(screen, name, reason);
   write_plain_line(screen, PlainLine().text(texts::kReportOnScreenOnly));
 }
 

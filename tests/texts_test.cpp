@@ -80,6 +80,7 @@ TEST(Texts, EveryTextIsItsJapaneseWordingInShiftJis) {
       {texts::kResultFileIs, "出力ファイル ", 13},
       {texts::kCannotWrite, " に書き込めません: ", 19},
       {texts::kReportOnScreenOnly, "結果は画面にだけ表示します.", 27},
+      {texts::kIsTheDataFile, "データファイルと同じファイルです.", 33},
       {texts::kNotRegularFile, "通常のファイルではありません.", 29},
       {texts::kReadFailed, "読み込みに失敗しました: ", 24},
       {texts::kOutOfMemory, "メモリが足りないため, プログラムを終了します.", 45},

@@ -176,6 +176,11 @@ inline constexpr std::string_view kResultFileIs = "\x8fo\x97\xcd\x83t\x83@\x83" 
 // 「 に書き込めません: 」 (19 bytes)
 inline constexpr std::string_view kCannotWrite = " \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1: ";
 
+// the reason a result file name is refused when it names the data file;
+// follows kResultFileIs, the quoted name and kCannotWrite
+// 「データファイルと同じファイルです.」 (33 bytes)
+inline constexpr std::string_view kIsTheDataFile = "\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8b\x82\xc6\x93\xaf\x82\xb6\x83t\x83@\x83" "C\x83\x8b\x82\xc5\x82\xb7.";
+
 // the report goes to the screen although the file failed
 // 「結果は画面にだけ表示します.」 (27 bytes)
 inline constexpr std::string_view kReportOnScreenOnly = "\x8c\x8b\x89\xca\x82\xcd\x89\xe6\x96\xca\x82\xc9\x82\xbe\x82\xaf\x95\x5c\x8e\xa6\x82\xb5\x82\xdc\x82\xb7.";

@@ -3,8 +3,10 @@
 #include "driver/dialogue.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -256,6 +258,46 @@ TEST(Dialogue, OverwriteAnswerCountsItsFirstByte) {
     const FileNames names = run_dialogue(in, out, env);
     EXPECT_EQ(names.result_file, std::string(answer) == "/n" ? "old" : "new");
   }
+}
+
+// A result name that stands for the data file is refused as a name that
+// cannot be written, without the overwrite question, and asked again.
+TEST(Dialogue, ResultFileThatIsTheDataFileIsAskedAgain) {
+  const std::set<std::string> data_file_names{"d", "./d", "/herd/d"};
+  const DialogueEnvironment env{[](const std::string& name) { return name != "new"; }, false,
+                                [&](const std::string& a, const std::string& b) {
+                                  return data_file_names.count(a) > 0 &&
+                                         data_file_names.count(b) > 0;
+                                }};
+  std::istringstream in("d\n./d\n'/herd/d'\nold\nn\nnew\n");
+  std::ostringstream out;
+  const FileNames names = run_dialogue(in, out, env);
+  EXPECT_EQ(names.data_file, "d");
+  EXPECT_EQ(names.result_file, "new");
+  const auto refused = [](const std::string& name) {
+    return " " + std::string(texts::kResultFileIs) + "\"" + name + "\"" +
+           std::string(texts::kCannotWrite) + std::string(texts::kIsTheDataFile) + "\n";
+  };
+  EXPECT_EQ(out.str(), kAskData + kAskResult + refused("./d") + kAskResult +
+                           refused("/herd/d") + kAskResult + kOverwrite + kAskResult + kClosing);
+}
+
+TEST(SameFile, SameDeviceAndInodeHoweverNamed) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("same-file-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "sub");
+  std::ofstream(dir / "d.dat") << "x";
+  std::ofstream(dir / "other.dat") << "x";
+  std::filesystem::create_symlink(dir / "d.dat", dir / "link.dat");
+  std::filesystem::create_hard_link(dir / "d.dat", dir / "hard.dat");
+  const std::string d = (dir / "d.dat").string();
+  EXPECT_TRUE(same_file(d, d));
+  EXPECT_TRUE(same_file(d, (dir / "sub" / ".." / "d.dat").string()));
+  EXPECT_TRUE(same_file(d, (dir / "link.dat").string()));
+  EXPECT_TRUE(same_file(d, (dir / "hard.dat").string()));
+  EXPECT_FALSE(same_file(d, (dir / "other.dat").string()));
+  EXPECT_FALSE(same_file(d, (dir / "missing.dat").string()));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FileExists, AnyKindOfEntryButNotTheEmptyName) {

@@ -192,4 +192,39 @@ TEST_F(ScratchFolder, NamesWithFoldersAreTypedWhole) {
             std::string::npos);
 }
 
+// The data file named again as the result file, however written, is refused
+// and asked for again: the herd's table is never overwritten.
+TEST_F(ScratchFolder, ResultFileThatIsTheDataFileIsRefused) {
+  const fs::path example = fs::path(EXAMPLES_DIR) / "report-example";
+  fs::create_directories(dir_ / "herd");
+  fs::copy_file(example.string() + ".dat", dir_ / "herd" / "data.dat");
+  fs::create_symlink(dir_ / "herd" / "data.dat", dir_ / "link.dat");
+  const std::string data = read_bytes(dir_ / "herd" / "data.dat");
+  const std::string absolute = (dir_ / "herd" / "data.dat").string();
+  const RunOutcome r =
+      run("herd/data.dat\n./herd/../herd/data.dat\n" + absolute + "\nlink.dat\nplan.txt\n");
+  EXPECT_EQ(r.exit_status, 0) << r.screen;
+  EXPECT_EQ(read_bytes(dir_ / "herd" / "data.dat"), data);
+  EXPECT_EQ(read_bytes(dir_ / "plan.txt"), read_bytes(example.string() + ".expected.txt"));
+  // The screen up to the closing empty line of the dialogue: each refused
+  // name asked again.
+  const auto plain_line = [](std::string_view text) {
+    std::string line(1, ' ');
+    line.append(text);
+    line += '\n';
+    return line;
+  };
+  std::string expected_start = plain_line(texts::kAskDataFile);
+  for (const std::string& name :
+       {std::string("./herd/../herd/data.dat"), absolute, std::string("link.dat")}) {
+    expected_start += plain_line(texts::kAskResultFile);
+    std::string refusal(texts::kResultFileIs);
+    refusal.append("\"").append(name).append("\"");
+    refusal.append(texts::kCannotWrite).append(texts::kIsTheDataFile);
+    expected_start += plain_line(refusal);
+  }
+  expected_start += plain_line(texts::kAskResultFile) + plain_line("");
+  EXPECT_EQ(r.screen.substr(0, expected_start.size()), expected_start);
+}
+
 }  // namespace

@@ -448,13 +448,14 @@ std::vector<MalformedCase> malformed_cases() {
        .exit_status = 0,
        .replaced = "result.txt",
        .report = report("**********", "**********", {{11, {22, 24}}, {12, {21, 23}}})},
-      // Named as the result file and accepted: the one way the data file changes.
-      {.name = "DataFileReplacedByItsReport",
+      // Named as the result file, however written: refused and asked again, so
+      // the data file stays as it was.
+      {.name = "DataFileNamedAsResultIsAskedAgain",
        .data_file = "crlf-line-ends.dat",
-       .answers = "data.dat\ndata.dat\nY\n",
+       .answers = "data.dat\n./data.dat\nresult.txt\nY\n",
        .screen_tail = completed_run(example_report()),
        .exit_status = 0,
-       .replaced = "data.dat",
+       .replaced = "result.txt",
        .report = example_report()},
 
       // ---- result files that cannot be written: the report stays on the screen

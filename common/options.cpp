@@ -47,6 +47,11 @@ CommandLine parse_command_line(std::span<const std::string> arguments,
       const std::string name = argument.substr(0, equals);
       const OptionSpec* option = find_option(options, name);
       if (option == nullptr) throw UsageError("unknown option " + name);
+      if (option->flag) {
+        if (equals != std::string::npos) throw UsageError(name + " takes no value");
+        line.values[name];  // given; a flag given twice says the same
+        continue;
+      }
       std::string value;
       if (equals != std::string::npos) {
         value = argument.substr(equals + 1);

@@ -21,11 +21,12 @@ namespace common {
 // success, 1 a failure on the data).
 inline constexpr int kUsageExitStatus = 2;
 
-// An option that takes a value.
+// An option that takes a value, or a flag that takes none.
 struct OptionSpec {
   std::string_view name;        // "--out"
   std::string_view value_word;  // what is missing in "--out needs a file name"
   bool repeatable = false;      // every value kept in order; else once at most
+  bool flag = false;            // takes no value: given or not
 };
 
 struct CommandLine {
@@ -39,6 +40,8 @@ struct CommandLine {
   std::optional<std::string> value(std::string_view name) const;
   // Every value of a repeatable option.
   std::vector<std::string> all_values(std::string_view name) const;
+  // Whether a flag (or any option) was given.
+  bool has(std::string_view name) const { return values.find(name) != values.end(); }
 };
 
 // A command line that does not follow the grammar; the message names the
@@ -50,8 +53,8 @@ class UsageError : public std::runtime_error {
 
 // Reads `arguments` (program name excluded) by the grammar above and the
 // declared `options`. Throws UsageError for an unknown option, an option
-// without a value or with an empty one, and a second value of an option that
-// is not repeatable. Operand counts are the program's to check.
+// without a value or with an empty one, a flag given a value, and a second
+// value of an option that is not repeatable. Operand counts are the program's to check.
 CommandLine parse_command_line(std::span<const std::string> arguments,
                                std::span<const OptionSpec> options);
 

@@ -19,10 +19,9 @@ std::string line_of(const Pedigree& pedigree, std::int32_t animal) {
 
 const char* sex_name(Sex sex) { return sex == Sex::kMale ? "male" : "female"; }
 
-// Messages of one kind, in the order found.
+// Errors of one kind, in the order found.
 struct Found {
-  std::vector<std::string> duplicates, self_parents, missing_parents, female_sires, male_dams,
-      both_sire_and_dam, born_after, loops;
+  std::vector<std::string> duplicates, both_sire_and_dam, loops;
 };
 
 // Adds the animals of the rows in file order, one per ID; a repeated ID is
@@ -56,12 +55,15 @@ std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, 
 // as its own parent is repaired; a parent without a row of its own is added
 // as a founder, reported where it is first named.
 std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const PedigreeRow& row,
-                            const std::string& parent, const char* role, Found& found) {
+                            const std::string& parent, const char* role,
+                            std::vector<Warning>& warnings) {
   if (parent.empty()) return kUnknown;
   if (parent == pedigree.ids[animal]) {
-    found.self_parents.push_back(where(pedigree.file_name, row.line) + shown(parent) +
-                                 " is recorded as its own " + role +
-                                 ": that parent is taken as unknown");
+    warnings.push_back({"animals recorded as own parent",
+                        pedigree.file_name,
+                        where(pedigree.file_name, row.line) + shown(parent) +
+                            " is recorded as its own " + role + ": that parent is taken as unknown",
+                        {parent}});
     return kUnknown;
   }
   if (const std::int32_t known = pedigree.find(parent); known != kUnknown) return known;
@@ -73,15 +75,19 @@ std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const Pedig
   pedigree.line.push_back(0);
   pedigree.sire.push_back(kUnknown);
   pedigree.dam.push_back(kUnknown);
-  found.missing_parents.push_back(where(pedigree.file_name, row.line) + role + " " + shown(parent) +
-                                  " of " + shown(pedigree.ids[animal]) +
-                                  " has no row of its own: added as a founder");
+  warnings.push_back({"parents without a row",
+                      pedigree.file_name,
+                      where(pedigree.file_name, row.line) + role + " " + shown(parent) + " of " +
+                          shown(pedigree.ids[animal]) +
+                          " has no row of its own: added as a founder",
+                      {pedigree.ids[animal]}});
   return founder;
 }
 
-// Females used as sires, males used as dams, animals used as both: one
-// message per parent, naming its first offspring of that kind.
-void check_parent_sexes(const Pedigree& pedigree, Found& found) {
+// Females used as sires and males used as dams (warnings), animals used as
+// both (an error: most often a code for an unknown parent the reader does not
+// know): one message per parent, naming its first offspring of that kind.
+void check_parent_sexes(const Pedigree& pedigree, Found& found, std::vector<Warning>& warnings) {
   const std::int32_t n = pedigree.size();
   std::vector<std::int32_t> first_as_sire(n, kUnknown), first_as_dam(n, kUnknown);
   std::vector<std::int32_t> times_as_sire(n, 0), times_as_dam(n, 0);
@@ -93,25 +99,33 @@ void check_parent_sexes(const Pedigree& pedigree, Found& found) {
       if (times_as_dam[d]++ == 0) first_as_dam[d] = a;
     }
   }
+  const auto more = [](std::int32_t times) {
+    return times > 1 ? " and " + std::to_string(times - 1) + " more" : std::string();
+  };
   // "'P' (line 12)<what> is the <role> of 'X' and 3 more", at the line of X.
   const auto used = [&](std::int32_t parent, const std::string& what, const char* role,
                         std::int32_t first, std::int32_t times) {
     return where(pedigree.file_name, pedigree.line[first]) + shown(pedigree.ids[parent]) + " (" +
            line_of(pedigree, parent) + ")" + what + " is the " + role + " of " +
-           shown(pedigree.ids[first]) +
-           (times > 1 ? " and " + std::to_string(times - 1) + " more" : std::string());
+           shown(pedigree.ids[first]) + more(times);
   };
   for (std::int32_t p = 0; p < n; ++p) {
     if (times_as_sire[p] > 0 && times_as_dam[p] > 0) {
-      found.both_sire_and_dam.push_back(used(p, "", "sire", first_as_sire[p], times_as_sire[p]) +
-                                        " and the dam of " + shown(pedigree.ids[first_as_dam[p]]) +
-                                        " (" + line_of(pedigree, first_as_dam[p]) + ")");
+      found.both_sire_and_dam.push_back(
+          used(p, "", "sire", first_as_sire[p], times_as_sire[p]) + " and the dam of " +
+          shown(pedigree.ids[first_as_dam[p]]) + " (" + line_of(pedigree, first_as_dam[p]) + ")" +
+          more(times_as_dam[p]) + ": an animal cannot be both; if " + shown(pedigree.ids[p]) +
+          " stands for an unknown parent, give it with --unknown");
     } else if (times_as_sire[p] > 0 && pedigree.sex[p] == Sex::kFemale) {
-      found.female_sires.push_back(
-          used(p, ", recorded female,", "sire", first_as_sire[p], times_as_sire[p]));
+      warnings.push_back({"females used as sires",
+                          pedigree.file_name,
+                          used(p, ", recorded female,", "sire", first_as_sire[p], times_as_sire[p]),
+                          {pedigree.ids[p]}});
     } else if (times_as_dam[p] > 0 && pedigree.sex[p] == Sex::kMale) {
-      found.male_dams.push_back(
-          used(p, ", recorded male,", "dam", first_as_dam[p], times_as_dam[p]));
+      warnings.push_back({"males used as dams",
+                          pedigree.file_name,
+                          used(p, ", recorded male,", "dam", first_as_dam[p], times_as_dam[p]),
+                          {pedigree.ids[p]}});
     }
   }
 }
@@ -119,7 +133,7 @@ void check_parent_sexes(const Pedigree& pedigree, Found& found) {
 // A parent born after its offspring cannot be: the link or the year is
 // wrong, and only the link can be left out. Such links also close loops that
 // would otherwise stop the run.
-void repair_birth_order(Pedigree& pedigree, Found& found) {
+void repair_birth_order(Pedigree& pedigree, std::vector<Warning>& warnings) {
   for (std::int32_t a = 0; a < pedigree.size(); ++a) {
     if (pedigree.born[a] == kNoYear) continue;
     for (auto [role, parent] :
@@ -128,11 +142,14 @@ void repair_birth_order(Pedigree& pedigree, Found& found) {
       if (p == kUnknown || pedigree.born[p] == kNoYear || pedigree.born[p] <= pedigree.born[a]) {
         continue;
       }
-      found.born_after.push_back(
-          where(pedigree.file_name, pedigree.line[a]) + role + shown(pedigree.ids[p]) + " (" +
-          line_of(pedigree, p) + ", born " + std::to_string(pedigree.born[p]) + ") of " +
-          shown(pedigree.ids[a]) + " (born " + std::to_string(pedigree.born[a]) +
-          ") is born after its offspring: that parent is taken as unknown");
+      warnings.push_back({"parents born after offspring",
+                          pedigree.file_name,
+                          where(pedigree.file_name, pedigree.line[a]) + role +
+                              shown(pedigree.ids[p]) + " (" + line_of(pedigree, p) + ", born " +
+                              std::to_string(pedigree.born[p]) + ") of " + shown(pedigree.ids[a]) +
+                              " (born " + std::to_string(pedigree.born[a]) +
+                              ") is born after its offspring: that parent is taken as unknown",
+                          {pedigree.ids[a]}});
       *parent = kUnknown;
     }
   }
@@ -200,25 +217,22 @@ Pedigree check_pedigree(PedigreeTable table, Diagnostics& diagnostics) {
   pedigree.sire.assign(with_rows, kUnknown);
   pedigree.dam.assign(with_rows, kUnknown);
   for (std::int32_t a = 0; a < with_rows; ++a) {
-    const std::int32_t sire = resolve_parent(pedigree, a, *rows[a], rows[a]->sire, "sire", found);
+    const std::int32_t sire =
+        resolve_parent(pedigree, a, *rows[a], rows[a]->sire, "sire", diagnostics.warnings);
     pedigree.sire[a] = sire;
-    const std::int32_t dam = resolve_parent(pedigree, a, *rows[a], rows[a]->dam, "dam", found);
+    const std::int32_t dam =
+        resolve_parent(pedigree, a, *rows[a], rows[a]->dam, "dam", diagnostics.warnings);
     pedigree.dam[a] = dam;
   }
-  repair_birth_order(pedigree, found);
-  check_parent_sexes(pedigree, found);
+  repair_birth_order(pedigree, diagnostics.warnings);
+  check_parent_sexes(pedigree, found, diagnostics.warnings);
   find_loops(pedigree, found);
 
   const std::string& file = table.file_name;
   append_kind(diagnostics.errors, found.duplicates, file, "duplicate IDs");
-  append_kind(diagnostics.errors, found.loops, file, "loops");
-  append_kind(diagnostics.warnings, found.self_parents, file, "animals recorded as own parent");
-  append_kind(diagnostics.warnings, found.missing_parents, file, "parents without a row");
-  append_kind(diagnostics.warnings, found.female_sires, file, "females used as sires");
-  append_kind(diagnostics.warnings, found.male_dams, file, "males used as dams");
-  append_kind(diagnostics.warnings, found.both_sire_and_dam, file,
+  append_kind(diagnostics.errors, found.both_sire_and_dam, file,
               "animals used as both sire and dam");
-  append_kind(diagnostics.warnings, found.born_after, file, "parents born after offspring");
+  append_kind(diagnostics.errors, found.loops, file, "loops");
   return pedigree;
 }
 
@@ -229,12 +243,15 @@ struct ListedAt {
   std::size_t entry;
 };
 
+// What is wrong with the entries of one list, each kind labelled with it.
+struct ListFindings {
+  std::vector<std::string> not_found, repeated, wrong_sex;
+};
+
 std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const CandidateList& list,
                                           Sex expected,
                                           std::unordered_map<std::string_view, ListedAt>& listed,
-                                          std::vector<std::string>& not_found,
-                                          std::vector<std::string>& repeated,
-                                          std::vector<std::string>& wrong_sex) {
+                                          ListFindings& findings) {
   std::vector<std::int32_t> animals;
   for (std::size_t k = 0; k < list.ids.size(); ++k) {
     const std::string& id = list.ids[k];
@@ -242,22 +259,25 @@ std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const Candid
     const auto [it, inserted] = listed.emplace(id, ListedAt{&list, k});
     if (!inserted) {
       const ListedAt first = it->second;
-      repeated.push_back(at + "candidate " + shown(id) +
-                         (first.list == &list
-                              ? " is listed twice (also at line "
-                              : " is in both lists (also at " + first.list->file_name + " line ") +
-                         std::to_string(first.list->lines[first.entry]) + ")");
+      findings.repeated.push_back(
+          at + "candidate " + shown(id) +
+          (first.list == &list ? " is listed twice (also at line "
+                               : " is in both lists (also at " + first.list->file_name + " line ") +
+          std::to_string(first.list->lines[first.entry]) + ")");
       continue;
     }
     const std::int32_t animal = pedigree.find(id);
     if (animal == Pedigree::kUnknown) {
-      not_found.push_back(at + "candidate " + shown(id) + " is not in " + pedigree.file_name);
+      findings.not_found.push_back(at + "candidate " + shown(id) + " is not in " +
+                                   pedigree.file_name);
       continue;
     }
+    // An unknown sex contradicts nothing.
     if (pedigree.sex[animal] != Sex::kUnknown && pedigree.sex[animal] != expected) {
-      wrong_sex.push_back(at + "candidate " + shown(id) + " is recorded " +
-                          sex_name(pedigree.sex[animal]) + " (" + pedigree.file_name + " " +
-                          line_of(pedigree, animal) + ") but listed as a " + sex_name(expected));
+      findings.wrong_sex.push_back(at + "candidate " + shown(id) + " is recorded " +
+                                   sex_name(pedigree.sex[animal]) + " (" + pedigree.file_name +
+                                   " " + line_of(pedigree, animal) + ") but listed as a " +
+                                   sex_name(expected));
     }
     animals.push_back(animal);
   }
@@ -273,19 +293,37 @@ void check_counts(const CandidateList& males, const CandidateList& females,
 }  // namespace
 
 Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males,
-                            const CandidateList& females, Diagnostics& diagnostics) {
+                            const CandidateList& females, SexCheck sex_check,
+                            Diagnostics& diagnostics) {
   std::unordered_map<std::string_view, ListedAt> listed;
-  std::vector<std::string> not_found, repeated, wrong_sex;
+  ListFindings male_findings, female_findings;
   Candidates candidates;
-  candidates.males =
-      find_candidates(pedigree, males, Sex::kMale, listed, not_found, repeated, wrong_sex);
-  candidates.females =
-      find_candidates(pedigree, females, Sex::kFemale, listed, not_found, repeated, wrong_sex);
-  append_kind(diagnostics.errors, not_found, males.file_name, "candidates not in the pedigree");
-  append_kind(diagnostics.errors, repeated, males.file_name, "candidates listed more than once");
+  candidates.males = find_candidates(pedigree, males, Sex::kMale, listed, male_findings);
+  candidates.females = find_candidates(pedigree, females, Sex::kFemale, listed, female_findings);
+  for (const auto& [list, findings] :
+       {std::pair{&males, &male_findings}, {&females, &female_findings}}) {
+    append_kind(diagnostics.errors, findings->not_found, list->file_name,
+                "candidates not in the pedigree");
+    append_kind(diagnostics.errors, findings->repeated, list->file_name,
+                "candidates listed more than once");
+  }
   check_counts(males, females, diagnostics.errors);
-  append_kind(diagnostics.warnings, wrong_sex, males.file_name,
-              "candidates whose recorded sex contradicts their list");
+  for (const auto& [list, findings] :
+       {std::pair{&males, &male_findings}, {&females, &female_findings}}) {
+    if (sex_check == SexCheck::kError) {
+      std::vector<std::string> errors;
+      for (const std::string& text : findings->wrong_sex) {
+        errors.push_back(text + " (--ignore-sex lets it through)");
+      }
+      append_kind(diagnostics.errors, errors, list->file_name,
+                  "candidates whose recorded sex contradicts their list");
+      continue;
+    }
+    for (const std::string& text : findings->wrong_sex) {
+      diagnostics.warnings.push_back(
+          {"candidates whose recorded sex contradicts their list", list->file_name, text, {}});
+    }
+  }
   return candidates;
 }
 

@@ -2,14 +2,16 @@
 // computed.
 //
 // Errors (the run stops, nothing is written): a duplicate ID, a loop (an
-// animal its own ancestor), a candidate not in the pedigree, a candidate
-// listed twice or in both lists, no candidate in a list.
+// animal its own ancestor), an animal used both as a sire and as a dam (most
+// often a code for an unknown parent), a candidate not in the pedigree, a
+// candidate listed twice or in both lists, a candidate whose recorded sex
+// contradicts its list (unless let through), no candidate in a list.
 // Repairs with a warning: an animal recorded as its own parent (that parent
 // becomes unknown), a parent without a row of its own (added as a founder), a
 // female used as a sire or a male as a dam, a parent born after its
-// offspring (the link is left out), a candidate whose recorded sex
-// contradicts its list. Counts the planner refuses are warned about, not
-// refused (planner_count_warnings).
+// offspring (the link is left out). Every warning carries the animals it is
+// about (see warnings.h for the order they are shown in). Counts the planner
+// refuses are warned about, not refused (planner_count_warnings).
 #pragma once
 
 #include <cstdint>
@@ -35,10 +37,16 @@ struct Candidates {
   std::vector<std::int32_t> males, females;
 };
 
+// What a candidate listed against its recorded sex is: an error, or with
+// --ignore-sex a warning. An unknown sex contradicts nothing.
+enum class SexCheck { kError, kWarning };
+
 // Finds every candidate in the pedigree and checks the lists (an empty list
-// is an error); errors and warnings go to `diagnostics`.
+// is an error); errors and warnings go to `diagnostics`, each kind labelled
+// with the list it belongs to.
 Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males,
-                            const CandidateList& females, Diagnostics& diagnostics);
+                            const CandidateList& females, SexCheck sex_check,
+                            Diagnostics& diagnostics);
 
 // Counts the planner refuses (more than kMaxMales males or kMaxFemales
 // females, females not a multiple of the males) do not stop the run: the

@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "common/options.h"
+#include "common/table_digest.h"
 #include "common/whole_file.h"
 #include "kinship/candidate_list.h"
 #include "kinship/checks.h"
 #include "kinship/kinship.h"
 #include "kinship/pedigree_reader.h"
 #include "kinship/table_writer.h"
+#include "kinship/warnings.h"
 
 namespace kinship {
 namespace {
@@ -35,8 +37,11 @@ constexpr const char* kUsage =
     "  --dam-column NAME\n"
     "  --sex-column NAME\n"
     "  --born-column NAME\n"
-    "  --unknown TOKEN      one more token meaning an unknown parent (repeatable;\n"
-    "                       empty, 0, NA, . and - always do)\n"
+    "  --unknown TOKEN      one more code meaning an unknown parent (repeatable; empty,\n"
+    "                       0, NA, UNK, UNKNOWN, WILD, ?, - and . always do, in any\n"
+    "                       case; MULT does, with a warning)\n"
+    "  --ignore-sex         a candidate listed against its recorded sex is a warning,\n"
+    "                       not an error\n"
     "  --help, --version\n"
     "\n"
     "Counts the planner refuses (over 100 males or 500 females, females not a\n"
@@ -48,15 +53,18 @@ constexpr const char* kUsage =
 struct Options {
   std::string pedigree, males, females, out;
   ReadOptions read;
+  SexCheck sex_check = SexCheck::kError;
   bool help = false, version = false;
 };
 
 using common::UsageError;
 
 constexpr common::OptionSpec kValuedOptions[] = {
-    {"--males", "a value"},      {"--females", "a value"},     {"--out", "a value"},
-    {"--id-column", "a value"},  {"--sire-column", "a value"}, {"--dam-column", "a value"},
-    {"--sex-column", "a value"}, {"--born-column", "a value"}, {"--unknown", "a value", true},
+    {"--males", "a value"},         {"--females", "a value"},
+    {"--out", "a value"},           {"--id-column", "a value"},
+    {"--sire-column", "a value"},   {"--dam-column", "a value"},
+    {"--sex-column", "a value"},    {"--born-column", "a value"},
+    {"--unknown", "a value", true}, {"--ignore-sex", "", false, true},
 };
 
 Options parse_options(const std::vector<std::string>& arguments) {
@@ -84,6 +92,7 @@ Options parse_options(const std::vector<std::string>& arguments) {
     *field = line.value(option).value_or("");
   }
   options.read.unknown_tokens = line.all_values("--unknown");
+  if (line.has("--ignore-sex")) options.sex_check = SexCheck::kWarning;
   return options;
 }
 
@@ -102,7 +111,6 @@ void refuse_overwriting_inputs(const Options& options) {
 // mean "unknown ancestry" rather than "unrelated".
 void warn_shallow_ancestry(const CandidateList& males, const CandidateList& females,
                            const KinshipTable& table, Diagnostics& diagnostics) {
-  std::vector<std::string> shallow;
   std::size_t k = 0;
   for (const CandidateList* list : {&males, &females}) {
     for (std::size_t e = 0; e < list->ids.size(); ++e, ++k) {
@@ -110,19 +118,32 @@ void warn_shallow_ancestry(const CandidateList& males, const CandidateList& fema
       if (generations >= 1.0) continue;
       char figure[32];
       std::snprintf(figure, sizeof figure, "%.4f", generations);
-      shallow.push_back(where(list->file_name, list->lines[e]) + "candidate " +
-                        shown(list->ids[e]) + " has " + figure +
-                        " equivalent complete generations (under 1): its zero kinships mean "
-                        "unknown ancestry, not unrelated");
+      diagnostics.warnings.push_back(
+          {"candidates with under 1 equivalent complete generation",
+           list->file_name,
+           where(list->file_name, list->lines[e]) + "candidate " + shown(list->ids[e]) + " has " +
+               figure +
+               " equivalent complete generations (under 1): its zero kinships mean "
+               "unknown ancestry, not unrelated",
+           {}});
     }
   }
-  append_kind(diagnostics.warnings, shallow, males.file_name,
-              "candidates with under 1 equivalent complete generation");
 }
 
-void show(std::ostream& errors, const Diagnostics& diagnostics) {
-  for (const std::string& text : diagnostics.warnings) errors << "warning: " << text << "\n";
-  for (const std::string& text : diagnostics.errors) errors << "error: " << text << "\n";
+void show(std::ostream& errors, const std::vector<std::string>& warnings,
+          const std::vector<std::string>& error_texts) {
+  for (const std::string& text : warnings) errors << "warning: " << text << "\n";
+  for (const std::string& text : error_texts) errors << "error: " << text << "\n";
+}
+
+// The planner IDs as the numbers they are (planner_ids gives only those).
+std::vector<std::int32_t> id_numbers(const std::vector<std::string>& ids, std::size_t from,
+                                     std::size_t count) {
+  std::vector<std::int32_t> numbers;
+  for (std::size_t k = from; k < from + count; ++k) {
+    numbers.push_back(static_cast<std::int32_t>(std::stol(ids[k])));
+  }
+  return numbers;
 }
 
 int run(const Options& options, std::ostream& out, std::ostream& errors) {
@@ -132,29 +153,37 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
       check_pedigree(read_pedigree_file(options.pedigree, options.read, diagnostics), diagnostics);
   const CandidateList males = read_candidate_file(options.males);
   const CandidateList females = read_candidate_file(options.females);
-  const Candidates candidates = check_candidates(pedigree, males, females, diagnostics);
+  const Candidates candidates =
+      check_candidates(pedigree, males, females, options.sex_check, diagnostics);
   if (!diagnostics.errors.empty()) {
-    show(errors, diagnostics);
+    show(errors, ordered_warnings(diagnostics.warnings, pedigree, candidates), diagnostics.errors);
     return 1;
   }
 
   const KinshipTable table = compute_kinship(pedigree, candidates);
   if (table.rounded) {
     diagnostics.warnings.push_back(
-        options.pedigree + ": the candidates' ancestry is " + std::to_string(table.generations) +
-        " generations deep: some kinship values were rounded to double precision");
+        {"rounded tables",
+         options.pedigree,
+         options.pedigree + ": the candidates' ancestry is " + std::to_string(table.generations) +
+             " generations deep: some kinship values were rounded to double precision",
+         {}});
   }
   warn_shallow_ancestry(males, females, table, diagnostics);
+  std::vector<std::string> warnings = ordered_warnings(diagnostics.warnings, pedigree, candidates);
   // Last, beside the files they are about.
   for (std::string& text : planner_count_warnings(males, females)) {
-    diagnostics.warnings.push_back(std::move(text));
+    warnings.push_back(std::move(text));
   }
   std::vector<std::string> ids = males.ids;
   ids.insert(ids.end(), females.ids.begin(), females.ids.end());
   ids = planner_ids(ids);
-  show(errors, diagnostics);
+  show(errors, warnings, {});
+  const std::string digest =
+      common::table_digest(id_numbers(ids, 0, males.ids.size()),
+                           id_numbers(ids, males.ids.size(), females.ids.size()), table.kinship);
   write_table_files(options.out, table_text(table, ids),
-                    id_map_text(pedigree, candidates, table, ids));
+                    id_map_text(pedigree, candidates, table, ids, digest));
   out << "kinship-table: wrote " << options.out << " (" << table.males << " males x "
       << table.females << " females, from " << table.animals_used << " animals over "
       << table.generations << " generations) and " << options.out << ".ids.csv\n";

@@ -53,10 +53,21 @@ struct Pedigree {
   std::int32_t find(std::string_view id) const { return index.find(id, ids); }
 };
 
+// A warning about the data, with the animals it is about, so that those
+// touching the candidates or their ancestors can be shown first and in full
+// and the rest counted by kind.
+struct Warning {
+  std::string kind;       // the warnings of this kind in the plural: "parents without a row"
+  std::string file_name;  // the file a count of this kind names
+  std::string text;       // the whole message, "file:line: ..."
+  std::vector<std::string> animals;  // pedigree IDs; none: about the candidates as a whole
+};
+
 // Errors stop the run before anything is written; warnings are shown and the
 // run goes on. Each message names the file, the line and the IDs concerned.
 struct Diagnostics {
-  std::vector<std::string> errors, warnings;
+  std::vector<std::string> errors;
+  std::vector<Warning> warnings;
 };
 
 // A value from an input as a message shows it: in single quotes, at most 40

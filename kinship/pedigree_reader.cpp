@@ -21,7 +21,7 @@ constexpr int kAbsent = -1;
 
 struct ColumnRole {
   const char* role;
-  std::vector<std::string_view> names;  // lower-case header names
+  std::vector<std::string_view> names;  // header names as common::column_key gives them
   const char* option;
   bool needed;
 };
@@ -33,7 +33,7 @@ const std::array<ColumnRole, kColumnCount>& column_roles() {
       {"dam", {"dam", "mother"}, "--dam-column", true},
       {"sex", {"sex", "gender"}, "--sex-column", false},
       {"born",
-       {"born", "birth", "birth_year", "birthyear", "yob", "birthdate", "date_of_birth"},
+       {"born", "birth", "birthdate", "dateofbirth", "dob", "yob", "birthyear", "year"},
        "--born-column",
        false},
   }};
@@ -60,10 +60,10 @@ std::array<int, kColumnCount> find_columns(const std::vector<std::string>& heade
     const ColumnRole& role = column_roles()[c];
     found[c] = kAbsent;
     for (int k = 0; k < static_cast<int>(header.size()); ++k) {
-      const std::string name = lower(header[k]);
+      const std::string name = common::column_key(header[k]);
       const bool matches = chosen[c]->empty() ? std::find(role.names.begin(), role.names.end(),
                                                           name) != role.names.end()
-                                              : equal_ignoring_case(name, *chosen[c]);
+                                              : equal_ignoring_case(header[k], *chosen[c]);
       if (!matches) continue;
       if (found[c] != kAbsent) {
         throw InputError(where(file_name, 1) + "two " + role.role + " columns, " +
@@ -105,24 +105,48 @@ Sex parse_sex(std::string_view text) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A year, or a date that starts with its 4-digit year; kNoYear otherwise.
-int parse_year(std::string_view text) {
-  if (text.size() < 4 || !std::all_of(text.begin(), text.begin() + 4, is_digit)) return kNoYear;
-  return (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+int year_at(std::string_view text, std::size_t pos) {
+  return (text[pos] - '0') * 1000 + (text[pos + 1] - '0') * 100 + (text[pos + 2] - '0') * 10 +
+         (text[pos + 3] - '0');
 }
 
+// The year of a birth field: its first four digits when they stand alone
+// (2005, 2005-07-14) or begin eight (20050714), else the first run of exactly
+// four digits (14/07/2005, 14.07.2005, 12 Mar 2000); kNoYear when there is
+// none (38547, a spreadsheet's day number, has none).
+int parse_year(std::string_view text) {
+  const auto digits_from = [&](std::size_t start) {
+    std::size_t end = start;
+    while (end < text.size() && is_digit(text[end])) ++end;
+    return end - start;
+  };
+  if (digits_from(0) == 8 && text.size() == 8) return year_at(text, 0);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t run = digits_from(start);
+    if (run == 4) return year_at(text, start);
+    start += run == 0 ? 1 : run;
+  }
+  return kNoYear;
+}
+
+// The codes studbooks write for an unknown parent, compared in any case;
+// the options add more.
 class UnknownTokens {
  public:
-  explicit UnknownTokens(const std::vector<std::string>& extra) : tokens_{"", "0", "NA", ".", "-"} {
-    tokens_.insert(tokens_.end(), extra.begin(), extra.end());
+  explicit UnknownTokens(const std::vector<std::string>& extra)
+      : tokens_{"", "0", "na", "unk", "unknown", "wild", "?", "-", "."} {
+    for (const std::string& token : extra) tokens_.push_back(lower(token));
   }
   bool contains(std::string_view value) const {
-    return std::find(tokens_.begin(), tokens_.end(), value) != tokens_.end();
+    return std::find(tokens_.begin(), tokens_.end(), lower(value)) != tokens_.end();
   }
 
  private:
   std::vector<std::string> tokens_;
 };
+
+// MULT: one of several possible parents, none known.
+bool is_several_parents(std::string_view value) { return lower(value) == "mult"; }
 
 }  // namespace
 
@@ -138,32 +162,45 @@ PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name
     table.has_sex = column[static_cast<int>(Column::kSex)] != kAbsent;
     table.has_born = column[static_cast<int>(Column::kBorn)] != kAbsent;
     std::vector<std::string> fields;
-    std::vector<std::string> odd_years;
     while (reader.next_row(fields)) {
       const long long number = reader.line();
       PedigreeRow row;
       row.line = number;
       row.id = std::move(fields[column[static_cast<int>(Column::kId)]]);
-      if (unknown.contains(row.id)) {
+      if (unknown.contains(row.id) || is_several_parents(row.id)) {
         throw InputError(where(file_name, number) + "the ID " + shown(row.id) +
                          " is a token for an unknown animal");
       }
       for (auto [role, parent] : {std::pair{Column::kSire, &row.sire}, {Column::kDam, &row.dam}}) {
         std::string& value = fields[column[static_cast<int>(role)]];
-        if (!unknown.contains(value)) *parent = std::move(value);
+        if (unknown.contains(value)) continue;
+        if (is_several_parents(value)) {
+          const char* name = role == Column::kSire ? "sire" : "dam";
+          diagnostics.warnings.push_back(
+              {"parents recorded as MULT",
+               file_name,
+               where(file_name, number) + name + " " + shown(value) + " of " + shown(row.id) +
+                   " stands for several possible " + name + "s: taken as unknown",
+               {row.id}});
+          continue;
+        }
+        *parent = std::move(value);
       }
       if (table.has_sex) row.sex = parse_sex(fields[column[static_cast<int>(Column::kSex)]]);
       if (table.has_born) {
         const std::string& born = fields[column[static_cast<int>(Column::kBorn)]];
         row.born = parse_year(born);
         if (row.born == kNoYear && !unknown.contains(born)) {
-          odd_years.push_back(where(file_name, number) + "birth " + shown(born) + " of " +
-                              shown(row.id) + " does not start with a year: taken as unknown");
+          diagnostics.warnings.push_back({"birth fields without a four-digit year",
+                                          file_name,
+                                          where(file_name, number) + "birth " + shown(born) +
+                                              " of " + shown(row.id) +
+                                              " holds no four-digit year: taken as unknown",
+                                          {row.id}});
         }
       }
       table.rows.push_back(std::move(row));
     }
-    append_kind(diagnostics.warnings, odd_years, file_name, "birth fields without a year");
     return table;
   } catch (const common::CsvError& error) {
     throw InputError(common::describe(error));

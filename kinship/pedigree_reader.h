@@ -1,19 +1,19 @@
-// Reads a pedigree: a text table with a header row and one animal per row.
-//
-// The separator is found on the header line: a tab if it holds one, else a
-// semicolon, else a comma, else runs of blanks. Fields may be quoted ("" is a
-// quote inside a quoted field); blanks around unquoted fields are dropped. A
-// UTF-8 byte order mark and CRLF line ends are accepted; blank lines are
-// skipped. Columns are found by their header name, case-insensitive, unless
-// named in the options:
+// Reads a pedigree: a text table with a header row and one animal per row,
+// read as every table of the companions is (common/csv_reader.h: tab,
+// semicolon, comma or blank separated, quotes, a byte order mark, CRLF,
+// UTF-8 only). Columns are found by their header name in any case, blanks,
+// underscores, hyphens and dots left out, unless named in the options:
 //   id    id, animal, indiv, individual, ident
 //   sire  sire, father
 //   dam   dam, mother
 //   sex   sex, gender (optional): M, m, male, 1 are males; F, f, female, 2 females
-//   born  born, birth, birth_year, birthyear, yob, birthdate, date_of_birth
-//         (optional): a year, or a date that starts with its 4-digit year
-// An empty parent field, 0, NA, . and - mean an unknown parent, as do the
-// extra tokens of the options.
+//   born  born, birth, birth date, date of birth, dob, yob, birth year, year
+//         (optional): the field's four-digit year (2005, 2005-07-14,
+//         14/07/2005, 14.07.2005, 12 Mar 2000); a field without one is
+//         unknown, counted in one warning
+// An unknown parent is written empty, 0, NA, UNK, UNKNOWN, WILD, ?, - or .
+// (in any case), or as one of the extra tokens of the options; MULT (one of
+// several possible parents) is unknown too, with a warning of its own.
 #pragma once
 
 #include <istream>
@@ -33,8 +33,9 @@ struct ReadOptions {
 // Reads the whole table from `bytes`; `file_name` names it in messages.
 // Throws InputError for a table that cannot be read (no header, a needed
 // column missing or named twice, a row with the wrong number of fields, an
-// unclosed quote, an empty ID); collects warnings about values it could not
-// use (a birth field that is not a year) into `diagnostics`.
+// unclosed quote, an ID that is an unknown-parent token, a file that is not
+// UTF-8); collects warnings about values it could not use (birth fields
+// without a year, MULT parents) into `diagnostics`.
 PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name,
                             const ReadOptions& options, Diagnostics& diagnostics);
 

@@ -106,8 +106,10 @@ LargeText table_text(const KinshipTable& table, const std::vector<std::string>& 
 }
 
 std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
-                        const KinshipTable& table, const std::vector<std::string>& ids) {
-  std::string out = "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n";
+                        const KinshipTable& table, const std::vector<std::string>& ids,
+                        const std::string& digest) {
+  std::string out =
+      "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations,table_digest\n";
   std::size_t k = 0;
   for (const auto& [list, role] :
        {std::pair{&candidates.males, "male"}, {&candidates.females, "female"}}) {
@@ -116,7 +118,7 @@ std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
              sex_word(pedigree.sex[a]) + "," +
              (pedigree.born[a] == kNoYear ? "" : std::to_string(pedigree.born[a])) + "," +
              common::shortest_decimal(table.inbreeding[k]) + "," +
-             four_decimals(table.equivalent_generations[k]) + "\n";
+             four_decimals(table.equivalent_generations[k]) + "," + digest + "\n";
       ++k;
     }
   }

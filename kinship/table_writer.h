@@ -35,8 +35,12 @@ std::vector<std::string> planner_ids(const std::vector<std::string>& candidate_i
 // processors); the text is the same whatever the number.
 LargeText table_text(const KinshipTable& table, const std::vector<std::string>& ids,
                      int threads = 0);
+// The map's last column, table_digest, holds `digest` (common/table_digest.h)
+// on every row: it names the table the map belongs to, so that a map beside
+// another table can be refused.
 std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
-                        const KinshipTable& table, const std::vector<std::string>& ids);
+                        const KinshipTable& table, const std::vector<std::string>& ids,
+                        const std::string& digest);
 
 // Writes both files whole or not at all (common/whole_file.h): when either
 // cannot be written, neither is. Throws OutputError, naming the file and the

@@ -48,18 +48,27 @@ std::int32_t parse_planner_id(const std::string& text, long long line_no, const 
 
 }  // namespace
 
-IdMap read_id_map(std::string_view bytes, const std::string& file_name) {
+IdMap read_id_map(std::string_view bytes, const std::string& file_name,
+                  std::string_view table_digest) {
   const MapReader reader(file_name);
   if (bytes.empty()) reader.fail(0, "the file is empty");
   try {
     common::CsvReader csv(bytes, file_name);
     const std::size_t planner_column = column_of(csv, "planner_id", reader);
     const std::size_t pedigree_column = column_of(csv, "pedigree_id", reader);
+    const std::optional<std::size_t> digest_column = csv.find_column({"table_digest"});
     IdMap map;
     std::unordered_map<std::int32_t, long long> line_of;
     std::vector<std::string> fields;
     while (csv.next_row(fields)) {
       const long long line_no = csv.line();
+      if (digest_column && !fields[*digest_column].empty() &&
+          fields[*digest_column] != table_digest) {
+        reader.fail(line_no, "the map belongs to another table: its table_digest is " +
+                                 shown(fields[*digest_column]) + ", the data file's " +
+                                 std::string(table_digest) +
+                                 " (use the map kinship-table wrote beside the data file)");
+      }
       // Animals of the pedigree that are not in the data file have no planner ID.
       if (fields[planner_column].empty()) continue;
       const std::int32_t id = parse_planner_id(fields[planner_column], line_no, reader);
@@ -81,7 +90,7 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name) {
   }
 }
 
-IdMap read_id_map_file(const std::string& path) {
+IdMap read_id_map_file(const std::string& path, std::string_view table_digest) {
   const MapReader reader(path);
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
@@ -94,7 +103,7 @@ IdMap read_id_map_file(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   if (in.bad()) reader.fail(0, "cannot be read");
-  return read_id_map(bytes.str(), path);
+  return read_id_map(bytes.str(), path, table_digest);
 }
 
 std::string describe(const IdMapError& error) {

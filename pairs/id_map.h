@@ -2,7 +2,9 @@
 // every table of the companions is (common/csv_reader.h: UTF-8, a header row,
 // comma, semicolon or tab separated, quotes, CRLF) whose columns planner_id
 // and pedigree_id, found by their header names, give each planner ID its
-// studbook ID. Other columns are ignored.
+// studbook ID. A column table_digest, where there is one, names the table
+// the map was written with (common/table_digest.h). Other columns are
+// ignored.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +23,13 @@ struct IdMapError {
 };
 
 // Throws IdMapError. Rows without a planner ID are skipped; a planner ID
-// given twice must name the same studbook ID both times.
-IdMap read_id_map_file(const std::string& path);
-IdMap read_id_map(std::string_view bytes, const std::string& file_name);
+// given twice must name the same studbook ID both times; a row whose
+// table_digest is not `table_digest`, the digest of the data file the map is
+// used with, belongs to another table. A map without that column (or with
+// the field empty) is taken as it is.
+IdMap read_id_map_file(const std::string& path, std::string_view table_digest);
+IdMap read_id_map(std::string_view bytes, const std::string& file_name,
+                  std::string_view table_digest);
 
 std::string describe(const IdMapError& error);
 

@@ -43,6 +43,23 @@ std::unordered_map<std::int32_t, int> female_index(const Checker& checker) {
   return index;
 }
 
+// Refuses a data file in which two males share an ID: a plan by IDs could not
+// tell them apart, and each would be named as the other's backup.
+void check_male_ids_unique(const Checker& checker) {
+  const KinshipData& data = checker.data();
+  std::unordered_map<std::int32_t, int> index;
+  for (int i = 0; i < data.males; ++i) {
+    const auto [at, added] = index.emplace(data.male_ids[static_cast<std::size_t>(i)], i);
+    if (!added) {
+      throw ResultFileError{checker.data_name(), 0,
+                            "males " + std::to_string(at->second + 1) + " and " +
+                                std::to_string(i + 1) + " share the ID " +
+                                id_text(data.male_ids[static_cast<std::size_t>(i)]) +
+                                ", so a plan by IDs cannot tell them apart"};
+    }
+  }
+}
+
 // The report's male blocks stand for the file's males in file order; says
 // what is wrong when block `block` is not male `block`.
 void check_male(const ReportedAnimal& male, std::size_t block, const Checker& checker) {
@@ -73,6 +90,7 @@ void check_male(const ReportedAnimal& male, std::size_t block, const Checker& ch
 CheckedPlan check_plan(const ReportedPlan& report, const KinshipData& data,
                        const std::string& result_name, const std::string& data_name) {
   const Checker checker(data, result_name, data_name);
+  check_male_ids_unique(checker);
   const std::unordered_map<std::int32_t, int> females = female_index(checker);
   const std::size_t quota = static_cast<std::size_t>(data.females / data.males);
 

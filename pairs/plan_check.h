@@ -22,9 +22,9 @@ struct CheckedPlan {
 };
 
 // Throws ResultFileError (naming the result file and the line that does not
-// fit, or line 0 for an animal the report leaves out). Female IDs must be
-// unique in the data file: a plan by IDs could not tell two alike apart (the
-// error then names the data file). Males are matched by their place: the
+// fit, or line 0 for an animal the report leaves out). Male and female IDs
+// must be unique in the data file: a plan by IDs could not tell two alike
+// apart (the error then names the data file). Males are matched by their place: the
 // report lists them in file order.
 CheckedPlan check_plan(const ReportedPlan& report, const datafile::KinshipData& data,
                        const std::string& result_name, const std::string& data_name);

@@ -11,6 +11,7 @@
 #include "common/options.h"
 #include "common/shortest_decimal.h"
 #include "common/shown_bytes.h"
+#include "common/table_digest.h"
 #include "common/whole_file.h"
 #include "datafile/data_file.h"
 #include "driver/planner_data.h"
@@ -141,6 +142,16 @@ KinshipData read_data(const std::string& path) {
   throw Failure{describe(std::get<planner::CountsRefusal>(read), path)};
 }
 
+// The digest kinship-table records in the ID map of this table.
+std::string table_digest(const KinshipData& data) {
+  std::vector<double> kinship;
+  kinship.reserve(static_cast<std::size_t>(data.males) * static_cast<std::size_t>(data.females));
+  for (int i = 1; i <= data.males; ++i) {
+    for (int j = 1; j <= data.females; ++j) kinship.push_back(data.k(i, j));
+  }
+  return common::table_digest(data.male_ids, data.female_ids, kinship);
+}
+
 // Every ID of the data file must have its studbook ID.
 void check_id_map(const IdMap& map, const KinshipData& data, const std::string& map_name,
                   const std::string& data_name) {
@@ -184,17 +195,50 @@ std::vector<PairRow> pair_rows(const KinshipData& data, const CheckedPlan& check
   return rows;
 }
 
-// The plan's mean as the planner's report computes and shows it: a running
-// sum male by male, females in file order.
-std::string reported_mean(const KinshipData& data, const std::vector<int>& male_of_female) {
+// A mean as the report's field shows it, without its leading blanks.
+std::string shown_field(double mean) {
+  const std::string field = planner::format_fixed(mean);
+  return field.substr(field.find_first_not_of(' '));
+}
+
+// The plan's mean as the planner's report computes it: a running sum male by
+// male, females in file order.
+double reported_mean(const KinshipData& data, const std::vector<int>& male_of_female) {
   double sum = 0.0;
   for (int i = 0; i < data.males; ++i) {
     for (int j = 0; j < data.females; ++j) {
       if (male_of_female[static_cast<std::size_t>(j)] == i) sum += data.k(i + 1, j + 1);
     }
   }
-  const std::string field = planner::format_fixed(sum / data.females);
-  return field.substr(field.find_first_not_of(' '));
+  return sum / data.females;
+}
+
+// Tables written from different candidate lists number their animals alike,
+// so a report of another table may fit this one by its IDs: its means, at
+// the report's precision, tell. The mean under random mating depends on the
+// table alone.
+void check_report_is_of_the_table(const ReportedPlan& report, const KinshipData& data,
+                                  const Options& options) {
+  const std::string random_mean = shown_field(planner::random_mating_mean(data));
+  if (report.random_mean_field != random_mean) {
+    throw Failure{options.result_file + " line 2 gives the mean under random mating as " +
+                  report.random_mean_field + ", but " + options.data_file + " has " + random_mean +
+                  ": the report was made from another data file"};
+  }
+}
+
+// The plan's mean as the report shows it must be the mean of the plan it
+// lists; a plan changed by hand keeps its mean only when line 1 is changed
+// too.
+void check_reported_mean(const ReportedPlan& report, const KinshipData& data,
+                         const CheckedPlan& plan, const Options& options) {
+  const std::string mean = shown_field(reported_mean(data, plan.male_of_female));
+  if (report.mean_field != mean) {
+    throw Failure{options.result_file + " line 1 gives the plan's mean as " + report.mean_field +
+                  ", but its plan on " + options.data_file + " has " + mean +
+                  ": the report was made from another data file, or its plan was changed "
+                  "without line 1"};
+  }
 }
 
 // Backups that move no other female: the male can be used as given.
@@ -207,16 +251,10 @@ int single_moves(const plan::PlanAnalysis& analysis) {
 }
 
 void write_summary(std::ostream& err, const KinshipData& data, const ReportedPlan& report,
-                   const CheckedPlan& checked, const plan::PlanAnalysis& analysis,
-                   const std::vector<PairRow>& rows, const Options& options) {
-  const std::string mean_shown = reported_mean(data, checked.male_of_female);
+                   const plan::PlanAnalysis& analysis, const std::vector<PairRow>& rows,
+                   const Options& options) {
   err << "mean kinship of the plan: " << shortest_decimal(analysis.plan_mean)
       << " (the report shows " << report.mean_field << ")\n";
-  if (report.mean_field != mean_shown) {
-    err << "warning: " << options.result_file << " line 1 gives the mean as " << report.mean_field
-        << ", but its plan on " << options.data_file << " has " << mean_shown
-        << ": was the report made from another data file?\n";
-  }
   std::size_t largest = 0;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     if (rows[largest].kinship < rows[r].kinship) largest = r;
@@ -263,9 +301,11 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
   const KinshipData data = read_data(options.data_file);
   const ReportedPlan report = read_result_file(options.result_file);
   const CheckedPlan checked = check_plan(report, data, options.result_file, options.data_file);
+  check_report_is_of_the_table(report, data, options);
+  check_reported_mean(report, data, checked, options);
   std::optional<IdMap> map;
   if (options.id_map_file) {
-    map = read_id_map_file(*options.id_map_file);
+    map = read_id_map_file(*options.id_map_file, table_digest(data));
     check_id_map(*map, data, *options.id_map_file, options.data_file);
   }
   const plan::PlanAnalysis analysis = analyse_plan(data, checked.male_of_female);
@@ -282,7 +322,7 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
     out.flush();
     if (!out) throw Failure{"standard output cannot be written"};
   }
-  write_summary(err, data, report, checked, analysis, rows, options);
+  write_summary(err, data, report, analysis, rows, options);
   return 0;
 }
 

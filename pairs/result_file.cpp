@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <tuple>
 
 #include "common/shown_bytes.h"
 #include "texts/texts.h"
@@ -107,9 +108,10 @@ const ReportLabels& labels_of(std::string_view first_line) {
   return starts_with(first_line, kUtf8Labels.min_mean) ? kUtf8Labels : kShiftJisLabels;
 }
 
-// Lines 1 to 4: the three figures and the blank line.
-std::string read_figures(const std::vector<std::string_view>& lines, const ReportLabels& labels,
-                         const Reader& reader) {
+// Lines 1 to 4: the three figures and the blank line; returns the fields of
+// the two means.
+std::pair<std::string, std::string> read_figures(const std::vector<std::string_view>& lines,
+                                                 const ReportLabels& labels, const Reader& reader) {
   struct Expected {
     std::string_view label;
     const char* what;
@@ -130,7 +132,8 @@ std::string read_figures(const std::vector<std::string_view>& lines, const Repor
   if (!is_blank(lines[3])) {
     reader.fail(4, shown(lines[3]) + " is not the blank line that follows the figures");
   }
-  return std::string(trimmed(lines[0].substr(labels.min_mean.size())));
+  return {std::string(trimmed(lines[0].substr(labels.min_mean.size()))),
+          std::string(trimmed(lines[1].substr(labels.random_mean.size())))};
 }
 
 }  // namespace
@@ -151,7 +154,7 @@ ReportedPlan read_result_stream(std::istream& in, const std::string& file_name) 
   const ReportLabels& labels = labels_of(lines.front());
 
   ReportedPlan plan;
-  plan.mean_field = read_figures(lines, labels, reader);
+  std::tie(plan.mean_field, plan.random_mean_field) = read_figures(lines, labels, reader);
   // Blank lines at the end come from editors, not from the planner.
   while (lines.size() > 4 && is_blank(lines.back())) lines.pop_back();
 

@@ -29,6 +29,7 @@ struct ReportedMale {
 
 struct ReportedPlan {
   std::string mean_field;           // the mean as line 1 shows it, blanks removed
+  std::string random_mean_field;    // the mean under random mating as line 2 shows it
   std::vector<ReportedMale> males;  // in the report's order
 };
 

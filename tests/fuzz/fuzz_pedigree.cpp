@@ -24,10 +24,11 @@ long long line_count(std::string_view bytes) {
 }
 
 void check_messages(const kinship::Diagnostics& diagnostics) {
-  for (const auto* list : {&diagnostics.errors, &diagnostics.warnings}) {
-    for (const std::string& message : *list) {
-      check(message.rfind("fuzz.csv", 0) == 0, "a message that does not name the file");
-    }
+  for (const std::string& message : diagnostics.errors) {
+    check(message.rfind("fuzz.csv", 0) == 0, "a message that does not name the file");
+  }
+  for (const kinship::Warning& warning : diagnostics.warnings) {
+    check(warning.text.rfind("fuzz.csv", 0) == 0, "a warning that does not name the file");
   }
 }
 

@@ -29,6 +29,12 @@ Checked check(const std::string& bytes) {
   return checked;
 }
 
+std::vector<std::string> texts(const std::vector<Warning>& warnings) {
+  std::vector<std::string> out;
+  for (const Warning& warning : warnings) out.push_back(warning.text);
+  return out;
+}
+
 std::string parents(const Pedigree& pedigree, const std::string& id) {
   const std::int32_t a = pedigree.find(id);
   const auto name = [&](std::int32_t p) { return p == Pedigree::kUnknown ? "?" : pedigree.ids[p]; };
@@ -38,7 +44,7 @@ std::string parents(const Pedigree& pedigree, const std::string& id) {
 TEST(CheckPedigree, ACleanPedigreeHasNoMessages) {
   const Checked c = check("id,sire,dam,sex,born\ns,,,M,2000\nd,,,F,2000\nx,s,d,F,2003\n");
   EXPECT_THAT(c.diagnostics.errors, IsEmpty());
-  EXPECT_THAT(c.diagnostics.warnings, IsEmpty());
+  EXPECT_THAT(texts(c.diagnostics.warnings), IsEmpty());
   EXPECT_EQ(parents(c.pedigree, "x"), "s,d");
   EXPECT_EQ(c.pedigree.line[c.pedigree.find("x")], 4);
 }
@@ -46,7 +52,7 @@ TEST(CheckPedigree, ACleanPedigreeHasNoMessages) {
 TEST(CheckPedigree, OwnParentIsTakenAsUnknown) {
   const Checked c = check("id,sire,dam\ns,,\nx,x,s\n");
   EXPECT_EQ(parents(c.pedigree, "x"), "?,s");
-  EXPECT_THAT(c.diagnostics.warnings,
+  EXPECT_THAT(texts(c.diagnostics.warnings),
               ElementsAre("ped.csv:3: 'x' is recorded as its own sire: that parent is taken as "
                           "unknown"));
 }
@@ -56,7 +62,7 @@ TEST(CheckPedigree, ParentWithoutARowIsAddedAsAFounderOnce) {
   EXPECT_EQ(parents(c.pedigree, "x"), "s,d");
   EXPECT_EQ(parents(c.pedigree, "s"), "?,?");
   EXPECT_EQ(c.pedigree.line[c.pedigree.find("s")], 0);
-  EXPECT_THAT(c.diagnostics.warnings,
+  EXPECT_THAT(texts(c.diagnostics.warnings),
               ElementsAre("ped.csv:2: sire 's' of 'x' has no row of its own: added as a founder",
                           "ped.csv:2: dam 'd' of 'x' has no row of its own: added as a founder"));
 }
@@ -65,19 +71,32 @@ TEST(CheckPedigree, ParentsUsedAgainstTheirRecordedSex) {
   const Checked c = check(
       "id,sire,dam,sex\nf,,,F\nm,,,M\nb,,,\n"
       "x,f,m,\ny,f,,\nz,b,,\nw,,b,\n");
-  EXPECT_THAT(c.diagnostics.errors, IsEmpty());
-  EXPECT_THAT(
-      c.diagnostics.warnings,
-      ElementsAre("ped.csv:5: 'f' (line 2), recorded female, is the sire of 'x' and 1 more",
-                  "ped.csv:5: 'm' (line 3), recorded male, is the dam of 'x'",
-                  "ped.csv:7: 'b' (line 4) is the sire of 'z' and the dam of 'w' (line 8)"));
+  EXPECT_THAT(texts(c.diagnostics.warnings),
+              ElementsAre("ped.csv:5: 'f' (line 2), recorded female, is the sire of 'x' and 1 more",
+                          "ped.csv:5: 'm' (line 3), recorded male, is the dam of 'x'"));
+  EXPECT_EQ(c.diagnostics.warnings[0].animals, std::vector<std::string>{"f"});
+  // Both a sire and a dam: an error, with the likely cure.
+  EXPECT_THAT(c.diagnostics.errors,
+              ElementsAre("ped.csv:7: 'b' (line 4) is the sire of 'z' and the dam of 'w' (line "
+                          "8): an animal cannot be both; if 'b' stands for an unknown parent, "
+                          "give it with --unknown"));
+}
+
+// A code for unknown parents the reader does not know becomes one animal
+// that is the sire and the dam of many: the error counts both.
+TEST(CheckPedigree, UnknownCodeUsedAsSireAndDamIsAnErrorWithItsCounts) {
+  const Checked c = check("id,sire,dam\na,NONE,NONE\nb,NONE,NONE\nc,a,NONE\n");
+  EXPECT_THAT(c.diagnostics.errors,
+              ElementsAre("ped.csv:2: 'NONE' (no row) is the sire of 'a' and 1 more and the dam "
+                          "of 'a' (line 2) and 2 more: an animal cannot be both; if 'NONE' stands "
+                          "for an unknown parent, give it with --unknown"));
 }
 
 TEST(CheckPedigree, ParentBornAfterItsOffspringIsLeftOut) {
   const Checked c = check("id,sire,dam,born\ns,,,2005\nd,,,1990\nx,s,d,2000\ny,s,d,2005\n");
   EXPECT_EQ(parents(c.pedigree, "x"), "?,d");
   EXPECT_EQ(parents(c.pedigree, "y"), "s,d");  // the same year is allowed
-  EXPECT_THAT(c.diagnostics.warnings,
+  EXPECT_THAT(texts(c.diagnostics.warnings),
               ElementsAre("ped.csv:4: sire 's' (line 2, born 2005) of 'x' (born 2000) is born "
                           "after its offspring: that parent is taken as unknown"));
 }
@@ -109,12 +128,16 @@ TEST(CheckPedigree, LoopsNameEveryAnimalOfTheCycle) {
                           "has sire 'd' (line 5)"));
 }
 
-TEST(CheckPedigree, LongListsStopAfterTwentyWithTheCount) {
-  std::string bytes = "id,sire,dam\n";
-  for (int k = 0; k < 25; ++k) bytes += "x" + std::to_string(k) + ",s" + std::to_string(k) + ",\n";
-  const Checked c = check(bytes);
-  ASSERT_EQ(c.diagnostics.warnings.size(), 21u);
-  EXPECT_EQ(c.diagnostics.warnings.back(), "ped.csv: ... and 5 more parents without a row");
+TEST(CheckPedigree, EveryWarningNamesItsKindFileAndAnimals) {
+  const Checked c = check("id,sire,dam,born\nx,x,s,2000\ns,,,2001\n");
+  ASSERT_EQ(c.diagnostics.warnings.size(), 2u);
+  const Warning& own = c.diagnostics.warnings[0];
+  EXPECT_EQ(own.kind, "animals recorded as own parent");
+  EXPECT_EQ(own.file_name, "ped.csv");
+  EXPECT_EQ(own.animals, std::vector<std::string>{"x"});
+  const Warning& born = c.diagnostics.warnings[1];
+  EXPECT_EQ(born.kind, "parents born after offspring");
+  EXPECT_EQ(born.animals, std::vector<std::string>{"x"});
 }
 
 CandidateList list(const std::string& file, std::vector<std::string> ids) {
@@ -130,12 +153,14 @@ std::vector<std::string> numbered(const char* prefix, int count) {
   return ids;
 }
 
-// A pedigree of founders m1..m200 (male) and f1..f600 (female).
+// A pedigree of founders m1..m200 (male), f1..f600 (female) and u1, u2 (sex
+// unknown).
 const Pedigree& founders() {
   static const Checked c = [] {
     std::string bytes = "id,sire,dam,sex\n";
     for (const std::string& m : numbered("m", 200)) bytes += m + ",,,M\n";
     for (const std::string& f : numbered("f", 600)) bytes += f + ",,,F\n";
+    bytes += "u1,,,\nu2,,,?\n";
     return check(bytes);
   }();
   return c.pedigree;
@@ -145,6 +170,7 @@ struct CandidateCase {
   const char* name;
   std::vector<std::string> males, females;
   std::vector<std::string> errors, warnings;
+  SexCheck sex_check = SexCheck::kError;
 };
 
 // Test names say what the case is; the bytes would say nothing.
@@ -156,9 +182,9 @@ TEST_P(CheckCandidates, Messages) {
   Diagnostics diagnostics;
   const Candidates candidates =
       check_candidates(founders(), list("males.txt", GetParam().males),
-                       list("females.txt", GetParam().females), diagnostics);
+                       list("females.txt", GetParam().females), GetParam().sex_check, diagnostics);
   EXPECT_EQ(diagnostics.errors, GetParam().errors);
-  EXPECT_EQ(diagnostics.warnings, GetParam().warnings);
+  EXPECT_EQ(texts(diagnostics.warnings), GetParam().warnings);
   if (diagnostics.errors.empty()) {
     ASSERT_EQ(candidates.males.size(), GetParam().males.size());
     for (std::size_t k = 0; k < candidates.males.size(); ++k) {
@@ -188,10 +214,39 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         CandidateCase{"WrongSex",
                       {"f9"},
+                      {"m3"},
+                      {"males.txt:1: candidate 'f9' is recorded female (ped.csv line 210) but "
+                       "listed as a male (--ignore-sex lets it through)",
+                       "females.txt:1: candidate 'm3' is recorded male (ped.csv line 4) but "
+                       "listed as a female (--ignore-sex lets it through)"},
+                      {}},
+        CandidateCase{"WrongSexLetThrough",
+                      {"f9"},
                       {"f1"},
                       {},
                       {"males.txt:1: candidate 'f9' is recorded female (ped.csv line 210) but "
-                       "listed as a male"}},
+                       "listed as a male"},
+                      SexCheck::kWarning},
+        CandidateCase{"UnknownSexIsNoContradiction", {"u1"}, {"u2"}, {}, {}},
+        CandidateCase{
+            "EachListLabelsItsOwnLongList",
+            numbered("x", 21),
+            numbered("y", 21),
+            [] {
+              std::vector<std::string> errors;
+              for (int k = 1; k <= 20; ++k) {
+                errors.push_back("males.txt:" + std::to_string(k) + ": candidate 'x" +
+                                 std::to_string(k) + "' is not in ped.csv");
+              }
+              errors.push_back("males.txt: ... and 1 more candidates not in the pedigree");
+              for (int k = 1; k <= 20; ++k) {
+                errors.push_back("females.txt:" + std::to_string(k) + ": candidate 'y" +
+                                 std::to_string(k) + "' is not in ped.csv");
+              }
+              errors.push_back("females.txt: ... and 1 more candidates not in the pedigree");
+              return errors;
+            }(),
+            {}},
         CandidateCase{"NoMales", {}, {"f1"}, {"males.txt: no male candidates"}, {}},
         CandidateCase{"NoFemales", {"m1"}, {}, {"females.txt: no female candidates"}, {}},
         // Counts the planner refuses are no error here: see PlannerCountWarnings.

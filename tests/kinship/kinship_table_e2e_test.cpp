@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/table_digest.h"
 #include "tests/kinship/exact_kinship.h"
 #include "tests/support/files.h"
 
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"DuplicateId", "id,sire,dam,sex\ns,,,M\nd,,,F\ns,,,M\n", "s\n", "d\n",
                     "error: ped.csv:4: duplicate ID 's' (also at line 2)\n"},
         RefusedCase{"Loop", "id,sire,dam,sex\ns,x,,M\nd,,,F\nx,s,d,F\n", "s\n", "d\n",
-                    "warning: ped.csv:2: 'x' (line 4), recorded female, is the sire of 's'\n"
+                    "warning: in the candidates' ancestry: ped.csv:2: 'x' (line 4), recorded "
+                    "female, is the sire of 's'\n"
                     "error: ped.csv:2: a loop: 's' is its own ancestor: 's' has sire 'x' (line 4) "
                     "has sire 's' (line 2)\n"},
         RefusedCase{"CandidateNotInPedigree", kSmall, "s\n", "# dams\n\nd\ny\n",
@@ -131,10 +133,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "error: females.txt:3: candidate 'd' is listed twice (also at line 1)\n"
                     "error: females.txt:4: candidate 'x' is listed twice (also at line 2)\n"},
         RefusedCase{"CandidateInBothLists", kSmall, "s\nx\n", "d\nx\n",
-                    "warning: males.txt:2: candidate 'x' is recorded female (ped.csv line 4) but "
-                    "listed as a male\n"
                     "error: females.txt:2: candidate 'x' is in both lists (also at males.txt line "
-                    "2)\n"},
+                    "2)\n"
+                    "error: males.txt:2: candidate 'x' is recorded female (ped.csv line 4) but "
+                    "listed as a male (--ignore-sex lets it through)\n"},
+        RefusedCase{"UnknownCodeAsSireAndDam", "id,sire,dam,sex\ns,NONE,NONE,M\nd,NONE,NONE,F\n",
+                    "s\n", "d\n",
+                    "warning: in the candidates' ancestry: ped.csv:2: sire 'NONE' of 's' has no "
+                    "row of its own: added as a founder\n"
+                    "error: ped.csv:2: 'NONE' (no row) is the sire of 's' and 1 more and the dam "
+                    "of 's' (line 2) and 1 more: an animal cannot be both; if 'NONE' stands for "
+                    "an unknown parent, give it with --unknown\n"},
+        RefusedCase{"Utf16Pedigree", std::string("\xFF\xFEi\0d\0\n\0", 8), "s\n", "d\n",
+                    "error: ped.csv: the file is UTF-16 text (or binary), not UTF-8: save it as "
+                    "UTF-8 (a spreadsheet's \"CSV UTF-8\") or convert it, e.g. iconv -f UTF-16 -t "
+                    "UTF-8\n"},
         RefusedCase{"NoMales", kSmall, "# none yet\n", "d\n",
                     "error: males.txt: no male candidates\n"},
         RefusedCase{"NoFemales", kSmall, "s\n", "\n\n",
@@ -214,10 +227,11 @@ TEST_F(KinshipTableRun, UsageErrorsMissingFilesAndHelp) {
       {"ped.csv --males . --females females.txt --out o.dat", 1, "error: .: not a regular file\n"},
       {"ped.csv --males males.txt --females females.txt --out no/such/o.dat", 1,
        // The warnings come before the files are written.
-       "warning: males.txt:1: candidate 's' has 0.0000 equivalent complete generations (under "
-       "1): its zero kinships mean unknown ancestry, not unrelated\n"
-       "warning: females.txt:1: candidate 'd' has 0.0000 equivalent complete generations "
-       "(under 1): its zero kinships mean unknown ancestry, not unrelated\n"
+       "warning: in the candidates' ancestry: males.txt:1: candidate 's' has 0.0000 equivalent "
+       "complete generations (under 1): its zero kinships mean unknown ancestry, not unrelated\n"
+       "warning: in the candidates' ancestry: females.txt:1: candidate 'd' has 0.0000 "
+       "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, not "
+       "unrelated\n"
        "error: no/such/o.dat: cannot write: No such file or directory\n"},
   };
   for (const auto& [arguments, status, errors] : refused) {
@@ -234,6 +248,45 @@ TEST_F(KinshipTableRun, UsageErrorsMissingFilesAndHelp) {
   EXPECT_EQ(version.out, "kinship-table 1.0\n");
 }
 
+// The usual codes for unknown parents give the table of unrelated founders;
+// a candidate against its recorded sex passes with --ignore-sex, warned.
+TEST_F(KinshipTableRun, UnknownParentCodesAndIgnoreSex) {
+  write_bytes(dir_ / "ped.csv",
+              "\xEF\xBB\xBFID;Sire;Dam;Sex;Birth Date\r\n"
+              "s;UNK;WILD;M;14/07/2005\r\nd;unknown;?;F;2006-01-02\r\n"
+              "x;MULT;d;F;12 Mar 2010\r\n");
+  write_bytes(dir_ / "males.txt", "\"s\"\r\nx \r\n");
+  write_bytes(dir_ / "females.txt", "\xEF\xBB\xBF" "d\r\n\"x\"\r\n");
+  RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_THAT(outcome.errors,
+              HasSubstr("error: females.txt:2: candidate 'x' is in both lists (also at males.txt "
+                        "line 2)\n"));
+  write_bytes(dir_ / "females.txt", "d\nd2\n");
+  write_bytes(dir_ / "ped.csv", read_bytes(dir_ / "ped.csv") + "d2;0;NA;F;2011\r\n");
+  outcome = run("ped.csv --males males.txt --females females.txt --out out.dat --ignore-sex");
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_EQ(read_bytes(dir_ / "out.dat"), "2 2\n3 4\n1 0 0\n2 0.25 0\n");
+  EXPECT_EQ(outcome.errors,
+            "warning: in the candidates' ancestry: ped.csv:4: sire 'MULT' of 'x' stands for "
+            "several possible sires: taken as unknown\n"
+            "warning: in the candidates' ancestry: males.txt:2: candidate 'x' is recorded female "
+            "(ped.csv line 4) but listed as a male\n"
+            "warning: in the candidates' ancestry: males.txt:1: candidate 's' has 0.0000 "
+            "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
+            "not unrelated\n"
+            "warning: in the candidates' ancestry: males.txt:2: candidate 'x' has 0.5000 "
+            "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
+            "not unrelated\n"
+            "warning: in the candidates' ancestry: females.txt:1: candidate 'd' has 0.0000 "
+            "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
+            "not unrelated\n"
+            "warning: in the candidates' ancestry: females.txt:2: candidate 'd2' has 0.0000 "
+            "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
+            "not unrelated\n");
+  EXPECT_THAT(read_bytes(dir_ / "out.dat.ids.csv"), HasSubstr("\n1,s,male,male,2005,0,"));
+}
+
 TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry) {
   write_bytes(dir_ / "ped.csv", kSmall);
   write_bytes(dir_ / "males.txt", "s\n");
@@ -242,13 +295,21 @@ TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(read_bytes(dir_ / "out.dat"), "1 2\n2 3\n1 0 0.25\n");
   EXPECT_EQ(read_bytes(dir_ / "out.dat.ids.csv"),
-            "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n"
-            "1,s,male,male,,0,0.0000\n2,d,female,female,,0,0.0000\n3,x,female,female,,0,1.0000\n");
+            "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations,table_digest\n"
+            "1,s,male,male,,0,0.0000,fnv1a64-ac1ddbe868340d57\n"
+            "2,d,female,female,,0,0.0000,fnv1a64-ac1ddbe868340d57\n"
+            "3,x,female,female,,0,1.0000,fnv1a64-ac1ddbe868340d57\n");
+  // The digest is the table's: males 1, females 2 and 3, kinship 0 and 0.25.
+  const std::int32_t males[] = {1}, females[] = {2, 3};
+  const double kinship[] = {0, 0.25};
+  EXPECT_EQ(common::table_digest(males, females, kinship), "fnv1a64-ac1ddbe868340d57");
   EXPECT_EQ(outcome.errors,
-            "warning: males.txt:1: candidate 's' has 0.0000 equivalent complete generations "
-            "(under 1): its zero kinships mean unknown ancestry, not unrelated\n"
-            "warning: females.txt:1: candidate 'd' has 0.0000 equivalent complete generations "
-            "(under 1): its zero kinships mean unknown ancestry, not unrelated\n");
+            "warning: in the candidates' ancestry: males.txt:1: candidate 's' has 0.0000 "
+            "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
+            "not unrelated\n"
+            "warning: in the candidates' ancestry: females.txt:1: candidate 'd' has 0.0000 "
+            "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
+            "not unrelated\n");
   EXPECT_EQ(outcome.out,
             "kinship-table: wrote out.dat (1 males x 2 females, from 3 animals over 1 "
             "generations) and out.dat.ids.csv\n");
@@ -465,25 +526,27 @@ TEST_F(RealPedigree, CattleTableIsExactAndEveryPlantedErrorReported) {
       run("'" + file.string() + "' --males males.txt --females females.txt --out cattle.dat");
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   expect_exact(dir_ / "cattle.dat", pedigree, males, females, 37);
-  // The planted errors, each by its IDs.
-  const std::string at = "warning: " + file.string() + ":";
+  // The planted errors, each by its IDs: those in the candidates' ancestry in
+  // full, the others counted by kind.
+  const std::string near = "warning: in the candidates' ancestry: " + file.string() + ":";
+  const std::string far = "warning: " + file.string() + ": ";
   for (const std::string& message :
-       {at + "1150: '276000811476506' is recorded as its own dam: that parent is taken as "
-             "unknown\n",
-        at + "1502: sire '276000800000608' of '276000802420244' has no row of its own: "
-             "added as a founder\n",
-        at + "1597: sire '276000808337358' of '276000810037975' has no row of its own: "
-             "added as a founder\n",
-        at + "161: '276000810087663' (line 1678), recorded female, is the sire of "
-             "'276000810958224' and 18 more\n",
-        at + "891: dam '276000890878480' (line 6210, born 2004) of '276000802875148' (born "
-             "1976) is born after its offspring: that parent is taken as unknown\n",
-        at + "6090: sire '276000800000591' (line 10741, born 1950) of '276000802420682' "
-             "(born 1948) is born after its offspring: that parent is taken as unknown\n",
-        at + "9252: sire '276000810940408' (line 1543, born 2000) of '276000890010169' "
-             "(born 1997) is born after its offspring: that parent is taken as unknown\n"}) {
+       {near + "1597: sire '276000808337358' of '276000810037975' has no row of its own: "
+               "added as a founder\n",
+        near + "161: '276000810087663' (line 1678), recorded female, is the sire of "
+               "'276000810958224' and 18 more\n",
+        near + "6090: sire '276000800000591' (line 10741, born 1950) of '276000802420682' "
+               "(born 1948) is born after its offspring: that parent is taken as unknown\n",
+        far + "1 animals recorded as own parent outside the candidates' ancestry (not listed: "
+              "they change nothing in the table)\n",
+        far + "1 parents without a row outside the candidates' ancestry (not listed: they "
+              "change nothing in the table)\n",
+        far + "2 parents born after offspring outside the candidates' ancestry (not listed: "
+              "they change nothing in the table)\n"}) {
     EXPECT_THAT(outcome.errors, HasSubstr(message));
   }
+  // The warnings about the ancestry come first.
+  EXPECT_EQ(outcome.errors.rfind(near, 0), 0u);
   // Ear tags are beyond 32 bits: the planner IDs are numbers in list order.
   EXPECT_THAT(read_bytes(dir_ / "cattle.dat.ids.csv"),
               HasSubstr("\n1," + males[0] + ",male,male,"));

@@ -20,7 +20,12 @@ Pedigree pedigree_of(const std::string& bytes) {
   Diagnostics diagnostics;
   const PedigreeTable table = read_pedigree(bytes, "ped.csv", {}, diagnostics);
   Pedigree pedigree = check_pedigree(table, diagnostics);
-  EXPECT_TRUE(diagnostics.errors.empty());
+  // The computation holds for any pedigree without loops. kinship-table
+  // refuses an animal used both as a sire and as a dam, which these
+  // pedigrees have (selfing, parents drawn without regard to sex).
+  for (const std::string& error : diagnostics.errors) {
+    EXPECT_NE(error.find("both"), std::string::npos) << error;
+  }
   return pedigree;
 }
 

@@ -119,12 +119,80 @@ TEST(PedigreeReader, SexAndBirthValues) {
   }
 }
 
-TEST(PedigreeReader, BirthFieldWithoutAYearIsWarnedAbout) {
+// Every code studbooks write for an unknown parent, in any case; MULT (one
+// of several possible parents) too, with a warning of its own.
+TEST(PedigreeReader, UnknownParentCodes) {
   Diagnostics diagnostics;
-  read_pedigree("id,sire,dam,born\na,,,03.04.1999\nb,,,\n", "ped.csv", {}, diagnostics);
-  EXPECT_EQ(diagnostics.warnings,
-            std::vector<std::string>{"ped.csv:2: birth '03.04.1999' of 'a' does not start "
-                                     "with a year: taken as unknown"});
+  const PedigreeTable table = read_pedigree(
+      "id,sire,dam\na,UNK,unk\nb,Unknown,WILD\nc,wild,?\nd,-,.\ne,NA,na\nf,0,\n"
+      "g,MULT,a\nh,a,mult\n",
+      "ped.csv", {}, diagnostics);
+  for (const PedigreeRow& row : table.rows) {
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(row.sire, row.id == "h" ? "a" : "");
+    EXPECT_EQ(row.dam, row.id == "g" ? "a" : "");
+  }
+  ASSERT_EQ(diagnostics.warnings.size(), 2u);
+  EXPECT_EQ(diagnostics.warnings[0].text,
+            "ped.csv:8: sire 'MULT' of 'g' stands for several possible sires: taken as unknown");
+  EXPECT_EQ(diagnostics.warnings[1].text,
+            "ped.csv:9: dam 'mult' of 'h' stands for several possible dams: taken as unknown");
+  EXPECT_EQ(diagnostics.warnings[1].kind, "parents recorded as MULT");
+  EXPECT_EQ(diagnostics.warnings[1].animals, std::vector<std::string>{"h"});
+}
+
+TEST(PedigreeReader, ExtraUnknownCodesInAnyCase) {
+  ReadOptions options;
+  options.unknown_tokens = {"Founder"};
+  const PedigreeTable table = read("id,sire,dam\na,FOUNDER,founder\n", options);
+  EXPECT_EQ(table.rows.at(0).sire, "");
+  EXPECT_EQ(table.rows.at(0).dam, "");
+}
+
+// The birth column by any of its usual names, in any case and separator.
+TEST(PedigreeReader, BirthColumnByItsUsualNames) {
+  for (const char* name :
+       {"born", "Birth", "Birth Date", "birth_date", "BirthDate", "Date of Birth", "date-of-birth",
+        "DOB", "yob", "Birth Year", "birth.year", "YEAR"}) {
+    SCOPED_TRACE(name);
+    const PedigreeTable table = read("id,sire,dam,\"" + std::string(name) + "\"\na,,,2004\n");
+    EXPECT_TRUE(table.has_born);
+    EXPECT_EQ(table.rows.at(0).born, 2004);
+  }
+}
+
+// The year is the field's four-digit year, however the date is written; a
+// field without one is unknown and warned about, an unknown code is not.
+TEST(PedigreeReader, BirthYearOfEveryDateLayout) {
+  struct Case {
+    const char* field;
+    int year;
+  };
+  const Case cases[] = {
+      {"2005", 2005},         {"2005-07-14", 2005},       {"20050714", 2005},
+      {"14/07/2005", 2005},   {"14.07.2005", 2005},       {"12 Mar 2000", 2000},
+      {"Mar 12, 2000", 2000}, {"2005-07-14T10:00", 2005}, {"7/14/05", kNoYear},
+      {"99", kNoYear},        {"38547", kNoYear},         {"NA", kNoYear},
+      {"", kNoYear},
+  };
+  std::string bytes = "id,sire,dam,born\n";
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    bytes += "a" + std::to_string(k) + ",,,\"" + cases[k].field + "\"\n";
+  }
+  Diagnostics diagnostics;
+  const PedigreeTable table = read_pedigree(bytes, "ped.csv", {}, diagnostics);
+  ASSERT_EQ(table.rows.size(), std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(table.rows[k].born, cases[k].year) << cases[k].field;
+  }
+  std::vector<std::string> texts;
+  for (const Warning& warning : diagnostics.warnings) texts.push_back(warning.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "ped.csv:10: birth '7/14/05' of 'a8' holds no four-digit year: taken as "
+                       "unknown",
+                       "ped.csv:11: birth '99' of 'a9' holds no four-digit year: taken as unknown",
+                       "ped.csv:12: birth '38547' of 'a10' holds no four-digit year: taken as "
+                       "unknown"}));
 }
 
 struct RefusedCase {
@@ -159,6 +227,22 @@ INSTANTIATE_TEST_SUITE_P(
     PedigreeReader, Refused,
     ::testing::Values(
         RefusedCase{"Empty", "", {}, "ped.csv:1: the file is empty (no header row)"},
+        RefusedCase{"Utf16WithItsMark",
+                    std::string("\xFF\xFEi\0d\0,\0s\0i\0r\0e\0,\0d\0a\0m\0\n\0", 26),
+                    {},
+                    "ped.csv: the file is UTF-16 text (or binary), not UTF-8: save it as UTF-8 (a "
+                    "spreadsheet's \"CSV UTF-8\") or convert it, e.g. iconv -f UTF-16 -t UTF-8"},
+        RefusedCase{"Latin1",
+                    "id,sire,dam\nM\xFCller,,\n",
+                    {},
+                    "ped.csv:2: the bytes 0xFC 0x6C 0x6C 0x65 are not UTF-8: the file is in "
+                    "another encoding (Latin-1, Windows-1252, Shift_JIS...): save it as UTF-8 (a "
+                    "spreadsheet's \"CSV UTF-8\") or convert it, e.g. iconv -f WINDOWS-1252 -t "
+                    "UTF-8"},
+        RefusedCase{"MultAsId",
+                    "id,sire,dam\nMULT,,\n",
+                    {},
+                    "ped.csv:2: the ID 'MULT' is a token for an unknown animal"},
         RefusedCase{"NoId",
                     "name,sire,dam\n",
                     {},

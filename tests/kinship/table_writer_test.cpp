@@ -52,11 +52,11 @@ TEST(TableText, PlannerTableLayoutAndIdMap) {
   const KinshipTable table = compute_kinship(pedigree, candidates);
   const std::vector<std::string> ids = planner_ids({"s", "a,1", "b \"x\""});
   EXPECT_EQ(table_text(table, ids), "1 2\n2 3\n1 0.25 0.25\n");
-  EXPECT_EQ(id_map_text(pedigree, candidates, table, ids),
-            "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n"
-            "1,s,male,male,1990,0,0.0000\n"
-            "2,\"a,1\",female,female,2000,0,1.0000\n"
-            "3,\"b \"\"x\"\"\",female,,,0,1.0000\n");
+  EXPECT_EQ(id_map_text(pedigree, candidates, table, ids, "fnv1a64-0123456789abcdef"),
+            "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations,table_digest\n"
+            "1,s,male,male,1990,0,0.0000,fnv1a64-0123456789abcdef\n"
+            "2,\"a,1\",female,female,2000,0,1.0000,fnv1a64-0123456789abcdef\n"
+            "3,\"b \"\"x\"\"\",female,,,0,1.0000,fnv1a64-0123456789abcdef\n");
 }
 
 // Lines formatted in parts side by side join into the same text, whatever

@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/table_digest.h"
 #include "tests/support/files.h"
 #include "texts/texts.h"
 
@@ -204,17 +206,47 @@ TEST_F(PlanPairs, RefusesAReportCutInTheMiddleOfALine) {
             "plan-pairs: " + path("r.txt") + ": the file is empty\n");
 }
 
-TEST_F(PlanPairs, WarnsWhenTheReportedMeanIsNotThePlans) {
-  std::vector<std::string> lines = report_lines();
-  lines[0].replace(lines[0].size() - 7, 7, "0.06251");
-  write_report(lines);
-  const Outcome r = run({path("d.dat"), path("r.txt")});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("warning: " + path("r.txt") +
-                       " line 1 gives the mean as 0.06251, but its plan on " + path("d.dat") +
-                       " has 0.06250: was the report made from another data file?\n"),
-            std::string::npos)
-      << r.err;
+// A report of another table, or with means that are not its plan's, is
+// refused: the plan it lists would be put on animals it was not made for.
+TEST_F(PlanPairs, RefusesAReportThatIsNotOfThisTable) {
+  // The same IDs and a plan that fits them, with the same plan mean: only
+  // the mean under random mating tells the tables apart, as it does for
+  // tables written from other candidate lists, all numbered 1..N.
+  write_bytes(dir_ / "D2", "2 4\n201 202 203 204\n101 0 0.25 0.125 0.25\n102 0.25 0 0.25 0.125\n");
+  // Two males with one ID: a plan by IDs cannot tell them apart.
+  write_bytes(dir_ / "D3", "2 4\n201 202 203 204\n101 0 0.25 0.125 0.5\n101 0.25 0 0.5 0.125\n");
+  struct Case {
+    const char* what;
+    const char* data_file;
+    std::string line_1, line_2;  // the means as the report shows them
+    std::string message;
+  };
+  const Case cases[] = {
+      {"another table with the same IDs", "D2", "0.06250", "0.21875",
+       "r.txt line 2 gives the mean under random mating as 0.21875, but D2 has 0.15625: the "
+       "report was made from another data file"},
+      {"the plan's mean off in its last digit", "D", "0.06251", "0.21875",
+       "r.txt line 1 gives the plan's mean as 0.06251, but its plan on D has 0.06250: the report "
+       "was made from another data file, or its plan was changed without line 1"},
+      {"the random mean off in its last digit", "D", "0.06250", "0.21876",
+       "r.txt line 2 gives the mean under random mating as 0.21876, but D has 0.21875: the "
+       "report was made from another data file"},
+      {"a male ID twice in the data file", "D3", "0.06250", "0.21875",
+       "D3: males 1 and 2 share the ID 101, so a plan by IDs cannot tell them apart"},
+  };
+  fs::current_path(dir_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = report_lines();
+    lines[0].replace(lines[0].size() - 7, 7, c.line_1);
+    lines[1].replace(lines[1].size() - 7, 7, c.line_2);
+    write_report(lines);
+    const Outcome r = run({c.data_file, "r.txt", "--out", "p.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-pairs: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir_ / "p.csv"));
+  }
 }
 
 // A plan edited by hand: 203 and 204 swapped between the males. The costs
@@ -222,6 +254,7 @@ TEST_F(PlanPairs, WarnsWhenTheReportedMeanIsNotThePlans) {
 TEST_F(PlanPairs, PlanThatIsNotOptimal) {
   std::vector<std::string> lines = report_lines();
   std::swap(lines[6], lines[9]);
+  lines[0].replace(lines[0].size() - 7, 7, "0.25000");  // its mean, changed with it
   write_report(lines);
   fs::current_path(dir_);
   const Outcome r = run({"D", "r.txt"});
@@ -233,9 +266,7 @@ TEST_F(PlanPairs, PlanThatIsNotOptimal) {
             "102,202,0,101,0.25,-0.0625,201:101>102 203:102>101 204:101>102\n"
             "102,203,0.5,101,0.125,-0.1875,204:101>102\n");
   EXPECT_EQ(r.err,
-            "mean kinship of the plan: 0.25 (the report shows 0.06250)\n"
-            "warning: r.txt line 1 gives the mean as 0.06250, but its plan on D has 0.25000: was "
-            "the report made from another data file?\n"
+            "mean kinship of the plan: 0.25 (the report shows 0.25000)\n"
             "largest pair kinship: 0.5 (male 101, female 204)\n"
             "the plan is not optimal: the least mean kinship of D is 0.0625; an increase below 0 "
             "is a change that lowers the mean\n"
@@ -312,6 +343,36 @@ TEST_F(PlanPairs, ReadsTheIdMapAsEditorsSaveIt) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected);
   }
+}
+
+// kinship-table's map names its table; a map of another table is refused,
+// the map of this one (in any layout) taken.
+TEST_F(PlanPairs, IdMapOfAnotherTableIsRefused) {
+  const std::int32_t males[] = {101, 102};
+  const std::int32_t females[] = {201, 202, 203, 204};
+  const double kinship[] = {0, 0.25, 0.125, 0.5, 0.25, 0, 0.5, 0.125};
+  const std::string digest = common::table_digest(males, females, kinship);
+  const std::string other = common::table_digest(males, females, std::span(kinship).first(7));
+  const auto map = [](const std::string& digest) {
+    std::string bytes = "planner_id,pedigree_id,table_digest\r\n";
+    for (const char* id : {"101", "102", "201", "202", "203", "204"}) {
+      bytes += std::string(id) + ",SB" + id + "," + digest + "\r\n";
+    }
+    return bytes;
+  };
+  write_bytes(dir_ / "ids.csv", map(digest));
+  Outcome r = run({path("d.dat"), path("r.txt"), "--ids", path("ids.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  write_bytes(dir_ / "ids.csv", map(other));
+  fs::current_path(dir_);
+  r = run({"D", "r.txt", "--ids", "ids.csv", "--out", "p.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "plan-pairs: ids.csv line 2: the map belongs to another table: its "
+            "table_digest is \"" +
+                other + "\", the data file's " + digest +
+                " (use the map kinship-table wrote beside the data file)\n");
+  EXPECT_FALSE(fs::exists(dir_ / "p.csv"));
 }
 
 struct MapRefusal {

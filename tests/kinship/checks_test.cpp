@@ -265,12 +265,23 @@ TEST(CheckCandidates, OnlyARecordedSexContradictsTheList) {
       {"id,sire,dam,sex\nm,,,\nf,,,1\n",
        {"females.txt:1: candidate 'f' is recorded male (ped.csv line 3) but listed as a female"}},
   };
-  for (const auto& [bytes, warnings] : cases) {
-    Checked c = check(bytes);
-    check_candidates(c.pedigree, list("males.txt", {"m"}), list("females.txt", {"f"}),
-                     c.diagnostics);
-    EXPECT_THAT(c.diagnostics.errors, IsEmpty()) << bytes;
-    EXPECT_EQ(c.diagnostics.warnings, warnings) << bytes;
+  for (const auto& [bytes, contradictions] : cases) {
+    // With --ignore-sex a contradiction is a warning.
+    Checked lenient = check(bytes);
+    check_candidates(lenient.pedigree, list("males.txt", {"m"}), list("females.txt", {"f"}),
+                     SexCheck::kWarning, lenient.diagnostics);
+    EXPECT_THAT(lenient.diagnostics.errors, IsEmpty()) << bytes;
+    EXPECT_EQ(texts(lenient.diagnostics.warnings), contradictions) << bytes;
+    // Without it, the same contradictions are errors, with the cure.
+    Checked strict = check(bytes);
+    check_candidates(strict.pedigree, list("males.txt", {"m"}), list("females.txt", {"f"}),
+                     SexCheck::kError, strict.diagnostics);
+    std::vector<std::string> errors;
+    for (const std::string& text : contradictions) {
+      errors.push_back(text + " (--ignore-sex lets it through)");
+    }
+    EXPECT_EQ(strict.diagnostics.errors, errors) << bytes;
+    EXPECT_THAT(texts(strict.diagnostics.warnings), IsEmpty()) << bytes;
   }
 }
 

@@ -350,7 +350,7 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   check_unique_ids(data.female_ids, "female", options.data_file);
   std::optional<pairs::IdMap> map;
   if (options.id_map_file) {
-    map = pairs::read_id_map_file(*options.id_map_file);
+    map = pairs::read_id_map_file(*options.id_map_file, pairs::table_digest(data));
     check_id_map(*map, data, *options.id_map_file, options.data_file);
   }
   const AnimalIndex animals(data.male_ids, data.female_ids, map ? &*map : nullptr,

@@ -12,6 +12,7 @@
 
 #include "common/csv_reader.h"
 #include "common/shown_bytes.h"
+#include "common/table_digest.h"
 
 namespace pairs {
 namespace {
@@ -110,6 +111,15 @@ std::string describe(const IdMapError& error) {
   std::string text = error.file_name;
   if (error.line > 0) text += " line " + std::to_string(error.line);
   return text + ": " + error.message;
+}
+
+std::string table_digest(const datafile::KinshipData& data) {
+  std::vector<double> kinship;
+  kinship.reserve(static_cast<std::size_t>(data.males) * static_cast<std::size_t>(data.females));
+  for (int i = 1; i <= data.males; ++i) {
+    for (int j = 1; j <= data.females; ++j) kinship.push_back(data.k(i, j));
+  }
+  return common::table_digest(data.male_ids, data.female_ids, kinship);
 }
 
 }  // namespace pairs

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "datafile/data_file.h"
+
 namespace pairs {
 
 using IdMap = std::unordered_map<std::int32_t, std::string>;  // planner ID -> studbook ID
@@ -28,6 +30,10 @@ struct IdMapError {
 // used with, belongs to another table. A map without that column (or with
 // the field empty) is taken as it is.
 IdMap read_id_map_file(const std::string& path, std::string_view table_digest);
+
+// The digest kinship-table records in the ID map of this table: its IDs and
+// every value, male by male.
+std::string table_digest(const datafile::KinshipData& data);
 IdMap read_id_map(std::string_view bytes, const std::string& file_name,
                   std::string_view table_digest);
 

@@ -11,7 +11,6 @@
 #include "common/options.h"
 #include "common/shortest_decimal.h"
 #include "common/shown_bytes.h"
-#include "common/table_digest.h"
 #include "common/whole_file.h"
 #include "datafile/data_file.h"
 #include "driver/planner_data.h"
@@ -140,16 +139,6 @@ KinshipData read_data(const std::string& path) {
     throw Failure{describe(*error)};
   }
   throw Failure{describe(std::get<planner::CountsRefusal>(read), path)};
-}
-
-// The digest kinship-table records in the ID map of this table.
-std::string table_digest(const KinshipData& data) {
-  std::vector<double> kinship;
-  kinship.reserve(static_cast<std::size_t>(data.males) * static_cast<std::size_t>(data.females));
-  for (int i = 1; i <= data.males; ++i) {
-    for (int j = 1; j <= data.females; ++j) kinship.push_back(data.k(i, j));
-  }
-  return common::table_digest(data.male_ids, data.female_ids, kinship);
 }
 
 // Every ID of the data file must have its studbook ID.

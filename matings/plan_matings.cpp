@@ -20,6 +20,7 @@
 #include "matings/model.h"
 #include "matings/solver.h"
 #include "pairs/csv_writer.h"
+#include "pairs/data_file_words.h"
 #include "pairs/id_map.h"
 #include "plan/backup.h"
 
@@ -91,38 +92,6 @@ Options parse_options(const std::vector<std::string>& args) {
   return options;
 }
 
-// A value of a data file, whose text may be Shift_JIS: printable ASCII only.
-std::string shown(std::string_view bytes) {
-  return common::shown_bytes(bytes,
-                             {common::ShownEncoding::kAscii, common::kWholeText, '"', false});
-}
-
-std::string describe(const datafile::DataFileError& error) {
-  const std::string where = error.file_name + " line " + std::to_string(error.line) + ": ";
-  switch (error.fault) {
-    case datafile::DataFileFault::kUnreadableValue:
-      return where + "cannot read " + shown(error.text) +
-             (error.expected == datafile::ExpectedValue::kReal
-                  ? ": a number (a kinship coefficient) is expected"
-                  : ": a whole number (a count or an ID) is expected");
-    case datafile::DataFileFault::kUnexpectedEnd:
-      return where + "the file ends before all values are read";
-    case datafile::DataFileFault::kCannotOpen:
-      return error.file_name + ": cannot be opened: " + error.reason;
-    case datafile::DataFileFault::kNotRegularFile:
-      return error.file_name + ": cannot be opened: not a regular file";
-    case datafile::DataFileFault::kReadFailed:
-      return where + "reading failed: " + error.reason;
-    case datafile::DataFileFault::kCountsNotPositive:
-      return error.file_name + ": the male and female counts must both be at least 1";
-    case datafile::DataFileFault::kLineCountFitsNoLayout:
-      return error.file_name +
-             ": its line count fits neither layout (after the header: females + 2 x males "
-             "lines for the list, males + 1 for the table)";
-  }
-  return where;
-}
-
 // A kinship row with more values than there are females: most often decimal
 // commas ("0,25" reads as the two values 0 and 25), which would shift the row.
 void check_rows_hold_no_extra_values(const datafile::DataFile& file, const std::string& path) {
@@ -141,7 +110,7 @@ void check_rows_hold_no_extra_values(const datafile::DataFile& file, const std::
 // The data file, read by the planner's grammar without the planner's limits.
 KinshipData read_kinship_data(const std::string& path) {
   datafile::Result<datafile::DataFile> read = datafile::read_data_file(path);
-  if (!read.ok()) throw Failure{describe(read.error())};
+  if (!read.ok()) throw Failure{pairs::describe(read.error())};
   check_rows_hold_no_extra_values(read.value(), path);
   return std::move(read).value().data;
 }
@@ -159,20 +128,6 @@ void check_unique_ids(const std::vector<std::int32_t>& ids, const char* kind,
                     std::to_string(n + 1) + ")"};
     }
   }
-}
-
-void check_id_map(const pairs::IdMap& map, const KinshipData& data, const std::string& map_name,
-                  const std::string& data_name) {
-  auto check = [&](const std::vector<std::int32_t>& ids, const char* kind) {
-    for (std::size_t n = 0; n < ids.size(); ++n) {
-      if (!map.contains(ids[n])) {
-        throw Failure{map_name + ": no planner_id " + std::to_string(ids[n]) + " (" + kind + " " +
-                      std::to_string(n + 1) + " of " + data_name + ")"};
-      }
-    }
-  };
-  check(data.male_ids, "male");
-  check(data.female_ids, "female");
 }
 
 std::string file_bytes(const std::string& path) {
@@ -351,7 +306,9 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<pairs::IdMap> map;
   if (options.id_map_file) {
     map = pairs::read_id_map_file(*options.id_map_file, pairs::table_digest(data));
-    check_id_map(*map, data, *options.id_map_file, options.data_file);
+    if (auto gap = pairs::id_map_gap(*map, data, *options.id_map_file, options.data_file)) {
+      throw Failure{*gap};
+    }
   }
   const AnimalIndex animals(data.male_ids, data.female_ids, map ? &*map : nullptr,
                             options.data_file);
@@ -363,15 +320,7 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
 
   std::ostringstream csv;
   pairs::write_pairs_csv(csv, rows);
-  if (options.out_file) {
-    if (const auto failure = common::write_file_whole(*options.out_file, csv.str())) {
-      throw Failure{*options.out_file + ": cannot be written: " + failure->reason()};
-    }
-  } else {
-    out << csv.str();
-    out.flush();
-    if (!out) throw Failure{"standard output cannot be written"};
-  }
+  if (auto failure = pairs::deliver_csv(csv.str(), options.out_file, out)) throw Failure{*failure};
   write_summary(err, model, plan, analysis, rows, options);
   return 0;
 }

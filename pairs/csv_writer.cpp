@@ -2,6 +2,7 @@
 
 #include "common/csv_field.h"
 #include "common/shortest_decimal.h"
+#include "common/whole_file.h"
 
 namespace pairs {
 
@@ -21,6 +22,21 @@ void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows) {
     }
     out << '\n';
   }
+}
+
+std::optional<std::string> deliver_csv(const std::string& text,
+                                       const std::optional<std::string>& out_file,
+                                       std::ostream& out) {
+  if (out_file) {
+    if (const auto failure = common::write_file_whole(*out_file, text)) {
+      return *out_file + ": cannot be written: " + failure->reason();
+    }
+    return std::nullopt;
+  }
+  out << text;
+  out.flush();
+  if (!out) return "standard output cannot be written";
+  return std::nullopt;
 }
 
 }  // namespace pairs

@@ -27,4 +27,10 @@ struct PairRow {
 
 void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows);
 
+// Writes `text` whole to `out_file` (nothing left behind on a failure), or to
+// `out` without one; the message of a failure, or nothing.
+std::optional<std::string> deliver_csv(const std::string& text,
+                                       const std::optional<std::string>& out_file,
+                                       std::ostream& out);
+
 }  // namespace pairs

@@ -122,4 +122,20 @@ std::string table_digest(const datafile::KinshipData& data) {
   return common::table_digest(data.male_ids, data.female_ids, kinship);
 }
 
+std::optional<std::string> id_map_gap(const IdMap& map, const datafile::KinshipData& data,
+                                      const std::string& map_name, const std::string& data_name) {
+  auto gap = [&](const std::vector<std::int32_t>& ids,
+                 const char* kind) -> std::optional<std::string> {
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+      if (!map.contains(ids[n])) {
+        return map_name + ": no planner_id " + std::to_string(ids[n]) + " (" + kind + " " +
+               std::to_string(n + 1) + " of " + data_name + ")";
+      }
+    }
+    return std::nullopt;
+  };
+  if (auto male = gap(data.male_ids, "male")) return male;
+  return gap(data.female_ids, "female");
+}
+
 }  // namespace pairs

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,11 @@ IdMap read_id_map_file(const std::string& path, std::string_view table_digest);
 // The digest kinship-table records in the ID map of this table: its IDs and
 // every value, male by male.
 std::string table_digest(const datafile::KinshipData& data);
+
+// Every ID of the data file must have its studbook ID: the message naming the
+// first one without, or nothing.
+std::optional<std::string> id_map_gap(const IdMap& map, const datafile::KinshipData& data,
+                                      const std::string& map_name, const std::string& data_name);
 IdMap read_id_map(std::string_view bytes, const std::string& file_name,
                   std::string_view table_digest);
 

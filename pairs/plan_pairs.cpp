@@ -17,6 +17,7 @@
 #include "driver/report.h"
 #include "pairs/analysis.h"
 #include "pairs/csv_writer.h"
+#include "pairs/data_file_words.h"
 #include "pairs/id_map.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
@@ -72,47 +73,6 @@ Options parse_options(const std::vector<std::string>& args) {
   return options;
 }
 
-// A value of a data file, whose text may be Shift_JIS: printable ASCII only.
-std::string shown(std::string_view bytes) {
-  return common::shown_bytes(bytes,
-                             {common::ShownEncoding::kAscii, common::kWholeText, '"', false});
-}
-
-std::string expected_value(datafile::ExpectedValue expected) {
-  switch (expected) {
-    case datafile::ExpectedValue::kInteger:
-      return "a whole number (a count or an ID) is expected";
-    case datafile::ExpectedValue::kReal:
-      return "a number (a kinship coefficient) is expected";
-    case datafile::ExpectedValue::kRepeat:
-      return "a repeat factor is a whole number of at least 1";
-  }
-  return {};
-}
-
-std::string describe(const datafile::DataFileError& error) {
-  const std::string where = error.file_name + " line " + std::to_string(error.line) + ": ";
-  switch (error.fault) {
-    case datafile::DataFileFault::kUnreadableValue:
-      return where + "cannot read " + shown(error.text) + ": " + expected_value(error.expected);
-    case datafile::DataFileFault::kUnexpectedEnd:
-      return where + "the file ends before all values are read";
-    case datafile::DataFileFault::kCannotOpen:
-      return error.file_name + ": cannot be opened: " + error.reason;
-    case datafile::DataFileFault::kNotRegularFile:
-      return error.file_name + ": cannot be opened: not a regular file";
-    case datafile::DataFileFault::kReadFailed:
-      return where + "reading failed: " + error.reason;
-    case datafile::DataFileFault::kCountsNotPositive:
-      return error.file_name + ": the male and female counts must both be at least 1";
-    case datafile::DataFileFault::kLineCountFitsNoLayout:
-      return error.file_name +
-             ": its line count fits neither layout (after the header: females + 2 x males "
-             "lines for the list, males + 1 for the table)";
-  }
-  return where;
-}
-
 // The planner's refusal of the counts, in words of this program.
 std::string describe(const planner::CountsRefusal& refusal, const std::string& path) {
   std::vector<std::string> words;
@@ -136,24 +96,14 @@ KinshipData read_data(const std::string& path) {
   planner::PlannerData read = planner::read_planner_data_file(path);
   if (auto* data = std::get_if<KinshipData>(&read)) return std::move(*data);
   if (const auto* error = std::get_if<datafile::DataFileError>(&read)) {
-    throw Failure{describe(*error)};
+    throw Failure{pairs::describe(*error)};
   }
   throw Failure{describe(std::get<planner::CountsRefusal>(read), path)};
 }
 
-// Every ID of the data file must have its studbook ID.
 void check_id_map(const IdMap& map, const KinshipData& data, const std::string& map_name,
                   const std::string& data_name) {
-  auto check = [&](const std::vector<std::int32_t>& ids, const char* kind) {
-    for (std::size_t n = 0; n < ids.size(); ++n) {
-      if (!map.contains(ids[n])) {
-        throw Failure{map_name + ": no planner_id " + std::to_string(ids[n]) + " (" + kind + " " +
-                      std::to_string(n + 1) + " of " + data_name + ")"};
-      }
-    }
-  };
-  check(data.male_ids, "male");
-  check(data.female_ids, "female");
+  if (auto gap = id_map_gap(map, data, map_name, data_name)) throw Failure{*gap};
 }
 
 std::vector<PairRow> pair_rows(const KinshipData& data, const CheckedPlan& checked,
@@ -302,15 +252,7 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
 
   std::ostringstream csv;
   write_pairs_csv(csv, rows);
-  if (options.out_file) {
-    if (const auto failure = common::write_file_whole(*options.out_file, csv.str())) {
-      throw Failure{*options.out_file + ": cannot be written: " + failure->reason()};
-    }
-  } else {
-    out << csv.str();
-    out.flush();
-    if (!out) throw Failure{"standard output cannot be written"};
-  }
+  if (auto failure = deliver_csv(csv.str(), options.out_file, out)) throw Failure{*failure};
   write_summary(err, data, report, analysis, rows, options);
   return 0;
 }

@@ -100,7 +100,7 @@ void write_header_fault(std::ostream& screen, const DataFileError& error) {
 
 KinshipData read_data_stream(std::istream& in, const std::string& file_name, std::ostream& screen) {
   PlannerData read = read_planner_data(in, file_name);
-  if (auto* data = std::get_if<KinshipData>(&read)) return std::move(*data);
+  if (auto* file = std::get_if<datafile::DataFile>(&read)) return std::move(file->data);
   if (const auto* error = std::get_if<DataFileError>(&read)) {
     write_data_file_error(screen, *error);
   } else {

@@ -26,7 +26,7 @@ PlannerData read_planner_data(std::istream& in, const std::string& file_name) {
   if (!layout.ok()) return layout.error();
   datafile::Result<datafile::DataFile> file = reader.read_values(counts.value(), layout.value());
   if (!file.ok()) return file.error();
-  return std::move(file).value().data;
+  return std::move(file).value();
 }
 
 PlannerData read_planner_data_file(const std::string& path) {

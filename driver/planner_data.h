@@ -25,8 +25,9 @@ struct CountsRefusal {
                                       // the female count no multiple of the male count
 };
 
-// The data, the reader's error, or the planner's refusal of the counts.
-using PlannerData = std::variant<KinshipData, datafile::DataFileError, CountsRefusal>;
+// The file as read (its data and the values its lines left unused), the
+// reader's error, or the planner's refusal of the counts.
+using PlannerData = std::variant<datafile::DataFile, datafile::DataFileError, CountsRefusal>;
 
 // Reads in the planner's order: the counts; the capacities (both checked,
 // before anything is allocated or counted); counts below 1; the quota rule;

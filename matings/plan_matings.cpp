@@ -92,26 +92,11 @@ Options parse_options(const std::vector<std::string>& args) {
   return options;
 }
 
-// A kinship row with more values than there are females: most often decimal
-// commas ("0,25" reads as the two values 0 and 25), which would shift the row.
-void check_rows_hold_no_extra_values(const datafile::DataFile& file, const std::string& path) {
-  for (const datafile::UnusedValues& unused : file.unused) {
-    if (unused.subject != datafile::ReadSubject::kTableMale &&
-        unused.subject != datafile::ReadSubject::kKinshipRow)
-      continue;
-    throw Failure{path + " line " + std::to_string(unused.line) + ": the row of male " +
-                  (unused.male_id ? std::to_string(*unused.male_id) : std::to_string(unused.male)) +
-                  " holds " + std::to_string(unused.on_line) + " values where " +
-                  std::to_string(unused.read) +
-                  " are read: are its decimals written with commas (0,25 for 0.25)?"};
-  }
-}
-
 // The data file, read by the planner's grammar without the planner's limits.
 KinshipData read_kinship_data(const std::string& path) {
   datafile::Result<datafile::DataFile> read = datafile::read_data_file(path);
   if (!read.ok()) throw Failure{pairs::describe(read.error())};
-  check_rows_hold_no_extra_values(read.value(), path);
+  if (auto extra = pairs::describe_extra_row_values(read.value(), path)) throw Failure{*extra};
   return std::move(read).value().data;
 }
 

@@ -50,4 +50,22 @@ std::string describe(const datafile::DataFileError& error) {
   return where;
 }
 
+std::optional<std::string> describe_extra_row_values(const datafile::DataFile& file,
+                                                     const std::string& path) {
+  for (const datafile::UnusedValues& unused : file.unused) {
+    if (unused.subject != datafile::ReadSubject::kTableMale &&
+        unused.subject != datafile::ReadSubject::kKinshipRow) {
+      continue;
+    }
+    const std::string male = unused.male_id
+                                 ? "male " + std::to_string(*unused.male_id)
+                                 : "male " + std::to_string(unused.male) + " of the file";
+    return path + " line " + std::to_string(unused.line) + ": the row of " + male + " holds " +
+           std::to_string(unused.on_line) + " values where " + std::to_string(unused.read) +
+           " are read: are its decimals written with commas (0,25 for 0.25)? A comma separates "
+           "values in a data file; write decimal points";
+  }
+  return std::nullopt;
+}
+
 }  // namespace pairs

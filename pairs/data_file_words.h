@@ -2,6 +2,7 @@
 // names the file, the line and the value.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "datafile/data_file.h"
@@ -9,5 +10,13 @@
 namespace pairs {
 
 std::string describe(const datafile::DataFileError& error);
+
+// The first kinship row that holds more values than there are females, in
+// words; nothing when every row holds no more. The planner drops the rest of
+// such a row, and most often the row was saved with decimal commas ("0,25"
+// reads as the two values 0 and 25), so the plan would come from the wrong
+// values. IDs may have a name after them; only rows count.
+std::optional<std::string> describe_extra_row_values(const datafile::DataFile& file,
+                                                     const std::string& path);
 
 }  // namespace pairs

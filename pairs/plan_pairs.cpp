@@ -91,14 +91,19 @@ std::string describe(const planner::CountsRefusal& refusal, const std::string& p
   return text;
 }
 
-// The file as the planner reads it: what the planner refuses is refused here.
+// The file as the planner reads it: what the planner refuses is refused here,
+// and so is a row the planner would read short.
 KinshipData read_data(const std::string& path) {
   planner::PlannerData read = planner::read_planner_data_file(path);
-  if (auto* data = std::get_if<KinshipData>(&read)) return std::move(*data);
   if (const auto* error = std::get_if<datafile::DataFileError>(&read)) {
     throw Failure{pairs::describe(*error)};
   }
-  throw Failure{describe(std::get<planner::CountsRefusal>(read), path)};
+  if (const auto* refusal = std::get_if<planner::CountsRefusal>(&read)) {
+    throw Failure{describe(*refusal, path)};
+  }
+  datafile::DataFile& file = std::get<datafile::DataFile>(read);
+  if (auto extra = pairs::describe_extra_row_values(file, path)) throw Failure{*extra};
+  return std::move(file.data);
 }
 
 void check_id_map(const IdMap& map, const KinshipData& data, const std::string& map_name,

@@ -179,6 +179,7 @@ TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
   write_bytes("unknown.csv", "male,female\n11,21\n14,22\n");
   write_bytes("twice.csv", "male,min,max\n11,1,2\n11,0,2\n");
   write_bytes("dup.dat", "2 2\n21 22\n11 0 0\n11 0 0\n");
+  write_bytes("commas.dat", "2 2\n21 22\n11 0 0,25\n12 0,25 0\n");
   const Case cases[] = {
       {"an unknown male",
        {"herd.dat", "--forbid", "unknown.csv"},
@@ -198,6 +199,11 @@ TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
       {"the same male twice in the data file",
        {"dup.dat"},
        "dup.dat: male ID 11 is given twice (males 1 and 2)"},
+      {"a row saved with decimal commas",
+       {"commas.dat"},
+       "commas.dat line 3: the row of male 11 holds 4 values where 3 are read: are its decimals "
+       "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
+       "decimal points"},
       {"the output is an input",
        {"herd.dat", "--forbid", "unknown.csv", "--out", "./unknown.csv"},
        "--out ./unknown.csv is an input file, which is not replaced"},

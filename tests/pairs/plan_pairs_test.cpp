@@ -345,6 +345,42 @@ TEST_F(PlanPairs, ReadsTheIdMapAsEditorsSaveIt) {
   }
 }
 
+// A table saved with decimal commas reads, by the file's rules, as more
+// values than there are females; the planner drops the rest of each row, so
+// the plan would be made from the wrong values.
+TEST_F(PlanPairs, RefusesRowsWithMoreValuesThanFemales) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"table layout, decimal commas",
+       "2 4\n201 202 203 204\n101 0 0,25 0,125 0,5\n102 0,25 0 0,5 0,125\n",
+       "D2 line 3: the row of male 101 holds 8 values where 5 are read: are its decimals "
+       "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
+       "decimal points"},
+      {"list layout, one value too many on the second row",
+       "2 4\n101\n102\n201\n202\n203\n204\n0 0.25 0.125 0.5\n0.25 0 0.5 0.125 0\n",
+       "D2 line 9: the row of male 102 holds 5 values where 4 are read: are its decimals "
+       "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
+       "decimal points"},
+  };
+  fs::current_path(dir_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(dir_ / "D2", c.data);
+    const Outcome r = run({"D2", "r.txt", "--out", "p.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-pairs: " + c.message + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "p.csv"));
+  }
+  // A name after an ID is no row value: read as the planner reads it.
+  write_bytes(dir_ / "D2",
+              "2 4\n101 Kibo\n102 Tano\n201\n202\n203\n204\n0 0.25 0.125 0.5\n0.25 0 0.5 0.125\n");
+  EXPECT_EQ(run({"D2", "r.txt"}).status, 0);
+}
+
 // kinship-table's map names its table; a map of another table is refused,
 // the map of this one (in any layout) taken.
 TEST_F(PlanPairs, IdMapOfAnotherTableIsRefused) {

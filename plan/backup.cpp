@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 #include <type_traits>
 
 #include "plan/exact_kinship.h"
@@ -250,6 +251,127 @@ std::vector<MatingMove> path_moves(const MoveGraph<Number>& graph,
   return moves;
 }
 
+// The move graph as it is when one female may not move: each arc whose
+// cheapest female is she is taken by the next cheapest female of that arc,
+// or is absent. A female gives an arc a -> b at most one mating (the one
+// with a), so the next cheapest of an arc is always another female.
+template <typename Number>
+struct RunnerUpArcs {
+  std::vector<Number> cost;  // arc a -> b at at(a, b, nodes), as MoveGraph
+  std::vector<int> via;      // its next cheapest mating, or kAbsent
+};
+
+template <typename Number>
+RunnerUpArcs<Number> runner_up_arcs(const MatingModel& model, const ExactTable<Number>& k,
+                                    const Matings& matings, const Plan& plan,
+                                    const MoveGraph<Number>& graph) {
+  const int males = model.table.males;
+  RunnerUpArcs<Number> runner_up{std::vector<Number>(graph.cost.size()),
+                                 std::vector<int>(graph.via.size(), kAbsent)};
+  std::vector<std::uint8_t> mated(index(males), 0);
+  for (int g = 0; g < model.table.females; ++g) {
+    const std::span<const int> own = matings.males_of(plan, g);
+    for (int a : own) mated[index(a)] = 1;
+    for (std::size_t s = matings.first[index(g)]; s < matings.first[index(g) + 1]; ++s) {
+      const int a = plan[s];
+      for (int b = 0; b < males; ++b) {
+        if (mated[index(b)] != 0 || !model.is_allowed(b, g)) continue;
+        const std::size_t e = at(a, b, graph.nodes);
+        if (graph.via[e] == static_cast<int>(s)) continue;
+        const Number cost = k(b, g) - k(a, g);
+        if (runner_up.via[e] == kAbsent || cost < runner_up.cost[e]) {
+          runner_up.cost[e] = cost;
+          runner_up.via[e] = static_cast<int>(s);
+        }
+      }
+    }
+    for (int a : own) mated[index(a)] = 0;
+  }
+  return runner_up;
+}
+
+// Shortest paths from every node to one target in the move graph without
+// the moves of one female (Dijkstra on the costs reduced by the distances to
+// the target in the whole graph, which are never negative there: the arcs
+// are those of the whole graph or dearer ones).
+template <typename Number>
+struct PathsToTarget {
+  std::vector<Number> length;  // per node, its distance to the target
+  std::vector<int> next;       // per node, the node after it; -1: no path
+  std::vector<int> via;        // per node, the mating its first arc moves, or kViaSink
+
+  bool reaches(int a) const { return next[index(a)] >= 0; }
+};
+
+template <typename Number>
+PathsToTarget<Number> paths_avoiding(const MoveGraph<Number>& graph,
+                                     const RunnerUpArcs<Number>& runner_up,
+                                     const ShortestPaths<Number>& paths, const Matings& matings,
+                                     int female, int target) {
+  const int n = graph.nodes;
+  PathsToTarget<Number> to{std::vector<Number>(index(n)), std::vector<int>(index(n), -1),
+                           std::vector<int>(index(n), kAbsent)};
+  std::vector<Number> reduced(index(n));  // per node, its reduced distance so far
+  std::vector<std::uint8_t> settled(index(n), 0);
+  to.next[index(target)] = target;
+  for (;;) {
+    int u = -1;
+    for (int v = 0; v < n; ++v) {
+      if (settled[index(v)] != 0 || !to.reaches(v)) continue;
+      if (u < 0 || reduced[index(v)] < reduced[index(u)]) u = v;
+    }
+    if (u < 0) break;
+    settled[index(u)] = 1;
+    for (int a = 0; a < n; ++a) {
+      if (a == u || settled[index(a)] != 0 || !paths.reaches(a, target)) continue;
+      const std::size_t e = at(a, u, n);
+      int via = graph.via[e];
+      Number cost = graph.cost[e];
+      if (via >= 0 && matings.female_of[index(via)] == female) {
+        via = runner_up.via[e];
+        cost = runner_up.cost[e];
+      }
+      if (via == kAbsent) continue;
+      const Number candidate =
+          reduced[index(u)] + cost + paths.distance(u, target) - paths.distance(a, target);
+      if (!to.reaches(a) || candidate < reduced[index(a)]) {
+        reduced[index(a)] = candidate;
+        to.next[index(a)] = u;
+        to.via[index(a)] = via;
+      }
+    }
+  }
+  for (int a = 0; a < n; ++a) {
+    if (to.reaches(a)) to.length[index(a)] = reduced[index(a)] + paths.distance(a, target);
+  }
+  return to;
+}
+
+// The matings the path a ~> target moves, in path order.
+template <typename Number>
+std::vector<MatingMove> path_moves(const PathsToTarget<Number>& to, int a) {
+  std::vector<MatingMove> moves;
+  for (int u = a; to.next[index(u)] != u; u = to.next[index(u)]) {
+    const int via = to.via[index(u)];
+    if (via >= 0) moves.push_back({index(via), u, to.next[index(u)]});
+  }
+  return moves;
+}
+
+// What the backups of a plan are found in: the best plan, its move graph
+// and the shortest paths between all its nodes; the runner-up arcs are
+// made the first time a backup needs them.
+template <typename Number>
+struct BackupNetwork {
+  const MatingModel& model;
+  const ExactTable<Number>& k;
+  const Matings& matings;
+  const Plan& best;
+  const MoveGraph<Number>& graph;
+  const ShortestPaths<Number>& paths;
+  std::optional<RunnerUpArcs<Number>> runner_up;
+};
+
 // The backup of one mating (of female f with male p) against the best plan.
 template <typename Number>
 struct BackupChoice {
@@ -258,43 +380,55 @@ struct BackupChoice {
   std::vector<MatingMove> moves;
 };
 
+bool moves_female(const std::vector<MatingMove>& moves, const Matings& matings, int female) {
+  return std::any_of(moves.begin(), moves.end(),
+                     [&](const MatingMove& m) { return matings.female_of[m.mating] == female; });
+}
+
+// The backup plan changes f's male r to c and hands the extra mating on
+// along a path c ~> r. The cheapest path may move f herself (a female mated
+// more than once, from her other male x to y): that plan would drop x as
+// well, or give f a male twice. A plan as cheap in which f keeps x always
+// exists (the cycle splits in two, the part through x costing nothing), but
+// its first male may be another: each male that ties for the least cost is
+// then tried, in data-file order, on paths that leave f where she is.
 template <typename Number>
-BackupChoice<Number> backup_choice(const MatingModel& model, const ExactTable<Number>& k,
-                                   const Matings& matings, const Plan& best,
-                                   const MoveGraph<Number>& graph,
-                                   const ShortestPaths<Number>& paths, int f, int p) {
-  const std::span<const int> in_best = matings.males_of(best, f);
+BackupChoice<Number> backup_choice(BackupNetwork<Number>& net, int f, int p) {
+  const MatingModel& model = net.model;
+  const std::span<const int> in_best = net.matings.males_of(net.best, f);
   // The male f leaves in the best plan: p, or (a plan not optimal, f mated
   // once) her male there, whom she may then keep.
   const int r = has(in_best, p) ? p : in_best.front();
-  BackupChoice<Number> choice;
+  std::vector<std::optional<Number>> cost_of(index(model.table.males));  // per male c
+  std::optional<Number> least;
   for (int c = 0; c < model.table.males; ++c) {
     if (c == p || !model.is_allowed(c, f) || (c != r && has(in_best, c))) continue;
-    Number cost{};
-    if (c != r) {
-      if (!paths.reaches(c, r)) continue;
-      cost = k(c, f) - k(r, f) + paths.distance(c, r);
+    if (c != r && !net.paths.reaches(c, r)) continue;
+    const Number cost = c == r ? Number{} : net.k(c, f) - net.k(r, f) + net.paths.distance(c, r);
+    cost_of[index(c)] = cost;
+    if (!least || cost < *least) least = cost;
+  }
+  if (!least) return {};
+  std::optional<PathsToTarget<Number>> avoiding;  // made when first needed
+  for (int c = 0; c < model.table.males; ++c) {
+    if (!cost_of[index(c)] || *least < *cost_of[index(c)]) continue;
+    if (c == r) return {c, *least, {}};
+    std::vector<MatingMove> moves = path_moves(net.graph, net.paths, c, r);
+    if (!moves_female(moves, net.matings, f)) return {c, *least, std::move(moves)};
+    if (!net.runner_up) {
+      net.runner_up = runner_up_arcs(model, net.k, net.matings, net.best, net.graph);
     }
-    if (choice.male < 0 || cost < choice.cost) {
-      choice.male = c;
-      choice.cost = cost;
+    if (!avoiding) {
+      avoiding = paths_avoiding(net.graph, *net.runner_up, net.paths, net.matings, f, r);
+    }
+    if (avoiding->reaches(c) && net.k(c, f) - net.k(r, f) + avoiding->length[index(c)] == *least) {
+      return {c, *least, path_moves(*avoiding, c)};
     }
   }
-  if (choice.male < 0 || choice.male == r) return choice;
-  choice.moves = path_moves(graph, paths, choice.male, r);
-  // A female mated more than once may lie on the path herself (from x to y):
-  // the cycle then splits into a cycle through f that costs nothing and the
-  // cycle r -> f -> y ~> r, which costs the same as the whole and moves f
-  // once: y is the backup.
-  for (;;) {
-    const auto own =
-        std::find_if(choice.moves.begin(), choice.moves.end(),
-                     [&](const MatingMove& m) { return matings.female_of[m.mating] == f; });
-    if (own == choice.moves.end()) break;
-    choice.male = own->to;
-    choice.moves.erase(choice.moves.begin(), own + 1);
-  }
-  return choice;
+  // Unreachable: the male after f's last move on the first tied path ties
+  // on a path that leaves her where she is.
+  assert(false);
+  return {};
 }
 
 // The other females whose male in the backup plan (the best plan with
@@ -340,12 +474,12 @@ PlanAnalysis analyse(const MatingModel& model, const Plan& planned, const Kinshi
   }
   const MoveGraph<Number> graph = move_graph(model, k, matings, best);
   const ShortestPaths<Number> paths = shortest_paths(graph);
+  BackupNetwork<Number> network{model, k, matings, best, graph, paths, std::nullopt};
   const Number extra = best_total - planned_total;  // 0, or below 0 for a plan not optimal
   for (int f = 0; f < model.table.females; ++f) {
     bool free_to_move = false;
     for (std::size_t s = matings.first[index(f)]; s < matings.first[index(f) + 1]; ++s) {
-      const BackupChoice<Number> choice =
-          backup_choice(model, k, matings, best, graph, paths, f, planned[s]);
+      const BackupChoice<Number> choice = backup_choice(network, f, planned[s]);
       if (choice.male < 0) continue;
       Backup& backup = analysis.backups[s];
       const Number increase = choice.cost + extra;

@@ -25,6 +25,9 @@
 // the extra mating on until r is back at a load he may have. All-pairs
 // shortest paths on the move graph give every mating's backup at once.
 //
+// A female mated more than once keeps her other males in her backup plan:
+// the paths of her backups never move her herself.
+//
 // Every sum is exact (scaled integers): ties and zeros are decided exactly.
 // Ties between backup males go to the male first in the data file.
 #pragma once

@@ -183,6 +183,57 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BackupAgainstEveryPlan,
                                   std::get<1>(info.param).name;
                          });
 
+// Females mated twice among ties: the backup of the pair (p, f) is found
+// through paths of other females' moves, and the cheapest path may pass
+// through f herself (her other male x giving her up to y). Such a backup
+// plan must give f neither p again nor a male twice, and among equally good
+// backup plans that change only f's male p the first male in the data file
+// is the backup, whichever path the shortest paths happened to keep.
+TEST(Backup, FemalesMatedTwiceAmongTiesAgainstEveryPlan) {
+  struct TwiceShape {
+    const char* name;
+    int males, females;
+    bool ranges;
+  };
+  const TwiceShape shapes[] = {
+      {"4x4", 4, 4, false}, {"5x4", 5, 4, false}, {"4x5", 4, 5, true}, {"5x4Ranges", 5, 4, true}};
+  std::mt19937_64 rng(20261214);
+  for (const TwiceShape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    int checked = 0;
+    for (int t = 0; t < 400 && checked < 80; ++t) {
+      SCOPED_TRACE("table " + std::to_string(t));
+      OwnedModel owned;
+      owned.kinship.resize(static_cast<std::size_t>(shape.males * shape.females));
+      // Eighths up to a quarter, zeros most often: ties everywhere.
+      for (double& k : owned.kinship) k = rng() % 2 == 0 ? 0.0 : static_cast<double>(rng() % 3) / 8;
+      MatingModel& m = owned.model;
+      m.table = {shape.males, shape.females, owned.kinship};
+      for (int f = 0; f < shape.females; ++f) m.matings.push_back(1 + static_cast<int>(rng() % 2));
+      const long long total = m.total_matings();
+      for (int i = 0; i < shape.males; ++i) {
+        const int low = static_cast<int>(total / shape.males);
+        const int high = static_cast<int>((total + shape.males - 1) / shape.males);
+        m.min_load.push_back(shape.ranges ? static_cast<int>(rng() % 2) : low);
+        m.max_load.push_back(shape.ranges ? high + static_cast<int>(rng() % 2) : high);
+      }
+      const std::vector<Plan> plans = every_plan(m);
+      if (plans.empty() || plans.size() > 2000) continue;  // each check looks at every plan
+      ++checked;
+      const KinshipScale scale = kinship_scale(m.table.kinship);
+      std::vector<WideInt> totals;
+      std::size_t first_best = 0;
+      for (std::size_t p = 0; p < plans.size(); ++p) {
+        totals.push_back(total_of(m, plans[p], scale));
+        if (totals[p] < totals[first_best]) first_best = p;
+      }
+      check_against_every_plan(m, plans[first_best], plans, totals);
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(checked, 20);
+  }
+}
+
 // The worked example of the planner's report: the plan is the only optimal
 // one, and each female's backup is the other male, whose own female then
 // moves the other way.

@@ -27,6 +27,11 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
+// "1 mating", "2 matings": a count with its noun.
+std::string counted(long long count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string max_text(int max) { return "at most " + std::to_string(max); }
 
 // A pair may carry a mating: allowed, and the male may have any.
@@ -42,12 +47,12 @@ std::optional<std::string> total_outside_ranges(const plan::MatingModel& model) 
     maxima += model.max_load[index(i)];
   }
   if (total < minima) {
-    return "the females are to have " + std::to_string(total) +
-           " matings, but the males' minima add up to " + std::to_string(minima);
+    return "the females are to have " + counted(total, "mating") +
+           ", but the males' minima add up to " + std::to_string(minima);
   }
   if (total > maxima) {
-    return "the females are to have " + std::to_string(total) +
-           " matings, but the males' maxima add up to only " + std::to_string(maxima);
+    return "the females are to have " + counted(total, "mating") +
+           ", but the males' maxima add up to only " + std::to_string(maxima);
   }
   return std::nullopt;
 }
@@ -81,8 +86,8 @@ std::optional<std::string> male_short_of_females(const plan::MatingModel& model,
       allowed += model.matings[index(f)] > 0 && model.is_allowed(i, f) ? 1 : 0;
     }
     if (allowed < need) {
-      return "male " + names.male(i) + " is to have at least " + std::to_string(need) +
-             " matings, but " +
+      return "male " + names.male(i) + " is to have at least " + counted(need, "mating") +
+             ", but " +
              (allowed == 0
                   ? "no female"
                   : "only " + std::to_string(allowed) + (allowed == 1 ? " female" : " females")) +
@@ -160,7 +165,9 @@ std::optional<std::string> females_beyond_maxima(const plan::MatingModel& model,
   text += "\n  females: " + listed(females);
   if (!males.empty()) text += "\n  males at their maxima: " + listed(males);
   if (by_pairs > 0) {
-    text += "\n  and " + std::to_string(by_pairs) + " pairs with other males, one mating each";
+    text += by_pairs == 1 ? "\n  and 1 pair with another male, one mating"
+                          : "\n  and " + std::to_string(by_pairs) +
+                                " pairs with other males, one mating each";
   }
   return text;
 }
@@ -195,7 +202,9 @@ std::optional<std::string> males_beyond_females(const plan::MatingModel& model,
   text += "\n  males: " + listed(males);
   if (!females.empty()) text += "\n  females with all their matings: " + listed(females);
   if (by_pairs > 0) {
-    text += "\n  and " + std::to_string(by_pairs) + " pairs with other females, one mating each";
+    text += by_pairs == 1 ? "\n  and 1 pair with another female, one mating"
+                          : "\n  and " + std::to_string(by_pairs) +
+                                " pairs with other females, one mating each";
   }
   return text;
 }

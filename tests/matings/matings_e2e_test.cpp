@@ -1,15 +1,21 @@
 // plan-matings as a process, as a breeder runs it: the gazelle example under
-// constraints, a refusal that leaves nothing behind, and the man page.
+// constraints, every reason why no plan is possible and every refusal of an
+// input with its words and nothing written, the constraint files and the ID
+// map as spreadsheets and editors save them, and the man page.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/table_digest.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -32,8 +38,27 @@ class PlanMatingsExecutable : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Runs plan-matings with `args` (shell words) in the scratch folder.
+  struct Run {
+    int status;
+    std::string out, err;
+  };
+  Run plan_matings(const std::string& args) {
+    const int status = shell("'" PLAN_MATINGS_EXE "' " + args + " > stdout.txt 2> stderr.txt");
+    return {status, read_bytes(dir_ / "stdout.txt"), read_bytes(dir_ / "stderr.txt")};
+  }
+
   fs::path dir_;
 };
+
+// Three males and six females, exact zeros and repeated values as in a real
+// table.
+constexpr const char* kHerd =
+    "3 6\n"
+    "21 22 23 24 25 26\n"
+    "11 0 0.25 0.125 0 0.5 0.25\n"
+    "12 0.25 0 0 0.125 0.25 0.125\n"
+    "13 0.125 0.125 0.25 0.25 0 0\n";
 
 TEST_F(PlanMatingsExecutable, GazelleSeasonWithConstraints) {
   write_bytes(dir_ / "quotas.csv", "male,min,max\n1276,,3\n");
@@ -79,6 +104,239 @@ TEST_F(PlanMatingsExecutable, RefusalLeavesAnExistingOutputAsItWas) {
   EXPECT_EQ(read_bytes(dir_ / "err.txt"),
             "plan-matings: no plan is possible: the females are to have 100 matings, but the "
             "males' maxima add up to only 80\n");
+}
+
+// Each reason why no plan is possible, as the command says it: status 1,
+// the reason with the animals, nothing on standard output and no CSV.
+TEST_F(PlanMatingsExecutable, NoPlanPossibleSaysWhyAndWritesNothing) {
+  write_bytes(dir_ / "herd.dat", kHerd);
+  // 3 males and 30 females (101 to 130): the first 22 too close kin to males
+  // 12 and 13 for a cap of 0.25, so that male 11 alone may have them.
+  std::string crowd = "3 30\n";
+  for (int f = 101; f <= 130; ++f) crowd += std::to_string(f) + (f < 130 ? " " : "\n");
+  for (int male = 11; male <= 13; ++male) {
+    crowd += std::to_string(male);
+    for (int f = 101; f <= 130; ++f) crowd += male != 11 && f <= 122 ? " 0.5" : " 0";
+    crowd += "\n";
+  }
+  write_bytes(dir_ / "crowd.dat", crowd);
+  write_bytes(dir_ / "only-21.csv", "female,matings\n22,0\n23,0\n24,0\n25,0\n26,0\n");
+  write_bytes(dir_ / "21-twice.csv", "female,matings\n21,2\n");
+  write_bytes(dir_ / "21-and-22-twice.csv", "female,matings\n21,2\n22,2\n");
+  write_bytes(dir_ / "11-and-21.csv", "male,female\n11,21\n");
+  write_bytes(dir_ / "11-with-none.csv", "male,female\n11,21\n11,22\n11,23\n11,24\n11,25\n11,26\n");
+  write_bytes(dir_ / "11-at-least-1.csv", "male,min,max\n11,1,\n");
+  write_bytes(dir_ / "11-at-least-3.csv", "male,min,max\n11,3,\n");
+  write_bytes(dir_ / "11-12-at-most-1.csv", "male,min,max\n11,0,1\n12,0,1\n");
+  write_bytes(dir_ / "13-without-22.csv", "male,female\n13,22\n");
+  write_bytes(dir_ / "11-12-at-least-1.csv", "male,min,max\n11,1,\n12,1,\n");
+  write_bytes(
+      dir_ / "11-12-with-21-only.csv",
+      "male,female\n11,22\n11,23\n11,24\n11,25\n11,26\n12,22\n12,23\n12,24\n12,25\n12,26\n");
+  struct Case {
+    const char* what;
+    const char* args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the males' minima above the matings", "herd.dat --quota 3:",
+       "the females are to have 6 matings, but the males' minima add up to 9"},
+      {"one mating below the minima", "herd.dat --female-matings only-21.csv --quota 1:",
+       "the females are to have 1 mating, but the males' minima add up to 3"},
+      {"a female no male may have", "herd.dat --forbid 11-and-21.csv --max-kinship 0.1",
+       "female 21 is to have 1 mating, but no male may be paired with her"},
+      {"a female mated twice with one male left",
+       "herd.dat --female-matings 21-twice.csv --max-kinship 0.1",
+       "female 21 is to have 2 matings, each with another male, but only 1 male may be paired "
+       "with her"},
+      {"a male no female may have",
+       "herd.dat --male-quotas 11-at-least-1.csv --forbid 11-with-none.csv --quota 0:",
+       "male 11 is to have at least 1 mating, but no female may be paired with him"},
+      {"a male whose females cannot fill his minimum",
+       "herd.dat --male-quotas 11-at-least-3.csv --quota 0:6 --max-kinship 0",
+       "male 11 is to have at least 3 matings, but only 2 females may be paired with him"},
+      {"females beyond their males' maxima, 20 of them shown",
+       "crowd.dat --quota :15 --max-kinship 0.25",
+       "22 females are to have 22 matings, but the males they may go to can take only 15\n"
+       "  females: 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, "
+       "116, 117, 118, 119, 120 and 2 more\n"
+       "  males at their maxima: 11 (at most 15)"},
+      {"females mated twice beyond their males' maxima and one pair",
+       "herd.dat --female-matings 21-and-22-twice.csv --male-quotas 11-12-at-most-1.csv "
+       "--forbid 13-without-22.csv --quota :6",
+       "2 females are to have 4 matings, but the males they may go to can take only 3\n"
+       "  females: 21, 22\n"
+       "  males at their maxima: 11 (at most 1), 12 (at most 1)\n"
+       "  and 1 pair with another male, one mating"},
+      {"males whose minima their females cannot fill together",
+       "herd.dat --male-quotas 11-12-at-least-1.csv --forbid 11-12-with-21-only.csv --quota 0:",
+       "2 males are to have at least 2 matings, but the females they may have can give only 1\n"
+       "  males: 11 (at least 1), 12 (at least 1)\n"
+       "  females with all their matings: 21"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Run run = plan_matings(std::string(c.args) + " --out plan.csv");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "plan-matings: no plan is possible: " + std::string(c.reason) + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir_ / "plan.csv"));
+  }
+}
+
+// Refusals of the inputs not read elsewhere, as the command words them:
+// status 1, the file, line and value, nothing written.
+TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
+  write_bytes(dir_ / "herd.dat", kHerd);
+  write_bytes(dir_ / "same-female.dat", "2 2\n21 21\n11 0 0\n12 0 0\n");
+  write_bytes(dir_ / "text.dat", "2 2\n21 22\n11 0 low\n12 0 0\n");
+  write_bytes(dir_ / "wide.dat", "2 2\n21 22\n11 0.5 0\n12 0 1e-40\n");
+  write_bytes(dir_ / "none-mated.csv", "female,matings\n21,0\n22,0\n23,0\n24,0\n25,0\n26,0\n");
+  write_bytes(dir_ / "short.ids.csv", "planner_id,pedigree_id\n11,SB-1\n12,SB-2\n13,SB-3\n");
+  write_bytes(dir_ / "other.ids.csv",
+              "planner_id,pedigree_id,table_digest\n11,SB-1,fnv1a64-0000000000000000\n");
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    const char* what;
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a female ID twice in the data file", "same-female.dat",
+       "same-female.dat: female ID 21 is given twice (females 1 and 2)"},
+      {"a word for a kinship value", "text.dat",
+       "text.dat line 3: cannot read \"low\": a number (a kinship coefficient) is expected"},
+      {"a missing data file", "missing.dat",
+       "missing.dat: cannot be opened: No such file or directory"},
+      {"values too far apart for exact sums", "wide.dat",
+       "the kinship values span too many binary digits (from the largest to the smallest) for "
+       "exact sums"},
+      {"every female left out", "herd.dat --female-matings none-mated.csv",
+       "no plan to make: every female is left out (0 matings)"},
+      {"a folder as a constraint file", "herd.dat --forbid folder",
+       "folder: is not a regular file"},
+      {"an ID map without some IDs", "herd.dat --ids short.ids.csv",
+       "short.ids.csv: no planner_id 21 (female 1 of herd.dat)"},
+      {"the output is the data file", "herd.dat --out ./herd.dat",
+       "--out ./herd.dat is the data file, which is not replaced"},
+      {"the output is the ID map", "herd.dat --ids short.ids.csv --out short.ids.csv",
+       "--out short.ids.csv is the ID map, which is not replaced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string args = c.args;
+    if (args.find("--out") == std::string::npos) args += " --out plan.csv";
+    const Run run = plan_matings(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "plan-matings: " + std::string(c.message) + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir_ / "plan.csv"));
+  }
+  EXPECT_EQ(read_bytes(dir_ / "herd.dat"), kHerd);
+  const Run extra = plan_matings("herd.dat more.dat");
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_TRUE(extra.err.starts_with("plan-matings: one DATAFILE, no more\nusage:")) << extra.err;
+}
+
+// A table as spreadsheets and editors save it: the separator, quotes, blanks
+// after a value, line ends and a byte order mark, the columns in any order.
+struct Dialect {
+  const char* name;
+  char separator;
+  bool quoted;           // every field in double quotes
+  bool trailing_blanks;  // blanks after every field, the last of a line too
+  bool crlf;
+  bool byte_order_mark;
+  bool reversed;  // the columns in reverse order
+};
+
+const Dialect kDialects[] = {
+    {"CRLF", ',', false, false, true, false, false},
+    {"ByteOrderMark", ',', false, false, false, true, false},
+    {"Quoted", ',', true, false, false, false, false},
+    {"TrailingBlanks", ',', false, true, false, false, false},
+    {"TrailingBlanksAndCRLF", ',', false, true, true, false, false},
+    {"Semicolons", ';', false, false, false, false, false},
+    {"Tabs", '\t', false, true, false, false, false},
+    {"ReversedWithBlanksAndCRLF", ',', false, true, true, false, true},
+    {"Everything", ';', true, true, true, true, true},
+};
+
+// `plain` (comma separated, no quotes, LF) saved in `dialect`.
+std::string saved_as(const std::string& plain, const Dialect& dialect) {
+  std::string saved = dialect.byte_order_mark ? "\xEF\xBB\xBF" : "";
+  std::istringstream lines(plain);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    if (dialect.reversed) std::reverse(fields.begin(), fields.end());
+    for (std::size_t n = 0; n < fields.size(); ++n) {
+      if (n > 0) saved += dialect.separator;
+      saved += dialect.quoted ? '"' + fields[n] + '"' : fields[n];
+      if (dialect.trailing_blanks) saved += "  ";
+    }
+    saved += dialect.crlf ? "\r\n" : "\n";
+  }
+  return saved;
+}
+
+// Every constraint file and the ID map in every dialect give the plan of the
+// plain files, byte for byte. The plain run's output shows that each file
+// was taken (the old male's one female, female F-1 left out, female F-2 mated
+// twice, the pair SB 2 - F-2 forbidden, studbook IDs throughout).
+TEST_F(PlanMatingsExecutable, ConstraintFilesAndIdMapAsEditorsSaveThem) {
+  write_bytes(dir_ / "herd.dat", kHerd);
+  // The herd's table male by male, for the map's table_digest.
+  const std::vector<std::int32_t> male_ids = {11, 12, 13}, female_ids = {21, 22, 23, 24, 25, 26};
+  const std::vector<double> kinship = {0,     0.25, 0.125, 0,     0.5,   0.25, 0.25, 0, 0,
+                                       0.125, 0.25, 0.125, 0.125, 0.125, 0.25, 0.25, 0, 0};
+  const std::string digest = common::table_digest(male_ids, female_ids, kinship);
+  std::string map =
+      "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations,"
+      "table_digest\n";
+  const std::pair<int, const char*> studbook[] = {{11, "SB-1"}, {12, "SB 2"}, {13, "SB-3"},
+                                                  {21, "F-1"},  {22, "F-2"},  {23, "F-3"},
+                                                  {24, "F-4"},  {25, "F-5"},  {26, "F-6"}};
+  for (const auto& [id, name] : studbook) {
+    map += std::to_string(id) + "," + name + "," + (id < 20 ? "male,M" : "female,F") +
+           ",2015,0,1.5," + digest + "\n";
+  }
+  const std::map<std::string, std::string> plain = {
+      {"map.csv", map},
+      {"quotas.csv", "male,min,max\nSB-1,,1\n"},
+      {"matings.csv", "female,matings\nF-1,0\nF-2,2\n"},
+      {"forbid.csv", "male,female\nSB 2,F-2\n"},
+  };
+  const std::string args =
+      "herd.dat --ids map.csv --male-quotas quotas.csv --female-matings matings.csv "
+      "--forbid forbid.csv --max-kinship 0.25 --quota 1:3";
+  for (const auto& [name, bytes] : plain) write_bytes(dir_ / name, bytes);
+  const Run expected = plan_matings(args);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  EXPECT_EQ(expected.out,
+            "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+            "SB-1,F-2,0.25,,,,\n"
+            "SB 2,F-3,0,SB-3,0.25,0.0625,F-6:SB-3>SB 2\n"
+            "SB 2,F-4,0.125,SB-3,0.25,0.041666666666666664,F-6:SB-3>SB 2\n"
+            "SB-3,F-2,0.125,,,,\n"
+            "SB-3,F-5,0,SB 2,0.25,0.041666666666666664,\n"
+            "SB-3,F-6,0,SB 2,0.125,0.020833333333333332,\n");
+  EXPECT_NE(expected.err.find("pairs the constraints exclude: 2 of 18\n"), std::string::npos)
+      << expected.err;
+
+  for (const auto& [name, bytes] : plain) {
+    for (const Dialect& dialect : kDialects) {
+      SCOPED_TRACE(name + " " + dialect.name);
+      write_bytes(dir_ / name, saved_as(bytes, dialect));
+      const Run run = plan_matings(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, expected.out);
+      EXPECT_EQ(run.err, expected.err);
+    }
+    write_bytes(dir_ / name, bytes);
+  }
 }
 
 TEST_F(PlanMatingsExecutable, ManPageNamesEveryOption) {

@@ -65,7 +65,8 @@ fuzz: deps
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TIME)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(AARCH64_BUILD) build-portable build-bench-*
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(AARCH64_BUILD) build-portable build-bench-* \
+	  $(WINDOWS_BUILD) $(WINDOWS_BUILD)-avx2 $(WINDOWS_BUILD)-portable
 
 # Builds a release binary at each kernel level (each in build-bench-LEVEL) and
 # the benchmark tools, then prints the table of bench/run.sh (every level
@@ -100,3 +101,12 @@ AARCH64_BUILD ?= build-aarch64
 check-aarch64: deps
 	@tools/install_deps.sh aarch64
 	tools/check_aarch64.sh $(AARCH64_BUILD)
+
+# Cross-builds every program for 64-bit Windows (MinGW-w64, linked statically,
+# every kernel level chosen at run time) and packs them with the examples, the
+# README and the manuals into $(WINDOWS_BUILD)/mating-planner-VERSION-windows-x86_64.zip.
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows
+windows: deps
+	@tools/install_deps.sh windows
+	tools/package_windows.sh $(WINDOWS_BUILD)

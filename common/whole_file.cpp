@@ -5,14 +5,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "common/write_all.h"
 
 namespace common {
 namespace {
+
+// Windows: no exec to inherit a descriptor across, and the bytes written as
+// they are (no line-end translation).
+#if !defined(O_CLOEXEC)
+#define O_CLOEXEC 0
+#endif
+#if !defined(O_BINARY)
+#define O_BINARY 0
+#endif
 
 // Where and how one target is written.
 struct Plan {
@@ -29,20 +39,44 @@ mode_t new_file_mode() {
 }
 
 std::string resolved(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string destination(real);
-  std::free(real);
-  return destination;
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(path, error);
+  return error ? path : real.string();
+}
+
+bool is_symbolic_link(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
 }
 
 Plan plan_for(const std::string& path) {
   struct stat existing {};
   if (::stat(path.c_str(), &existing) != 0) return Plan{path, false, new_file_mode(), {}};
   if (!S_ISREG(existing.st_mode)) return Plan{path, true, 0, {}};
-  struct stat link {};
-  const bool is_link = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-  return Plan{is_link ? resolved(path) : path, false, existing.st_mode & 07777, {}};
+  return Plan{is_symbolic_link(path) ? resolved(path) : path,
+              false,
+              static_cast<mode_t>(existing.st_mode & 07777),
+              {}};
+}
+
+// Gives the file its modes; Windows files have none (the folder's
+// permissions apply). Returns 0 or the errno of the failure.
+int give_modes(int fd, mode_t mode) {
+#if defined(_WIN32)
+  (void)fd;
+  (void)mode;
+  return 0;
+#else
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+#endif
+}
+
+// Renames `from` over `to`, replacing it (which a plain rename does not on
+// Windows); returns 0 or the errno of the failure.
+int replace_file(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return error.value();
 }
 
 // Writes `bytes` to a new temporary file beside the destination; returns 0
@@ -54,7 +88,7 @@ int write_temporary(Plan& plan, std::string_view bytes) {
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return errno;
   // mkstemp makes the file private; it gets the modes of the file it becomes.
-  int error = ::fchmod(fd, plan.mode) == 0 ? 0 : errno;
+  int error = give_modes(fd, plan.mode);
   if (error == 0) error = write_all(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
@@ -66,7 +100,7 @@ int write_temporary(Plan& plan, std::string_view bytes) {
 }
 
 int write_directly(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_BINARY);
   if (fd < 0) return errno;
   const int error = write_all(fd, bytes);
   const int closed = ::close(fd) == 0 ? 0 : errno;
@@ -104,8 +138,7 @@ std::optional<WriteFailure> write_files_whole(std::span<const FileContents> file
   }
   for (std::size_t k = files.size(); k-- > 0;) {
     if (plans[k].direct) continue;
-    if (::rename(plans[k].temporary.c_str(), plans[k].destination.c_str()) != 0) {
-      const int error = errno;
+    if (const int error = replace_file(plans[k].temporary, plans[k].destination); error != 0) {
       for (std::size_t done = k + 1; done < files.size(); ++done) {
         if (!plans[done].direct) ::unlink(plans[done].destination.c_str());
         plans[done].temporary.clear();
@@ -121,11 +154,11 @@ std::optional<WriteFailure> write_file_whole(const std::string& path, std::strin
   return write_files_whole(std::span<const FileContents>(&file, 1));
 }
 
+// By the file system's identity of the files, not inode numbers, which
+// Windows does not have (every file would be the same).
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 }  // namespace common

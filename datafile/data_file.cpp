@@ -92,8 +92,12 @@ void read_table_layout(FreeFormReader& reader, KinshipData& data) {
 }  // namespace
 
 Result<std::ifstream> open_data_file(const std::string& path) {
+  return open_data_file(std::filesystem::path(path), path);
+}
+
+Result<std::ifstream> open_data_file(const std::filesystem::path& file, const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (std::filesystem::is_directory(status)) {
     return cannot_open(path, DataFileFault::kCannotOpen, std::strerror(EISDIR));
   }
@@ -101,11 +105,11 @@ Result<std::ifstream> open_data_file(const std::string& path) {
     return cannot_open(path, DataFileFault::kNotRegularFile, "not a regular file");
   }
   errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) {
     return cannot_open(path, DataFileFault::kCannotOpen, std::strerror(errno != 0 ? errno : EIO));
   }
-  return file;
+  return stream;
 }
 
 std::optional<DataFileError> check_counts(const Counts& counts, const std::string& file_name) {

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -160,6 +161,9 @@ class [[nodiscard]] Result {
 // writer comes and cannot be rewound for the second pass, a device such as
 // /dev/zero never ends.
 Result<std::ifstream> open_data_file(const std::string& path);
+// The same for the file system's name `file` of the name `path` that the
+// messages show (on Windows a name typed in Shift_JIS, opened by its wide name).
+Result<std::ifstream> open_data_file(const std::filesystem::path& file, const std::string& path);
 
 class FreeFormReader;
 

@@ -1,7 +1,5 @@
 #include "driver/console.h"
 
-#include <unistd.h>
-
 #include "texts/texts.h"
 
 namespace planner {
@@ -82,8 +80,6 @@ std::string read_console_value(std::istream& in, std::size_t capacity, ConsoleVa
     return value;
   }
 }
-
-bool console_is_interactive() { return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0; }
 
 void pause(std::istream& in, std::ostream& out, bool interactive) {
   write_plain_line(out, PlainLine().text(texts::kPauseNotice));

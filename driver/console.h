@@ -60,9 +60,6 @@ enum class ConsoleValueKind {
 std::string read_console_value(std::istream& in, std::size_t capacity = 100,
                                ConsoleValueKind kind = ConsoleValueKind::kWord);
 
-// Both standard input and standard output are terminals.
-bool console_is_interactive();
-
 // Shows the pause notice as a plain line; when `interactive`, waits for one
 // line of input and discards it, otherwise goes on at once.
 void pause(std::istream& in, std::ostream& out, bool interactive);

@@ -6,6 +6,7 @@
 
 #include "common/shown_bytes.h"
 #include "driver/console.h"
+#include "driver/platform.h"
 #include "texts/texts.h"
 
 namespace planner {
@@ -110,7 +111,7 @@ KinshipData read_data_stream(std::istream& in, const std::string& file_name, std
 }
 
 KinshipData read_data_file(const std::string& path, std::ostream& screen) {
-  datafile::Result<std::ifstream> file = datafile::open_data_file(path);
+  datafile::Result<std::ifstream> file = datafile::open_data_file(typed_path(path), path);
   if (!file.ok()) {
     write_data_file_error(screen, file.error());
     throw RunStopped{1};

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "driver/console.h"
+#include "driver/platform.h"
 #include "texts/texts.h"
 
 namespace planner {
@@ -108,7 +109,7 @@ bool file_exists(const std::string& name) {
   // would stand for a different, shorter name.
   if (name.find('\0') != std::string::npos) return false;
   std::error_code error;
-  return std::filesystem::exists(name, error);
+  return std::filesystem::exists(typed_path(name), error);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -134,8 +135,7 @@ LocalTime local_time_now() {
   const auto whole_seconds = floor<seconds>(now);
   const auto millisecond = duration_cast<milliseconds>(now - whole_seconds).count();
   const std::time_t calendar_seconds = system_clock::to_time_t(whole_seconds);
-  std::tm local{};
-  localtime_r(&calendar_seconds, &local);
+  const std::tm local = local_calendar_time(calendar_seconds);
   return LocalTime{local.tm_year + 1900,
                    local.tm_mon + 1,
                    local.tm_mday,

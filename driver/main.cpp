@@ -9,9 +9,11 @@
 #include "driver/console.h"
 #include "driver/memory.h"
 #include "driver/planner.h"
+#include "driver/platform.h"
 #include "texts/texts.h"
 
 int main(int argc, char** argv) {
+  const planner::ConsoleSession console;
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   switch (planner::command_line_request(arguments)) {
     case planner::CommandLineRequest::kHelp:
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
       break;
   }
   planner::prefer_large_pages();
-  const planner::RunEnvironment env{planner::console_is_interactive(), planner::local_time_now};
-  return planner::run_planner(std::cin, std::cout, env);
+  const planner::RunEnvironment env{console.interactive(), planner::local_time_now};
+  const int status = planner::run_planner(std::cin, std::cout, env);
+  // In a window of its own the last lines (the report, or why the run
+  // stopped) stay readable until the user is done with them.
+  if (console.window_closes_with_program()) planner::pause(std::cin, std::cout, env.interactive);
+  return status;
 }

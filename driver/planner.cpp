@@ -12,6 +12,7 @@
 #include "driver/console.h"
 #include "driver/data_file.h"
 #include "driver/model.h"
+#include "driver/platform.h"
 #include "driver/report.h"
 #include "texts/texts.h"
 
@@ -21,9 +22,10 @@ namespace {
 // Removes a result file left half written. Only a regular file is removed: a
 // name may stand for a device (/dev/full) or a link, and those must stay.
 void remove_partial_result(const std::string& name) {
+  const std::filesystem::path path = typed_path(name);
   std::error_code error;
-  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(name, error))) {
-    std::filesystem::remove(name, error);
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+    std::filesystem::remove(path, error);
   }
 }
 
@@ -32,7 +34,7 @@ void remove_partial_result(const std::string& name) {
 // that no partial report is left behind.
 std::string write_result_file(const std::string& name, const std::vector<std::string>& lines) {
   errno = 0;
-  std::FILE* file = std::fopen(name.c_str(), "wb");
+  std::FILE* file = open_for_writing(typed_path(name));
   if (file == nullptr) return std::strerror(errno != 0 ? errno : EIO);
   bool ok = true;
   for (const std::string& line : lines) {

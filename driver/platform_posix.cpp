@@ -1,0 +1,28 @@
+// The planner's system services on POSIX systems (Linux, macOS, ...).
+#include <unistd.h>
+
+#include "driver/platform.h"
+
+namespace planner {
+
+ConsoleSession::ConsoleSession()
+    : interactive_(isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {}
+
+ConsoleSession::~ConsoleSession() = default;
+
+// A terminal outlives the programs started in it.
+bool ConsoleSession::window_closes_with_program() const { return false; }
+
+std::filesystem::path typed_path(const std::string& name) { return std::filesystem::path(name); }
+
+std::FILE* open_for_writing(const std::filesystem::path& path) {
+  return std::fopen(path.c_str(), "wb");
+}
+
+std::tm local_calendar_time(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+}  // namespace planner

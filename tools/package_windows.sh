@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Cross-builds every program for 64-bit Windows with MinGW-w64 (statically
+# linked, every kernel level chosen at run time) and packs them with the
+# examples, the README and the manuals into
+# BUILD_DIR/mating-planner-VERSION-windows-x86_64.zip. The README and the
+# manuals become plain text with CR LF line ends, which every Windows editor
+# shows; the examples stay byte for byte as they are, so that a result made on
+# Windows compares equal with their expected results.
+#
+# usage: tools/package_windows.sh [BUILD_DIR]   (default build-windows; `make windows`)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build-windows}
+for tool in x86_64-w64-mingw32-g++-posix cmake groff zip; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "tools/package_windows.sh needs $tool: tools/install_deps.sh windows" >&2
+    exit 1
+  fi
+done
+
+cd "$top"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DLP_KERNELS=native -DPLANNER_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-2}" --target programs
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name="mating-planner-$version-windows-x86_64"
+
+# What `make install` would put in place, laid out flat for a Windows folder.
+work="$build/package"
+rm -rf "$work"
+cmake --install "$build" --prefix "$work/install" >/dev/null
+stage="$work/$name"
+mkdir -p "$stage/examples"
+crlf() { sed 's/$/\r/'; }
+cp "$work"/install/bin/*.exe "$stage/"
+for page in "$work"/install/share/man/man1/*.1; do
+  groff -man -Tascii -P-cbou "$page" | crlf > "$stage/$(basename "$page" .1).txt"
+done
+crlf < README.md > "$stage/README.txt"
+cp examples/* "$stage/examples/"
+
+zip_file="$build/$name.zip"
+rm -f "$zip_file"
+(cd "$work" && zip -q -X -r "../$name.zip" "$name")
+echo "$zip_file"

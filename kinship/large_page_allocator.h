@@ -6,7 +6,9 @@
 // 0.3 s per 80 MB). Smaller blocks come from operator new.
 #pragma once
 
+#if !defined(_WIN32)
 #include <sys/mman.h>
+#endif
 
 #include <cstddef>
 #include <cstdlib>
@@ -34,8 +36,13 @@ struct LargePageAllocator {
     const std::size_t bytes = count * sizeof(T);
     if (bytes < kLargePage) return static_cast<T*>(::operator new(bytes));
     const std::size_t whole_pages = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+#if defined(_WIN32)
+    // Windows' C library has no aligned_alloc (nor huge pages on offer).
+    void* block = ::operator new (whole_pages, std::align_val_t{kLargePage});
+#else
     void* block = std::aligned_alloc(kLargePage, whole_pages);
     if (block == nullptr) throw std::bad_alloc();
+#endif
 #ifdef MADV_HUGEPAGE
     // Advice only: where huge pages are off, the block works as it is.
     ::madvise(block, whole_pages, MADV_HUGEPAGE);
@@ -47,7 +54,11 @@ struct LargePageAllocator {
     if (count * sizeof(T) < kLargePage) {
       ::operator delete(block);
     } else {
+#if defined(_WIN32)
+      ::operator delete (block, std::align_val_t{kLargePage});
+#else
       std::free(block);
+#endif
     }
   }
 

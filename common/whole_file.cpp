@@ -154,11 +154,18 @@ std::optional<WriteFailure> write_file_whole(const std::string& path, std::strin
   return write_files_whole(std::span<const FileContents>(&file, 1));
 }
 
-// By the file system's identity of the files, not inode numbers, which
-// Windows does not have (every file would be the same).
 bool same_file(const std::string& a, const std::string& b) {
+#if defined(_WIN32)
+  // By the file system's identity of the files: Windows has no inode numbers
+  // (they are all 0, so every file would be the same).
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
+#else
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#endif
 }
 
 }  // namespace common

@@ -1,7 +1,5 @@
 #include "driver/dialogue.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -114,10 +112,7 @@ bool file_exists(const std::string& name) {
 
 bool same_file(const std::string& a, const std::string& b) {
   if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return false;
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return same_file_on_disk(typed_path(a), typed_path(b));
 }
 
 void write_cannot_write_line(std::ostream& out, const std::string& name, std::string_view reason) {

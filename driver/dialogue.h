@@ -23,9 +23,9 @@ struct FileNames {
 // would name another file.
 inline constexpr std::size_t kMaxFileNameBytes = PATH_MAX - 1;
 
-// Whether two names stand for the same file (the same device and inode,
-// however the names are written: relative, absolute, through links); false
-// when either names no file.
+// Whether two names stand for the same file (the same file of the file
+// system, however the names are written: relative, absolute, through links);
+// false when either names no file.
 bool same_file(const std::string& a, const std::string& b);
 
 struct DialogueEnvironment {

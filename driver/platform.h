@@ -38,6 +38,11 @@ class ConsoleSession {
 // the bytes are the name.
 std::filesystem::path typed_path(const std::string& name);
 
+// Whether two existing files are one: the same device and inode on POSIX, the
+// same volume and file index on Windows (whose inode numbers are all 0).
+// False when either is missing.
+bool same_file_on_disk(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Opens a file for writing from its start, created or emptied, in binary mode:
 // the bytes written are the file's, line ends included, on every system.
 std::FILE* open_for_writing(const std::filesystem::path& path);

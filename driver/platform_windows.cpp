@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <system_error>
 
 #include "driver/platform.h"
 
@@ -77,6 +78,11 @@ std::filesystem::path typed_path(const std::string& name) {
     i += static_cast<std::size_t>(length);
   }
   return std::filesystem::path(wide);
+}
+
+bool same_file_on_disk(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 std::FILE* open_for_writing(const std::filesystem::path& path) {

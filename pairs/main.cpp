@@ -4,21 +4,11 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-#endif
-
+#include "common/binary_output.h"
 #include "pairs/plan_pairs.h"
 
 int main(int argc, char** argv) {
-#if defined(_WIN32)
-  // The CSV on standard output is the same bytes as in a file made with
-  // --out: no carriage return put before each line feed.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  common::make_standard_output_binary();
   const std::vector<std::string> args(argv + 1, argv + argc);
   return pairs::run_plan_pairs(args, std::cout, std::cerr);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/read_data.h"
+#include "common/large_pages.h"
 #include "driver/data_file.h"
-#include "driver/memory.h"
 #include "driver/model.h"
 #include "lp/dense/solve_dense.h"
 #include "lp/simplx.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATA_FILE [--dense]\n", argv[0]);
     return 2;
   }
-  planner::prefer_large_pages();  // as the planner does
+  common::prefer_large_pages();  // as the planner does
   const bool dense = argc > 2 && std::strcmp(argv[2], "--dense") == 0;
   const planner::KinshipData data = read_data_or_exit(argv[1]);
   planner::MatingModel model = planner::build_mating_model(data);

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <span>
 
+#include "common/large_pages.h"
 #include "driver/command_line.h"
 #include "driver/console.h"
-#include "driver/memory.h"
 #include "driver/planner.h"
 #include "driver/platform.h"
 #include "texts/texts.h"
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     case planner::CommandLineRequest::kRun:
       break;
   }
-  planner::prefer_large_pages();
+  common::prefer_large_pages();
   const planner::RunEnvironment env{console.interactive(), planner::local_time_now};
   const int status = planner::run_planner(std::cin, std::cout, env);
   // In a window of its own the last lines (the report, or why the run

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/memory.h"
+#include "common/large_pages.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int advised_mappings(Mapping* found, int capacity) {
 }  // namespace
 
 int main() {
-  planner::prefer_large_pages();
+  common::prefer_large_pages();
   static Mapping advised[64];
   const int count = advised_mappings(advised, 64);
   if (count == 0) return 77;

@@ -1,7 +1,7 @@
-// Process-wide memory settings of the planner.
+// Process-wide memory settings of a program, called at its start.
 #pragma once
 
-namespace planner {
+namespace common {
 
 // Asks the system to back the heap with large pages where it can. A run
 // touches some megabytes of fresh memory (the kinship table, the model, the
@@ -11,4 +11,4 @@ namespace planner {
 // offers no such thing.
 void prefer_large_pages();
 
-}  // namespace planner
+}  // namespace common

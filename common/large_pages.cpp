@@ -1,4 +1,4 @@
-#include "driver/memory.h"
+#include "common/large_pages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace planner {
+namespace common {
 
 void prefer_large_pages() {
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
@@ -48,4 +48,4 @@ void prefer_large_pages() {
 #endif
 }
 
-}  // namespace planner
+}  // namespace common

@@ -106,7 +106,16 @@ check-aarch64: deps
 # every kernel level chosen at run time) and packs them with the examples, the
 # README and the manuals into $(WINDOWS_BUILD)/mating-planner-VERSION-windows-x86_64.zip.
 WINDOWS_BUILD ?= build-windows
-.PHONY: windows
+.PHONY: windows check-windows
 windows: deps
 	@tools/install_deps.sh windows
 	tools/package_windows.sh $(WINDOWS_BUILD)
+
+# The zip of `make windows` and Windows builds at the other kernel levels
+# ($(WINDOWS_BUILD)-LEVEL), run under Wine beside the Linux build on every
+# example, every malformed data file and end-to-end cases of every program:
+# the files they write byte for byte, the screens after their line ends.
+WINDOWS_LEVELS ?= native avx2 portable
+check-windows: build
+	@tools/install_deps.sh windows
+	tools/check_windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_LEVELS)

@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# Runs the Windows programs under Wine beside the Linux build of the same
+# source and compares what they leave behind. The Windows build at `native`
+# is the one packed by tools/package_windows.sh, run from its zip; `avx2` and
+# `portable` are built beside it. Every case runs in a fresh folder; after it
+# the folder's files (the inputs and whatever was written: result files, data
+# files, ID maps, CSVs) must be the Linux run's byte for byte, the exit status
+# the same, and the screen (standard output and standard error) the Linux
+# screen with CR LF line ends, the time lines masked. Cases: every example and
+# every malformed data file with the planner; the dialogue with folders,
+# backslashes, drive letters, quotes and Japanese file names; kinship-table
+# on the dama gazelle pedigree; plan-pairs on the gazelle plan.
+#
+# usage: tools/check_windows.sh LINUX_BUILD WINDOWS_BUILD [LEVEL...]
+#        (`make check-windows`; levels native avx2 portable unless given)
+# CASES=PATTERN runs only the cases whose names match (a shell pattern); the
+# runs of a failed case are kept in WINDOWS_BUILD/check-failed.
+set -euo pipefail
+export LC_ALL=C  # screens and reports are Shift_JIS bytes
+top=$(cd "$(dirname "$0")/.." && pwd)
+linux_build=$top/${1:-build}
+windows_build=${2:-build-windows}
+shift $(($# < 2 ? $# : 2))
+levels=("$@")
+[ ${#levels[@]} -gt 0 ] || levels=(native avx2 portable)
+pedigrees=$top/../shared/data/pedigrees
+for tool in wine wineboot wineserver winepath iconv perl unzip cmp; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "tools/check_windows.sh needs $tool: tools/install_deps.sh windows" >&2
+    exit 1
+  fi
+done
+for program in mating-planner kinship-table plan-pairs; do
+  if [ ! -x "$linux_build/$program" ]; then
+    echo "tools/check_windows.sh: no $linux_build/$program (make build)" >&2
+    exit 1
+  fi
+done
+cd "$top"
+
+# ---- the Windows programs of each level
+declare -A program_dir
+for level in "${levels[@]}"; do
+  if [ "$level" = native ]; then
+    zip_file=$(tools/package_windows.sh "$windows_build" | tail -n 1)
+    unpacked="$top/$windows_build/check/zip"
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked"
+    unzip -q "$zip_file" -d "$unpacked"
+    program_dir[$level]=$(echo "$unpacked"/*/)
+  else
+    build="$windows_build-$level"
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+      -DCMAKE_BUILD_TYPE=Release -DLP_KERNELS="$level" -DPLANNER_TESTS=OFF >/dev/null
+    cmake --build "$build" -j "${JOBS:-2}" --target programs
+    program_dir[$level]="$top/$build/"
+  fi
+done
+
+# ---- Wine, headless: a private prefix in the build folder, no debug output,
+# no window, no offer to install Mono or Gecko (which would wait for a click).
+export WINEPREFIX="$top/$windows_build/wine-prefix"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "setting up the Wine prefix $WINEPREFIX (once)"
+  timeout 600 wineboot --init </dev/null >/dev/null 2>&1
+fi
+# One Wine server for every run, ended with the check.
+scratch=$(mktemp -d "$top/$windows_build/check-XXXXXX")
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+wineserver -p 600
+
+# ---- the cases: each a folder cases/NAME holding
+#   files/          the folder the program starts in
+#   files.linux/, files.windows/  entries that differ by system (Japanese
+#                   names: Shift_JIS bytes on Linux, Unicode on Windows)
+#   program         mating-planner, kinship-table or plan-pairs
+#   arguments       one per line
+#   answers, answers.windows   console input (the Windows one when it differs);
+#                   @DIR@ stands for the folder's absolute name on that system
+#   binary_stdout   present when the program's standard output is binary
+#                   (plan-pairs, whose CSV may go there): compared exactly
+cases="$scratch/cases"
+new_case() {  # NAME PROGRAM -> the case folder, made
+  local dir="$cases/$1"
+  mkdir -p "$dir/files"
+  echo "$2" > "$dir/program"
+  : > "$dir/arguments"
+  : > "$dir/answers"
+  echo "$dir"
+}
+sjis() { iconv -f UTF-8 -t CP932; }
+
+for data in examples/*.dat; do
+  name=$(basename "$data" .dat)
+  dir=$(new_case "example-$name" mating-planner)
+  cp "$data" "$dir/files/"
+  printf '%s.dat\nresult.txt\n' "$name" > "$dir/answers"
+done
+for data in tests/malformed/data/*; do
+  dir=$(new_case "malformed-$(basename "$data")" mating-planner)
+  cp "$data" "$dir/files/data.dat"
+  printf 'an earlier result\n' > "$dir/files/result.txt"
+  printf 'data.dat\nresult.txt\nY\n' > "$dir/answers"
+done
+
+dir=$(new_case dialogue-missing-file-then-folders mating-planner)
+mkdir -p "$dir/files/herd"
+cp examples/small-list.dat "$dir/files/herd/list.dat"
+printf 'herd/none.dat\nherd/list.dat\nherd/plan.txt\n' > "$dir/answers"
+printf 'herd\\none.dat\nherd\\list.dat\nherd\\plan.txt\n' > "$dir/answers.windows"
+
+dir=$(new_case dialogue-absolute-names mating-planner)
+mkdir -p "$dir/files/herd"
+cp examples/small-table.dat "$dir/files/herd/table.dat"
+printf '@DIR@/herd/table.dat\n@DIR@/herd/plan.txt\n' > "$dir/answers"
+printf '@DIR@\\herd\\table.dat\n@DIR@\\herd\\plan.txt\n' > "$dir/answers.windows"
+
+dir=$(new_case dialogue-quotes-and-overwrite mating-planner)
+cp examples/report-example.dat "$dir/files/my herd.dat"
+printf 'old\n' > "$dir/files/my plan.txt"
+printf 'old\n' > "$dir/files/other.txt"
+printf "'my herd.dat'\n\"my plan.txt\"\nn\nother.txt,more\nyes\n" > "$dir/answers"
+
+dir=$(new_case dialogue-japanese-names mating-planner)
+mkdir -p "$dir/files.linux" "$dir/files.windows"
+cp examples/gazelle-20x100.dat "$dir/files.linux/$(printf 'ガゼル群.dat' | sjis)"
+cp examples/gazelle-20x100.dat "$dir/files.windows/ガゼル群.dat"
+printf 'ガゼル群.dat\n"交配 計画.txt"\n' | sjis > "$dir/answers"
+
+for request in --help --version; do
+  for program in mating-planner kinship-table plan-pairs; do
+    dir=$(new_case "$program$request" "$program")
+    echo "$request" > "$dir/arguments"
+    if [ "$program" = plan-pairs ]; then touch "$dir/binary_stdout"; fi
+  done
+done
+
+gazelle_case() {  # NAME -> a kinship-table case with the pedigree and the lists
+  local dir
+  dir=$(new_case "$1" kinship-table)
+  cp "$pedigrees/dama_gazelle_pedigree.csv" "$dir/files/pedigree.csv"
+  cp examples/gazelle-males.txt examples/gazelle-females.txt "$dir/files/"
+  printf '%s\n' pedigree.csv --males gazelle-males.txt --females gazelle-females.txt \
+    --out gazelle.dat > "$dir/arguments"
+  echo "$dir"
+}
+gazelle_case kinship-table-gazelle >/dev/null
+dir=$(gazelle_case kinship-table-gazelle-replacing)
+printf 'an earlier table\n' > "$dir/files/gazelle.dat"
+printf 'an earlier map\n' > "$dir/files/gazelle.dat.ids.csv"
+dir=$(gazelle_case kinship-table-hinterwald-missing-lists)
+cp "$pedigrees/hinterwald_pedigree.csv" "$dir/files/pedigree.csv"
+rm "$dir/files/gazelle-males.txt"
+
+pairs_case() {  # NAME ARGUMENT... -> a plan-pairs case on the gazelle plan
+  local dir
+  dir=$(new_case "$1" plan-pairs)
+  shift
+  cp examples/gazelle-20x100.dat "$dir/files/herd.dat"
+  cp examples/gazelle-20x100.expected.txt "$dir/files/plan.txt"
+  "$linux_build/kinship-table" "$pedigrees/dama_gazelle_pedigree.csv" \
+    --males examples/gazelle-males.txt --females examples/gazelle-females.txt \
+    --out "$dir/files/map.dat" >/dev/null
+  rm "$dir/files/map.dat"
+  printf '%s\n' herd.dat plan.txt "$@" > "$dir/arguments"
+  echo "$dir"
+}
+pairs_case plan-pairs-gazelle --out pairs.csv >/dev/null
+dir=$(pairs_case plan-pairs-gazelle-ids-replacing --ids map.dat.ids.csv --out pairs.csv)
+printf 'an earlier table of pairs\n' > "$dir/files/pairs.csv"
+dir=$(pairs_case plan-pairs-gazelle-to-standard-output)
+touch "$dir/binary_stdout"
+dir=$(pairs_case plan-pairs-plan-cut-short --out pairs.csv)
+head -n 12 examples/gazelle-20x100.expected.txt > "$dir/files/plan.txt"
+
+# ---- running and comparing
+# The start and end time lines end in yyyy年mm月dd日hh時mm分ss.hh秒 (two bytes
+# per unit in Shift_JIS), before a CR on Windows.
+mask_time_lines() {
+  sed -E 's/[0-9]{4}..[0-9]{2}..[0-9]{2}..[0-9]{2}..[0-9]{2}..[0-9]{2}\.[0-9]{2}..(\r?)$/<time>\1/'
+}
+with_crlf() { perl -pe 's/\n/\r\n/g'; }
+
+# One line per entry of a folder: its name (as UTF-8: Linux names here are
+# Shift_JIS bytes) and a digest of its bytes ("folder" for a folder).
+listing() {  # FOLDER SYSTEM
+  (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r entry; do
+    shown=$entry
+    [ "$2" = linux ] && shown=$(printf '%s' "$entry" | iconv -f CP932 -t UTF-8 2>/dev/null || printf '%s' "$entry")
+    if [ -d "$entry" ]; then echo "$shown folder"; else echo "$shown $(md5sum < "$entry" | cut -c1-32)"; fi
+  done | LC_ALL=C sort)
+}
+
+# Runs case CASE on SYSTEM (linux or a level) in folder RUN; leaves there
+# status, stdout, stderr and the folder `files`.
+run_case() {  # CASE SYSTEM RUN
+  local case_dir="$cases/$1" system=$2 run=$3 program answers dir_name
+  rm -rf "$run"
+  mkdir -p "$run"
+  cp -a "$case_dir/files" "$run/files"
+  local own="$case_dir/files.$([ "$system" = linux ] && echo linux || echo windows)"
+  [ -d "$own" ] && cp -a "$own/." "$run/files/"
+  program=$(cat "$case_dir/program")
+  mapfile -t arguments < "$case_dir/arguments"
+  answers="$case_dir/answers"
+  if [ "$system" = linux ]; then
+    dir_name="$run/files"
+  else
+    [ -f "$case_dir/answers.windows" ] && answers="$case_dir/answers.windows"
+    dir_name=$(winepath -w "$run/files" 2>/dev/null)
+  fi
+  DIR="$dir_name" perl -pe 's/\@DIR\@/$ENV{DIR}/g' < "$answers" > "$run/answers"
+  local status=0
+  if [ "$system" = linux ]; then
+    (cd "$run/files" && "$linux_build/$program" "${arguments[@]}" < "$run/answers" \
+      > "$run/stdout" 2> "$run/stderr") || status=$?
+  else
+    # Wine maps Unicode file names to Unix ones through the locale's encoding.
+    (cd "$run/files" && LC_ALL=C.UTF-8 wine "${program_dir[$system]}$program.exe" "${arguments[@]}" \
+      < "$run/answers" > "$run/stdout" 2> "$run/stderr") || status=$?
+  fi
+  echo "$status" > "$run/status"
+}
+
+# The faults of the Windows run in WINDOWS against the Linux run in LINUX.
+faults_of() {  # CASE LINUX WINDOWS
+  local case_dir="$cases/$1" linux=$2 windows=$3
+  cmp -s "$linux/status" "$windows/status" ||
+    echo "exit status $(cat "$windows/status"), on Linux $(cat "$linux/status")"
+  local stream
+  for stream in stdout stderr; do
+    if [ "$stream" = stdout ] && [ -f "$case_dir/binary_stdout" ]; then
+      cmp -s "$linux/stdout" "$windows/stdout" || echo "stdout differs"
+    elif ! cmp -s <(mask_time_lines < "$linux/$stream" | with_crlf) \
+      <(mask_time_lines < "$windows/$stream"); then
+      echo "$stream differs (after line ends)"
+    fi
+  done
+  local files
+  files=$(diff <(listing "$linux/files" linux) <(listing "$windows/files" windows) |
+    sed -n 's/^[<>] \(.*\) [0-9a-f]*$/\1/p;s/^[<>] \(.*\) folder$/\1/p' | sort -u | tr '\n' ' ')
+  [ -z "$files" ] || echo "files differ: $files"
+}
+
+failed=0 checked=0
+kept="$top/$windows_build/check-failed"
+rm -rf "$kept"
+for case_dir in "$cases"/*/; do
+  name=$(basename "$case_dir")
+  [[ "$name" == ${CASES:-*} ]] || continue
+  run_case "$name" linux "$scratch/linux"
+  for level in "${levels[@]}"; do
+    checked=$((checked + 1))
+    run_case "$name" "$level" "$scratch/windows"
+    mapfile -t faults < <(faults_of "$name" "$scratch/linux" "$scratch/windows")
+    if [ ${#faults[@]} -eq 0 ]; then
+      echo "ok    $name ($level)"
+    else
+      failed=$((failed + 1))
+      (IFS=';'; echo "FAIL  $name ($level): ${faults[*]}")
+      # Both runs kept for a look.
+      mkdir -p "$kept/$name-$level"
+      cp -a "$scratch/linux" "$scratch/windows" "$kept/$name-$level/"
+    fi
+  done
+done
+echo "windows: $((checked - failed)) of $checked runs as on Linux"
+[ "$failed" -eq 0 ]

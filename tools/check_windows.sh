@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs the Windows programs under Wine beside the Linux build of the same
 # source and compares what they leave behind. The Windows build at `native`
-# is the one packed by tools/package_windows.sh, run from its zip; `avx2` and
-# `portable` are built beside it. Every case runs in a fresh folder; after it
+# is the one packed by tools/package_windows.sh, run from its zip, and runs
+# every case; `avx2` and `portable` are built beside it. A kernel level is the
+# LP solver's, which only the planner holds (the companions are the same code
+# at every level): those levels build the planner alone and run its cases.
+# Every case runs in a fresh folder; after it
 # the folder's files (the inputs and whatever was written: result files, data
 # files, ID maps, CSVs) must be the Linux run's byte for byte, the exit status
 # the same, and the screen (standard output and standard error) the Linux
 # screen with CR LF line ends, the time lines masked. Cases: every example and
 # every malformed data file with the planner; the dialogue with folders,
 # backslashes, drive letters, quotes and Japanese file names; kinship-table
-# on the dama gazelle pedigree; plan-pairs on the gazelle plan.
+# on the dama gazelle pedigree; plan-pairs on the gazelle plan; plan-matings
+# on the README's gazelle season with its constraint files.
 #
 # usage: tools/check_windows.sh LINUX_BUILD WINDOWS_BUILD [LEVEL...]
 #        (`make check-windows`; levels native avx2 portable unless given)
@@ -30,7 +34,7 @@ for tool in wine wineboot wineserver winepath iconv perl unzip cmp; do
     exit 1
   fi
 done
-for program in mating-planner kinship-table plan-pairs; do
+for program in mating-planner kinship-table plan-pairs plan-matings; do
   if [ ! -x "$linux_build/$program" ]; then
     echo "tools/check_windows.sh: no $linux_build/$program (make build)" >&2
     exit 1
@@ -52,7 +56,7 @@ for level in "${levels[@]}"; do
     build="$windows_build-$level"
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=Release -DLP_KERNELS="$level" -DPLANNER_TESTS=OFF >/dev/null
-    cmake --build "$build" -j "${JOBS:-2}" --target programs
+    cmake --build "$build" -j "${JOBS:-2}" --target mating-planner
     program_dir[$level]="$top/$build/"
   fi
 done
@@ -75,12 +79,13 @@ wineserver -p 600
 #   files/          the folder the program starts in
 #   files.linux/, files.windows/  entries that differ by system (Japanese
 #                   names: Shift_JIS bytes on Linux, Unicode on Windows)
-#   program         mating-planner, kinship-table or plan-pairs
+#   program         mating-planner, kinship-table, plan-pairs or plan-matings
 #   arguments       one per line
 #   answers, answers.windows   console input (the Windows one when it differs);
 #                   @DIR@ stands for the folder's absolute name on that system
 #   binary_stdout   present when the program's standard output is binary
-#                   (plan-pairs, whose CSV may go there): compared exactly
+#                   (plan-pairs and plan-matings, whose CSV may go there):
+#                   compared exactly
 cases="$scratch/cases"
 new_case() {  # NAME PROGRAM -> the case folder, made
   local dir="$cases/$1"
@@ -130,10 +135,10 @@ cp examples/gazelle-20x100.dat "$dir/files.windows/ガゼル群.dat"
 printf 'ガゼル群.dat\n"交配 計画.txt"\n' | sjis > "$dir/answers"
 
 for request in --help --version; do
-  for program in mating-planner kinship-table plan-pairs; do
+  for program in mating-planner kinship-table plan-pairs plan-matings; do
     dir=$(new_case "$program$request" "$program")
     echo "$request" > "$dir/arguments"
-    if [ "$program" = plan-pairs ]; then touch "$dir/binary_stdout"; fi
+    case $program in plan-pairs | plan-matings) touch "$dir/binary_stdout" ;; esac
   done
 done
 
@@ -150,6 +155,8 @@ gazelle_case kinship-table-gazelle >/dev/null
 dir=$(gazelle_case kinship-table-gazelle-replacing)
 printf 'an earlier table\n' > "$dir/files/gazelle.dat"
 printf 'an earlier map\n' > "$dir/files/gazelle.dat.ids.csv"
+dir=$(gazelle_case kinship-table-season-for-plan-matings)
+cp examples/season-males.txt "$dir/files/gazelle-males.txt"
 dir=$(gazelle_case kinship-table-hinterwald-missing-lists)
 cp "$pedigrees/hinterwald_pedigree.csv" "$dir/files/pedigree.csv"
 rm "$dir/files/gazelle-males.txt"
@@ -174,6 +181,31 @@ dir=$(pairs_case plan-pairs-gazelle-to-standard-output)
 touch "$dir/binary_stdout"
 dir=$(pairs_case plan-pairs-plan-cut-short --out pairs.csv)
 head -n 12 examples/gazelle-20x100.expected.txt > "$dir/files/plan.txt"
+
+# The README's season: seven gazelle males (a table the planner refuses) with
+# the old male's range and last season's pairs as constraint files.
+mkdir "$scratch/season"
+"$linux_build/kinship-table" "$pedigrees/dama_gazelle_pedigree.csv" \
+  --males examples/season-males.txt --females examples/gazelle-females.txt \
+  --out "$scratch/season/season.dat" 2>/dev/null
+matings_case() {  # NAME ARGUMENT... -> a plan-matings case on the season table
+  local dir
+  dir=$(new_case "$1" plan-matings)
+  shift
+  cp "$scratch"/season/* examples/season-old-male.csv examples/season-last-pairs.csv "$dir/files/"
+  printf '%s\n' season.dat --ids season.dat.ids.csv --male-quotas season-old-male.csv \
+    --forbid season-last-pairs.csv --max-kinship 0.3 "$@" > "$dir/arguments"
+  echo "$dir"
+}
+matings_case plan-matings-season-no-plan --out season-plan.csv >/dev/null
+dir=$(matings_case plan-matings-season-replacing --quota :17 --out season-plan.csv)
+printf 'an earlier plan\n' > "$dir/files/season-plan.csv"
+dir=$(matings_case plan-matings-season-to-standard-output --quota :17)
+touch "$dir/binary_stdout"
+dir=$(new_case plan-matings-gazelle-to-standard-output plan-matings)
+cp examples/gazelle-20x100.dat "$dir/files/herd.dat"
+echo herd.dat > "$dir/arguments"
+touch "$dir/binary_stdout"
 
 # ---- running and comparing
 # The start and end time lines end in yyyy年mm月dd日hh時mm分ss.hh秒 (two bytes
@@ -252,6 +284,7 @@ for case_dir in "$cases"/*/; do
   [[ "$name" == ${CASES:-*} ]] || continue
   run_case "$name" linux "$scratch/linux"
   for level in "${levels[@]}"; do
+    [ "$level" = native ] || [ "$(cat "$case_dir/program")" = mating-planner ] || continue
     checked=$((checked + 1))
     run_case "$name" "$level" "$scratch/windows"
     mapfile -t faults < <(faults_of "$name" "$scratch/linux" "$scratch/windows")

@@ -69,6 +69,8 @@ unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "setting up the Wine prefix $WINEPREFIX (once)"
   timeout 600 wineboot --init </dev/null >/dev/null 2>&1
+  # Its Wine server stays a few seconds after it; a second one would not start.
+  wineserver -w
 fi
 # One Wine server for every run, ended with the check.
 scratch=$(mktemp -d "$top/$windows_build/check-XXXXXX")
@@ -187,7 +189,7 @@ head -n 12 examples/gazelle-20x100.expected.txt > "$dir/files/plan.txt"
 mkdir "$scratch/season"
 "$linux_build/kinship-table" "$pedigrees/dama_gazelle_pedigree.csv" \
   --males examples/season-males.txt --females examples/gazelle-females.txt \
-  --out "$scratch/season/season.dat" 2>/dev/null
+  --out "$scratch/season/season.dat" >/dev/null 2>&1
 matings_case() {  # NAME ARGUMENT... -> a plan-matings case on the season table
   local dir
   dir=$(new_case "$1" plan-matings)
@@ -270,8 +272,10 @@ faults_of() {  # CASE LINUX WINDOWS
       echo "$stream differs (after line ends)"
     fi
   done
-  local files
-  files=$(diff <(listing "$linux/files" linux) <(listing "$windows/files" windows) |
+  # diff's status 1 (the listings differ) is an answer here, not a failure.
+  local differences files
+  differences=$(diff <(listing "$linux/files" linux) <(listing "$windows/files" windows) || true)
+  files=$(printf '%s\n' "$differences" |
     sed -n 's/^[<>] \(.*\) [0-9a-f]*$/\1/p;s/^[<>] \(.*\) folder$/\1/p' | sort -u | tr '\n' ' ')
   [ -z "$files" ] || echo "files differ: $files"
 }
@@ -287,7 +291,10 @@ for case_dir in "$cases"/*/; do
     [ "$level" = native ] || [ "$(cat "$case_dir/program")" = mating-planner ] || continue
     checked=$((checked + 1))
     run_case "$name" "$level" "$scratch/windows"
-    mapfile -t faults < <(faults_of "$name" "$scratch/linux" "$scratch/windows")
+    # Into a file, not through a pipe, so that a failure of the comparison
+    # itself stops the check instead of reading as no fault.
+    faults_of "$name" "$scratch/linux" "$scratch/windows" > "$scratch/faults"
+    mapfile -t faults < "$scratch/faults"
     if [ ${#faults[@]} -eq 0 ]; then
       echo "ok    $name ($level)"
     else

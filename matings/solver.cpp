@@ -16,10 +16,15 @@ using Graph = lemon::SmartDigraph;
 
 std::size_t index(int i) { return static_cast<std::size_t>(i); }
 
-// Bits the network simplex may add to the scaled costs: its potentials are
-// sums along paths of up to all nodes, and its artificial costs lie far
-// above them. The limits leave a wide margin below the integer type's.
-constexpr int kInt64Bits = 50;
+// Bits the network simplex may need for sums of the scaled costs. With B
+// bits (bits_for_sums), every cost is below 2^(B - 1 - bit_width(nodes)),
+// and every potential is a sum along a tree path of fewer than `nodes` arcs
+// (below 2^(B - 1) in magnitude) plus at most one artificial cost, which
+// LEMON sets to half the type's largest value (2^62 for 64 bits). A reduced
+// cost adds a cost to a difference of two potentials: below 2^62 + 2^(B + 1)
+// in magnitude, which 64-bit integers hold while B <= 61; 60 keeps a bit of
+// margin. The 128-bit limit leaves a wide one.
+constexpr int kInt64Bits = 60;
 constexpr int kInt128Bits = 110;
 
 int bits_for_sums(const plan::KinshipScale& scale, int nodes) {
@@ -31,73 +36,122 @@ Cost scaled(double value, const plan::KinshipScale& scale) {
   return static_cast<Cost>(plan::scaled_narrow(value, scale));
 }
 
-// Arc costs by arc ID, read as a LEMON map: the graph's own maps of 128-bit
-// integers do not compile under C++20.
+// The network, numbered as LEMON's SmartDigraph numbers what is added to it:
+// nodes the mated females (in file order), the males, the sink; arcs the
+// allowed pairs female by female (males in file order), then each male's
+// arc to the sink where his range leaves room.
+struct Network {
+  explicit Network(const plan::MatingModel& model);
+
+  Graph graph;
+  std::vector<int> female_of_node;  // per female node, her 0-based place
+  int first_male = 0;               // the node of male 0
+  int pair_arcs = 0;                // arcs 0 .. pair_arcs - 1
+  std::vector<int> male_of_arc;     // per arc from pair_arcs on, its male
+};
+
+Network::Network(const plan::MatingModel& model) {
+  const int males = model.table.males, females = model.table.females;
+  long long arcs = 0;
+  for (int f = 0; f < females; ++f) {
+    if (model.matings[index(f)] == 0) continue;
+    female_of_node.push_back(f);
+    for (int i = 0; i < males; ++i) arcs += model.is_allowed(i, f) ? 1 : 0;
+  }
+  const int female_nodes = static_cast<int>(female_of_node.size());
+  graph.reserveNode(female_nodes + males + 1);
+  graph.reserveArc(static_cast<int>(arcs) + males);
+  for (int n = 0; n < female_nodes + males + 1; ++n) graph.addNode();
+  first_male = female_nodes;
+  const int sink = female_nodes + males;
+  for (int n = 0; n < female_nodes; ++n) {
+    const int f = female_of_node[index(n)];
+    for (int i = 0; i < males; ++i) {
+      if (model.is_allowed(i, f)) {
+        graph.addArc(Graph::nodeFromId(n), Graph::nodeFromId(first_male + i));
+      }
+    }
+  }
+  pair_arcs = static_cast<int>(arcs);
+  for (int i = 0; i < males; ++i) {
+    if (model.max_load[index(i)] == model.min_load[index(i)]) continue;
+    graph.addArc(Graph::nodeFromId(first_male + i), Graph::nodeFromId(sink));
+    male_of_arc.push_back(i);
+  }
+}
+
+// The maps LEMON reads once into arrays of its own, computed from the model
+// as they are read, so that no map as large as the network is kept beside
+// them: a pair arc costs the pair's scaled kinship and carries one mating; a
+// male's arc to the sink costs nothing and carries what his range leaves
+// above his minimum.
 template <typename Cost>
 struct ArcCosts {
   using Key = Graph::Arc;
   using Value = Cost;
-  const std::vector<Cost>* by_id;
-  Value operator[](const Key& arc) const { return (*by_id)[index(Graph::id(arc))]; }
+  const Network* net;
+  const plan::MatingModel* model;
+  const plan::KinshipScale* scale;
+  Value operator[](const Key& arc) const {
+    if (Graph::id(arc) >= net->pair_arcs) return Cost{};
+    const int female = net->female_of_node[index(Graph::id(net->graph.source(arc)))];
+    const int male = Graph::id(net->graph.target(arc)) - net->first_male;
+    return scaled<Cost>(model->table.k(male, female), *scale);
+  }
+};
+
+struct ArcCapacities {
+  using Key = Graph::Arc;
+  using Value = int;
+  const Network* net;
+  const plan::MatingModel* model;
+  Value operator[](const Key& arc) const {
+    if (Graph::id(arc) < net->pair_arcs) return 1;
+    const int male = net->male_of_arc[index(Graph::id(arc) - net->pair_arcs)];
+    return model->max_load[index(male)] - model->min_load[index(male)];
+  }
+};
+
+// Each female supplies her matings, each male takes his minimum, the sink
+// the rest.
+struct NodeSupplies {
+  using Key = Graph::Node;
+  using Value = int;
+  const Network* net;
+  const plan::MatingModel* model;
+  int sink_supply;
+  Value operator[](const Key& node) const {
+    const int n = Graph::id(node);
+    if (n < net->first_male) return model->matings[index(net->female_of_node[index(n)])];
+    const int male = n - net->first_male;
+    if (male < model->table.males) return -model->min_load[index(male)];
+    return sink_supply;
+  }
 };
 
 template <typename Cost>
 Solution solve_as(const plan::MatingModel& model, const plan::KinshipScale& scale) {
-  const int males = model.table.males, females = model.table.females;
-  Graph graph;
-  std::vector<Graph::Node> female_node(index(females), lemon::INVALID), male_node;
-  std::size_t arcs = 0;
-  for (int f = 0; f < females; ++f) {
-    if (model.matings[index(f)] > 0) female_node[index(f)] = graph.addNode();
-  }
-  for (int i = 0; i < males; ++i) male_node.push_back(graph.addNode());
-  const Graph::Node sink = graph.addNode();
-  for (int f = 0; f < females; ++f) {
-    if (model.matings[index(f)] == 0) continue;
-    for (int i = 0; i < males; ++i) arcs += model.is_allowed(i, f) ? 1 : 0;
-  }
-  graph.reserveArc(static_cast<int>(arcs) + males);
-
-  std::vector<Cost> cost;  // by arc ID
-  cost.reserve(arcs + index(males));
-  Graph::NodeMap<int> supply(graph, 0);
-  // Pair arcs female by female, males in data-file order: the flow read
-  // back in the same order gives each female's males in that order.
-  std::vector<std::pair<int, Graph::Arc>> pair_arcs;  // (male, arc) female by female
-  pair_arcs.reserve(arcs);
-  long long total = 0;
-  for (int f = 0; f < females; ++f) {
-    const int need = model.matings[index(f)];
-    if (need == 0) continue;
-    supply[female_node[index(f)]] = need;
-    total += need;
-    for (int i = 0; i < males; ++i) {
-      if (!model.is_allowed(i, f)) continue;
-      const Graph::Arc arc = graph.addArc(female_node[index(f)], male_node[index(i)]);
-      cost.push_back(scaled<Cost>(model.table.k(i, f), scale));
-      pair_arcs.emplace_back(i, arc);
-    }
-  }
-  std::vector<Graph::Arc> male_arcs;
-  for (int i = 0; i < males; ++i) {
-    male_arcs.push_back(graph.addArc(male_node[index(i)], sink));
-    cost.push_back(Cost{});
-  }
-  // Made once every arc is there: a map made before grows arc by arc.
-  Graph::ArcMap<int> lower(graph, 0), upper(graph, 1);
-  for (int i = 0; i < males; ++i) {
-    lower[male_arcs[index(i)]] = model.min_load[index(i)];
-    upper[male_arcs[index(i)]] = model.max_load[index(i)];
-  }
-  supply[sink] = -static_cast<int>(total);
-
-  lemon::NetworkSimplex<Graph, int, Cost> simplex(graph);
-  simplex.lowerMap(lower).upperMap(upper).costMap(ArcCosts<Cost>{&cost}).supplyMap(supply);
-  if (simplex.run() != lemon::NetworkSimplex<Graph, int, Cost>::OPTIMAL) return {};
+  const Network net(model);
+  long long minima = 0;
+  for (int m : model.min_load) minima += m;
+  const long long total = model.total_matings();
+  if (minima > total) return {};  // the sink would have to supply matings
+  using Simplex = lemon::NetworkSimplex<Graph, int, Cost>;
+  // Arcs in the order given: the pair arcs come female by female, which
+  // spreads each block of the pivot search over many females and males
+  // (LEMON's own mixing made the 200 x 20 000 solve slower).
+  Simplex simplex(net.graph, false);
+  simplex.upperMap(ArcCapacities{&net, &model})
+      .costMap(ArcCosts<Cost>{&net, &model, &scale})
+      .supplyMap(NodeSupplies{&net, &model, static_cast<int>(minima - total)});
+  if (simplex.run() != Simplex::OPTIMAL) return {};
   Solution solution{SolveOutcome::kOptimal, {}};
   solution.plan.reserve(static_cast<std::size_t>(total));
-  for (const auto& [male, arc] : pair_arcs) {
-    if (simplex.flow(arc) == 1) solution.plan.push_back(male);
+  // Read back in arc order: each female's males in data-file order.
+  for (int a = 0; a < net.pair_arcs; ++a) {
+    const Graph::Arc arc = Graph::arcFromId(a);
+    if (simplex.flow(arc) == 1)
+      solution.plan.push_back(Graph::id(net.graph.target(arc)) - net.first_male);
   }
   return solution;
 }

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "a\r\nb\r\n",
                                {"a", "b"},
                                {1, 2}},
+                      // A file converted to CRLF line ends twice.
+                      ListCase{"CarriageReturnsDoubled", "a\r\r\nb \r\r\n", {"a", "b"}, {1, 2}},
                       ListCase{"BlanksAndTabsAround", "  a \t\r\n\tb  \n", {"a", "b"}, {1, 2}},
                       ListCase{"CommentsAndBlankLines",
                                "# sires of 2024\r\n\r\na\n   \n  # b is out\nc\n",

@@ -220,6 +220,45 @@ TEST(SolveLp, Phase2IterationLimit) {
   EXPECT_EQ(got.phase2_iterations, 1);
 }
 
+// Phase 2 may take exactly its rows x the limit iterations, on either
+// method, whatever phase 1 took below its own limit.
+TEST(SolveLp, Phase2MayTakeItsRowsTimesTheLimitAndNoMore) {
+  struct Phase2Case {
+    const char* name;
+    DenseLp lp;
+    int per_row;
+    SolveResult want;
+  };
+  // x1 + ... + x4 <= 4 (dense): phase 2 lifts each column to 1, four iterations.
+  const auto lifts = [] {
+    return make_lp(-1, {{1, 1, 1, 1}}, {1}, {4}, {-1, -1, -1, -1}, {0, 0, 0, 0}, {1, 1, 1, 1});
+  };
+  // x1 + ... + x6 = 2 (sign tableau): phase 1 sets two columns at 1 that are
+  // not the cheap ones, phase 2 trades them in four iterations.
+  const auto trades = [] {
+    return make_lp(-1, {{1, 1, 1, 1, 1, 1}}, {0}, {2}, {-1, -1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
+                   {1, 1, 1, 1, 1, 1});
+  };
+  const std::vector<Phase2Case> cases = {
+      {"dense, limit 4: phase 2 ends", lifts(), 4, {Outcome::kOptimal, 2, 4}},
+      {"dense, limit 3: phase 2 passes it", lifts(), 3, {Outcome::kPhase2IterationLimit, 2, 4}},
+      {"sign tableau, limit 4: phase 2 ends", trades(), 4, {Outcome::kOptimal, 3, 4}},
+      {"sign tableau, limit 3: phase 2 passes it",
+       trades(),
+       3,
+       {Outcome::kPhase2IterationLimit, 3, 4}},
+  };
+  for (Phase2Case c : cases) {
+    SCOPED_TRACE(c.name);
+    SolveOptions options;
+    options.iterations_per_row = c.per_row;
+    const SolveResult got = c.lp.solve(options);
+    EXPECT_EQ(got.outcome, c.want.outcome);
+    EXPECT_EQ(got.phase1_iterations, c.want.phase1_iterations);
+    EXPECT_EQ(got.phase2_iterations, c.want.phase2_iterations);
+  }
+}
+
 TEST(SolveLp, NoRowLeftMeansNoPhase2IterationAllowed) {
   // The only row is 0 = 0: the drive-out removes it, phase 2 is allowed
   // 0 x 100000 iterations and the bound flip it needs passes that limit.

@@ -110,6 +110,8 @@ TEST(Constraints, RefusalsNameFileLineAndValue) {
       {"quota negative", [] { parse_quota("-1:3"); },
        "--quota \"-1:3\": \"-1\" is not a whole number of 0 or more"},
       {"quota crossed", [] { parse_quota("4:3"); }, "--quota \"4:3\": MIN is above MAX"},
+      {"quota with two colons", [] { parse_quota("1:2:3"); },
+       "--quota \"1:2:3\": expected MIN:MAX (either may be empty, as in :3 or 2:)"},
       {"cap not a number", [] { parse_max_kinship("0,25"); },
        "--max-kinship \"0,25\": expected a decimal number such as 0.25"},
       {"cap infinite", [] { parse_max_kinship("inf"); },

@@ -138,6 +138,18 @@ TEST_F(PlanMatings, ThePlannersMeanWhereTheModelIsThePlanners) {
   }
 }
 
+// One female that may go to either male at no cost, alone: the plan is one
+// of two optimal plans.
+TEST_F(PlanMatings, OneFemaleFreeToMoveMakesSeveralOptimalPlans) {
+  write_bytes("pair.dat", "2 2\n21 22\n11 0 0\n12 0 0.25\n");
+  const Outcome r = run({"pair.dat", "--quota", "0:2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("females that could go to another male at no cost: 1 of 2\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("the plan is one of several optimal plans\n")) << r.err;
+}
+
 TEST_F(PlanMatings, NoPlanPossibleSaysWhyAndWritesNothing) {
   struct Case {
     const char* what;
@@ -219,6 +231,18 @@ TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
     EXPECT_FALSE(fs::exists("plan.csv"));
   }
   EXPECT_EQ(read_bytes("unknown.csv"), "male,female\n11,21\n14,22\n");
+}
+
+// The planner lets a name follow an ID: only a kinship row's extra values
+// are refused.
+TEST_F(PlanMatings, NamesAfterTheIdsOfTheListLayoutAreLeftAlone) {
+  write_bytes("names.dat", "2 2\n11 Taro\n12 Jiro\n21 Hana\n22 Yuki\n0 0.25\n0.25 0\n");
+  const Outcome r = run({"names.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
+            "11,21,0,12,0.25,0.25,22:12>11\n"
+            "12,22,0,11,0.25,0.25,21:11>12\n");
 }
 
 TEST_F(PlanMatings, StudbookIdsFromTheMapInAndOut) {

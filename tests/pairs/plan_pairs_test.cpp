@@ -427,6 +427,8 @@ TEST_F(PlanPairs, RefusesAnIdMapThatDoesNotFit) {
        " line 3: the planner_id 101 stands for \"b\" here and for \"a\" on line 2"},
       {"a field too many", "planner_id,pedigree_id\n101,a,x\n",
        " line 2: 3 fields where the header has 2"},
+      {"an empty pedigree_id", "planner_id,pedigree_id\n101,a\n102, \n",
+       " line 3: the planner_id 102 has an empty pedigree_id"},
       {"an ID that is no number", "planner_id,pedigree_id\n1o1,a\n",
        " line 2: the planner_id \"1o1\" is not a 32-bit whole number"},
       {"an open quote", "planner_id,pedigree_id\n101,\"a\n",
@@ -467,27 +469,56 @@ TEST_F(PlanPairs, OutputThatCannotBeWrittenIsAnError) {
 
 TEST_F(PlanPairs, OutputFileIsNeverAnInput) {
   fs::current_path(dir_);
-  const Outcome r = run({"d.dat", "r.txt", "--out", "./r.txt"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "plan-pairs: --out ./r.txt is the result file, which is not replaced\n");
+  write_bytes(dir_ / "ids.csv", "planner_id,pedigree_id\n");
+  const std::pair<const char*, const char*> inputs[] = {
+      {"./d.dat", "the data file"}, {"./r.txt", "the result file"}, {"./ids.csv", "the ID map"}};
+  for (const auto& [out, what] : inputs) {
+    SCOPED_TRACE(out);
+    const Outcome r = run({"d.dat", "r.txt", "--ids", "ids.csv", "--out", out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-pairs: --out " + std::string(out) + " is " + what +
+                         ", which is not replaced\n");
+  }
   EXPECT_EQ(read_bytes(dir_ / "r.txt"), report_);
+  EXPECT_EQ(read_bytes(dir_ / "ids.csv"), "planner_id,pedigree_id\n");
 }
 
+// Every fault of a data file, in this program's words.
 TEST_F(PlanPairs, DataFileFaultsInWords) {
-  write_bytes(dir_ / "three.dat", "3 4\n21 22 23 24\n");
-  write_bytes(dir_ / "bad.dat", "2 4\n21 22 23 24\n11 0 0.5 x 0\n12 0 0 0 0\n");
+  struct FileFault {
+    const char* name;
+    const char* bytes;  // nullptr: no such file is written
+    const char* message;
+  };
+  const FileFault faults[] = {
+      {"three.dat", "3 4\n21 22 23 24\n",
+       "three.dat: the female count is not a multiple of the male count"},
+      {"bad.dat", "2 4\n21 22 23 24\n11 0 0.5 x 0\n12 0 0 0 0\n",
+       "bad.dat line 3: cannot read \"x\": a number (a kinship coefficient) is expected"},
+      {"id.dat", "2 4\n21 x 23 24\n11 4*0\n12 4*0\n",
+       "id.dat line 2: cannot read \"x\": a whole number (a count or an ID) is expected"},
+      {"repeat.dat", "2 4\n21 22 23 24\n11 0*0.5 4*0\n12 4*0\n",
+       "repeat.dat line 3: cannot read \"0*0.5\": a repeat factor is a whole number of at least "
+       "1"},
+      {"short.dat", "2 4\n21 22 23 24\n11 0 0 0\n12 0 0 0\n",
+       "short.dat line 5: the file ends before all values are read"},
+      {"zero.dat", "0 4\n", "zero.dat: the male and female counts must both be at least 1"},
+      {"lines.dat", "2 4\n21 22 23 24\n11 4*0\n",
+       "lines.dat: its line count fits neither layout (after the header: females + 2 x males "
+       "lines for the list, males + 1 for the table)"},
+      {"twins.dat", "2 4\n201 202 201 204\n101 0 0.25 0.125 0.5\n102 0 0 0 0\n",
+       "twins.dat: females 1 and 3 share the ID 201, so a plan by IDs cannot tell them apart"},
+      {"none.dat", nullptr, "none.dat: cannot be opened: No such file or directory"},
+      {"/dev/null", nullptr, "/dev/null: cannot be opened: not a regular file"},
+  };
   fs::current_path(dir_);
-  EXPECT_EQ(run({"three.dat", "r.txt"}).err,
-            "plan-pairs: three.dat: the female count is not a multiple of the male count\n");
-  EXPECT_EQ(run({"bad.dat", "r.txt"}).err,
-            "plan-pairs: bad.dat line 3: cannot read \"x\": a number (a kinship coefficient) is "
-            "expected\n");
-  write_bytes(dir_ / "twins.dat", "2 4\n201 202 201 204\n101 0 0.25 0.125 0.5\n102 0 0 0 0\n");
-  EXPECT_EQ(run({"twins.dat", "r.txt"}).err,
-            "plan-pairs: twins.dat: females 1 and 3 share the ID 201, so a plan by IDs cannot "
-            "tell them apart\n");
-  EXPECT_EQ(run({"none.dat", "r.txt"}).err,
-            "plan-pairs: none.dat: cannot be opened: No such file or directory\n");
+  for (const FileFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    if (fault.bytes != nullptr) write_bytes(dir_ / fault.name, fault.bytes);
+    const Outcome r = run({fault.name, "r.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-pairs: " + std::string(fault.message) + "\n");
+  }
 }
 
 TEST_F(PlanPairs, CommandLine) {

@@ -1,6 +1,7 @@
 // mating-planner-utf8 run as a person runs it: through a pipe, and in a real
 // terminal (a tmux server of the test's own, driven by send-keys and read by
 // capture-pane) with a Japanese file name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/wait.h>
@@ -130,14 +131,15 @@ TEST_F(Utf8Companion, WithoutThePlannerItSaysSo) {
 }
 
 // A planner that a signal ends (here a stand-in beside a copy of the
-// companion, which runs the planner beside it): its last words are shown, and
-// the companion ends by the same signal rather than with a status, so that
-// whatever started it sees how the planner ended.
+// companion, which runs the planner beside it): its last words are shown, a
+// character it did not finish as a replacement character, and the companion
+// ends by the same signal rather than with a status, so that whatever
+// started it sees how the planner ended.
 TEST_F(Utf8Companion, APlannerEndedByASignalEndsItTheSameWay) {
   fs::copy_file(PLANNER_UTF8_EXE, dir_ / "mating-planner-utf8");
-  // "データ" in CP932, then the end.
+  // "データ" in CP932 and the first byte of another character, then the end.
   write_bytes(dir_ / "mating-planner",
-              "#!/bin/sh\nprintf '\\203\\146\\201\\133\\203\\136'\n"
+              "#!/bin/sh\nprintf '\\203\\146\\201\\133\\203\\136\\203'\n"
               "kill -TERM $$\n");
   fs::permissions(dir_ / "mating-planner", fs::perms::owner_all);
   const std::string command = "cd " + shell_quoted(dir_.string()) +
@@ -146,8 +148,50 @@ TEST_F(Utf8Companion, APlannerEndedByASignalEndsItTheSameWay) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_EQ(read_bytes(dir_ / "screen.txt"), "データ");
+  EXPECT_EQ(read_bytes(dir_ / "screen.txt"), "データ" + std::string(utf8::kReplacementCharacter));
   EXPECT_EQ(read_bytes(dir_ / "errors.txt"), "");
+}
+
+// The interrupt key reaches every process of the terminal's group: the
+// planner ends on it (here a stand-in that writes its last words and ends
+// with status 130), and the companion outlives it to show those words and
+// pass on its status.
+TEST_F(Utf8Companion, TheInterruptKeyEndsThePlannerAndTheCompanionPassesItOn) {
+  fs::copy_file(PLANNER_UTF8_EXE, dir_ / "mating-planner-utf8");
+  // On the interrupt, "データ" in CP932.
+  write_bytes(dir_ / "mating-planner",
+              "#!/bin/sh\n"
+              "trap \"printf '\\203\\146\\201\\133\\203\\136'; exit 130\" INT\n"
+              ": > ready\n"
+              "while :; do sleep 0.05; done\n");
+  fs::permissions(dir_ / "mating-planner", fs::perms::owner_all);
+  const std::string companion = (dir_ / "mating-planner-utf8").string();
+  const std::string screen = (dir_ / "screen.txt").string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A process group of its own, as a terminal gives a command.
+    setpgid(0, 0);
+    const int out = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = open("/dev/null", O_RDONLY);
+    if (chdir(dir_.c_str()) != 0 || out < 0 || in < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+        dup2(in, STDIN_FILENO) < 0) {
+      _exit(120);
+    }
+    execl(companion.c_str(), companion.c_str(), static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  setpgid(child, child);
+  for (int tries = 0; tries < 400 && !fs::exists(dir_ / "ready"); ++tries) {
+    std::this_thread::sleep_for(25ms);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "ready"));
+  kill(-child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(read_bytes(dir_ / "screen.txt"), "データ");
 }
 
 TEST_F(Utf8Companion, ManPageNamesTheProgramAndTheVersion) {

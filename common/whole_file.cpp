@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/system_path.h"
 #include "common/write_all.h"
 
 namespace common {
@@ -40,13 +41,13 @@ mode_t new_file_mode() {
 
 std::string resolved(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path real = std::filesystem::canonical(path, error);
-  return error ? path : real.string();
+  const std::filesystem::path real = std::filesystem::canonical(system_path(path), error);
+  return error ? path : system_string(real);
 }
 
 bool is_symbolic_link(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(system_path(path), error));
 }
 
 Plan plan_for(const std::string& path) {
@@ -72,11 +73,12 @@ int give_modes(int fd, mode_t mode) {
 }
 
 // Renames `from` over `to`, replacing it (which a plain rename does not on
-// Windows); returns 0 or the errno of the failure.
+// Windows); returns 0 or the errno of the failure (Windows' own error codes
+// turned into theirs).
 int replace_file(const std::string& from, const std::string& to) {
   std::error_code error;
-  std::filesystem::rename(from, to, error);
-  return error.value();
+  std::filesystem::rename(system_path(from), system_path(to), error);
+  return error ? error.default_error_condition().value() : 0;
 }
 
 // Writes `bytes` to a new temporary file beside the destination; returns 0
@@ -159,7 +161,7 @@ bool same_file(const std::string& a, const std::string& b) {
   // By the file system's identity of the files: Windows has no inode numbers
   // (they are all 0, so every file would be the same).
   std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
+  return std::filesystem::equivalent(system_path(a), system_path(b), error) && !error;
 #else
   struct stat first {};
   struct stat second {};

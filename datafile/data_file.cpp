@@ -171,9 +171,13 @@ Result<DataFile> read_data_stream(std::istream& in, const std::string& file_name
 }
 
 Result<DataFile> read_data_file(const std::string& path) {
-  Result<std::ifstream> file = open_data_file(path);
-  if (!file.ok()) return file.error();
-  return read_data_stream(file.value(), path);
+  return read_data_file(std::filesystem::path(path), path);
+}
+
+Result<DataFile> read_data_file(const std::filesystem::path& file, const std::string& path) {
+  Result<std::ifstream> stream = open_data_file(file, path);
+  if (!stream.ok()) return stream.error();
+  return read_data_stream(stream.value(), path);
 }
 
 }  // namespace datafile

@@ -201,5 +201,8 @@ std::optional<DataFileError> check_counts(const Counts& counts, const std::strin
 // The three steps at once, with no limit on the counts.
 Result<DataFile> read_data_stream(std::istream& in, const std::string& file_name);
 Result<DataFile> read_data_file(const std::string& path);
+// The same for the file system's name `file` of the name `path` that the
+// messages show.
+Result<DataFile> read_data_file(const std::filesystem::path& file, const std::string& path);
 
 }  // namespace datafile

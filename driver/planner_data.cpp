@@ -30,9 +30,13 @@ PlannerData read_planner_data(std::istream& in, const std::string& file_name) {
 }
 
 PlannerData read_planner_data_file(const std::string& path) {
-  datafile::Result<std::ifstream> file = datafile::open_data_file(path);
-  if (!file.ok()) return file.error();
-  return read_planner_data(file.value(), path);
+  return read_planner_data_file(std::filesystem::path(path), path);
+}
+
+PlannerData read_planner_data_file(const std::filesystem::path& file, const std::string& path) {
+  datafile::Result<std::ifstream> stream = datafile::open_data_file(file, path);
+  if (!stream.ok()) return stream.error();
+  return read_planner_data(stream.value(), path);
 }
 
 }  // namespace planner

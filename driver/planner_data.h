@@ -4,6 +4,7 @@
 // plan-pairs refuses the same files in its own.
 #pragma once
 
+#include <filesystem>
 #include <istream>
 #include <string>
 #include <variant>
@@ -35,5 +36,8 @@ using PlannerData = std::variant<datafile::DataFile, datafile::DataFileError, Co
 // are ignored. Only memory running out is thrown (std::bad_alloc).
 PlannerData read_planner_data(std::istream& in, const std::string& file_name);
 PlannerData read_planner_data_file(const std::string& path);
+// The same for the file system's name `file` of the name `path` that the
+// messages show.
+PlannerData read_planner_data_file(const std::filesystem::path& file, const std::string& path);
 
 }  // namespace planner

@@ -13,6 +13,7 @@
 #include "common/options.h"
 #include "common/shortest_decimal.h"
 #include "common/shown_bytes.h"
+#include "common/system_path.h"
 #include "common/whole_file.h"
 #include "datafile/data_file.h"
 #include "matings/constraints.h"
@@ -94,7 +95,8 @@ Options parse_options(const std::vector<std::string>& args) {
 
 // The data file, read by the planner's grammar without the planner's limits.
 KinshipData read_kinship_data(const std::string& path) {
-  datafile::Result<datafile::DataFile> read = datafile::read_data_file(path);
+  datafile::Result<datafile::DataFile> read =
+      datafile::read_data_file(common::system_path(path), path);
   if (!read.ok()) throw Failure{pairs::describe(read.error())};
   if (auto extra = pairs::describe_extra_row_values(read.value(), path)) throw Failure{*extra};
   return std::move(read).value().data;
@@ -116,12 +118,13 @@ void check_unique_ids(const std::vector<std::int32_t>& ids, const char* kind,
 }
 
 std::string file_bytes(const std::string& path) {
+  const std::filesystem::path file = common::system_path(path);
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(file, error);
   if (error) throw Failure{path + ": cannot be opened: " + error.message()};
   if (!std::filesystem::is_regular_file(status)) throw Failure{path + ": is not a regular file"};
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     throw Failure{path + ": cannot be opened: " + std::strerror(errno != 0 ? errno : EIO)};
   }

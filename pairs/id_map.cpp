@@ -12,6 +12,7 @@
 
 #include "common/csv_reader.h"
 #include "common/shown_bytes.h"
+#include "common/system_path.h"
 #include "common/table_digest.h"
 
 namespace pairs {
@@ -93,12 +94,13 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name,
 
 IdMap read_id_map_file(const std::string& path, std::string_view table_digest) {
   const MapReader reader(path);
+  const std::filesystem::path file = common::system_path(path);
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(file, error);
   if (error) reader.fail(0, "cannot be opened: " + error.message());
   if (!std::filesystem::is_regular_file(status)) reader.fail(0, "is not a regular file");
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in)
     reader.fail(0, std::string("cannot be opened: ") + std::strerror(errno != 0 ? errno : EIO));
   std::ostringstream bytes;

@@ -11,6 +11,7 @@
 #include "common/options.h"
 #include "common/shortest_decimal.h"
 #include "common/shown_bytes.h"
+#include "common/system_path.h"
 #include "common/whole_file.h"
 #include "datafile/data_file.h"
 #include "driver/planner_data.h"
@@ -94,7 +95,7 @@ std::string describe(const planner::CountsRefusal& refusal, const std::string& p
 // The file as the planner reads it: what the planner refuses is refused here,
 // and so is a row the planner would read short.
 KinshipData read_data(const std::string& path) {
-  planner::PlannerData read = planner::read_planner_data_file(path);
+  planner::PlannerData read = planner::read_planner_data_file(common::system_path(path), path);
   if (const auto* error = std::get_if<datafile::DataFileError>(&read)) {
     throw Failure{pairs::describe(*error)};
   }

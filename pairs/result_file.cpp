@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "common/shown_bytes.h"
+#include "common/system_path.h"
 #include "texts/texts.h"
 
 namespace pairs {
@@ -185,16 +186,17 @@ ReportedPlan read_result_stream(std::istream& in, const std::string& file_name) 
 
 ReportedPlan read_result_file(const std::string& path) {
   const Reader reader(path);
+  const std::filesystem::path file = common::system_path(path);
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(file, error);
   if (error) reader.fail(0, "cannot be opened: " + error.message());
   // A pipe or a device could block or never end.
   if (!std::filesystem::is_regular_file(status)) reader.fail(0, "is not a regular file");
-  if (std::filesystem::file_size(path, error) > kMaxReportBytes && !error) {
+  if (std::filesystem::file_size(file, error) > kMaxReportBytes && !error) {
     reader.fail(0, "too large to be a planner report");
   }
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in)
     reader.fail(0, std::string("cannot be opened: ") + std::strerror(errno != 0 ? errno : EIO));
   return read_result_stream(in, path);

@@ -28,7 +28,7 @@ shift $(($# < 2 ? $# : 2))
 levels=("$@")
 [ ${#levels[@]} -gt 0 ] || levels=(native avx2 portable)
 pedigrees=$top/../shared/data/pedigrees
-for tool in wine wineboot wineserver winepath iconv perl unzip cmp; do
+for tool in wine wineboot wineserver winepath localedef iconv perl unzip cmp; do
   if ! command -v "$tool" >/dev/null; then
     echo "tools/check_windows.sh needs $tool: tools/install_deps.sh windows" >&2
     exit 1
@@ -72,6 +72,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # Its Wine server stays a few seconds after it; a second one would not start.
   wineserver -w
 fi
+# A Japanese Windows, whose programs get their command line and name files
+# in Shift_JIS (code page 932), is Wine in a Japanese locale: one made here,
+# as the machine may have none.
+locales="$top/$windows_build/locales"
+if [ ! -d "$locales/ja_JP.UTF-8" ]; then
+  mkdir -p "$locales"
+  localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8"
+fi
 # One Wine server for every run, ended with the check.
 scratch=$(mktemp -d "$top/$windows_build/check-XXXXXX")
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
@@ -82,7 +90,9 @@ wineserver -p 600
 #   files.linux/, files.windows/  entries that differ by system (Japanese
 #                   names: Shift_JIS bytes on Linux, Unicode on Windows)
 #   program         mating-planner, kinship-table, plan-pairs or plan-matings
-#   arguments       one per line
+#   arguments, arguments.windows   one per line (the Windows ones when they
+#                   differ)
+#   japanese_windows  present when the Windows run is on a Japanese Windows
 #   answers, answers.windows   console input (the Windows one when it differs);
 #                   @DIR@ stands for the folder's absolute name on that system
 #   binary_stdout   present when the program's standard output is binary
@@ -209,6 +219,41 @@ cp examples/gazelle-20x100.dat "$dir/files/herd.dat"
 echo herd.dat > "$dir/arguments"
 touch "$dir/binary_stdout"
 
+# The companions on a Japanese Windows, with Japanese file names (Shift_JIS
+# bytes on Linux, as the Windows programs receive them), outputs replacing
+# earlier ones.
+japanese_case() {  # NAME PROGRAM ARGUMENT... (UTF-8) -> the case folder, made
+  local dir
+  dir=$(new_case "$1" "$2")
+  shift 2
+  mkdir -p "$dir/files.linux" "$dir/files.windows"
+  printf '%s\n' "$@" > "$dir/arguments.windows"
+  sjis < "$dir/arguments.windows" > "$dir/arguments"
+  touch "$dir/japanese_windows"
+  echo "$dir"
+}
+japanese_file() {  # CASE_DIR NAME (UTF-8) SOURCE: the file under its name on each system
+  cp "$3" "$1/files.linux/$(printf '%s' "$2" | sjis)"
+  cp "$3" "$1/files.windows/$2"
+}
+printf 'an earlier file\n' > "$scratch/earlier"
+dir=$(japanese_case kinship-table-japanese-names kinship-table 血統.csv --males 雄.txt \
+  --females 雌.txt --out ガゼル群.dat)
+japanese_file "$dir" 血統.csv "$pedigrees/dama_gazelle_pedigree.csv"
+japanese_file "$dir" 雄.txt examples/season-males.txt
+japanese_file "$dir" 雌.txt examples/gazelle-females.txt
+japanese_file "$dir" ガゼル群.dat "$scratch/earlier"
+dir=$(japanese_case plan-matings-japanese-names plan-matings ガゼル群.dat --ids 対応表.csv \
+  --forbid 前季.csv --max-kinship 0.3 --quota :17 --out 計画.csv)
+japanese_file "$dir" ガゼル群.dat "$scratch/season/season.dat"
+japanese_file "$dir" 対応表.csv "$scratch/season/season.dat.ids.csv"
+japanese_file "$dir" 前季.csv examples/season-last-pairs.csv
+japanese_file "$dir" 計画.csv "$scratch/earlier"
+dir=$(japanese_case plan-pairs-japanese-names plan-pairs ガゼル群.dat 計画.txt --out 組.csv)
+japanese_file "$dir" ガゼル群.dat examples/gazelle-20x100.dat
+japanese_file "$dir" 計画.txt examples/gazelle-20x100.expected.txt
+japanese_file "$dir" 組.csv "$scratch/earlier"
+
 # ---- running and comparing
 # The start and end time lines end in yyyy年mm月dd日hh時mm分ss.hh秒 (two bytes
 # per unit in Shift_JIS), before a CR on Windows.
@@ -237,22 +282,27 @@ run_case() {  # CASE SYSTEM RUN
   local own="$case_dir/files.$([ "$system" = linux ] && echo linux || echo windows)"
   [ -d "$own" ] && cp -a "$own/." "$run/files/"
   program=$(cat "$case_dir/program")
-  mapfile -t arguments < "$case_dir/arguments"
+  local arguments_file="$case_dir/arguments" locale=C.UTF-8
   answers="$case_dir/answers"
   if [ "$system" = linux ]; then
     dir_name="$run/files"
   else
     [ -f "$case_dir/answers.windows" ] && answers="$case_dir/answers.windows"
+    [ -f "$case_dir/arguments.windows" ] && arguments_file="$case_dir/arguments.windows"
+    [ -f "$case_dir/japanese_windows" ] && locale=ja_JP.UTF-8
     dir_name=$(winepath -w "$run/files" 2>/dev/null)
   fi
+  mapfile -t arguments < "$arguments_file"
   DIR="$dir_name" perl -pe 's/\@DIR\@/$ENV{DIR}/g' < "$answers" > "$run/answers"
   local status=0
   if [ "$system" = linux ]; then
     (cd "$run/files" && "$linux_build/$program" "${arguments[@]}" < "$run/answers" \
       > "$run/stdout" 2> "$run/stderr") || status=$?
   else
-    # Wine maps Unicode file names to Unix ones through the locale's encoding.
-    (cd "$run/files" && LC_ALL=C.UTF-8 wine "${program_dir[$system]}$program.exe" "${arguments[@]}" \
+    # Wine maps Unicode file names to Unix ones through the locale's encoding
+    # (UTF-8 here), and takes the Windows code page from the locale's language.
+    (cd "$run/files" && LOCPATH="$locales" LC_ALL="$locale" \
+      wine "${program_dir[$system]}$program.exe" "${arguments[@]}" \
       < "$run/answers" > "$run/stdout" 2> "$run/stderr") || status=$?
   fi
   echo "$status" > "$run/status"

@@ -10,8 +10,8 @@
 #   bench  Google Benchmark and the peer solvers the benchmark runs beside
 #   aarch64  the ARM64 cross compiler and the user-mode emulator that runs its programs
 #   windows  the MinGW-w64 cross compiler, LEMON's headers for plan-matings,
-#            Wine to run the programs, zip and groff to pack them with their
-#            manuals
+#            Wine to run the programs (and a Japanese locale for a Japanese
+#            Windows), zip and groff to pack them with their manuals
 set -euo pipefail
 
 packages_of() {
@@ -21,7 +21,7 @@ packages_of() {
     fuzz) echo clang libclang-rt-14-dev ;;
     bench) echo libbenchmark-dev coinor-clp glpk-utils time bc liblemon-dev ;;
     aarch64) echo cmake make g++-aarch64-linux-gnu qemu-user ;;
-    windows) echo cmake make g++-mingw-w64-x86-64-posix liblemon-dev wine wine64 zip groff-base ;;
+    windows) echo cmake make g++-mingw-w64-x86-64-posix liblemon-dev wine wine64 locales zip groff-base ;;
     *) echo "tools/install_deps.sh: unknown group '$1' (build, test, fuzz, bench, aarch64, windows)" >&2; exit 2 ;;
   esac
 }

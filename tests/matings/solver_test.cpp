@@ -167,6 +167,17 @@ TEST(Infeasibility, EachKindInWords) {
        "2 males are to have at least 2 matings, but the females they may have can give only 1\n"
        "  males: M1 (at least 1), M2 (at least 1)\n"
        "  females with all their matings: F1"},
+      {"males beyond their females and one pair",
+       3,
+       2,
+       {1, 2},
+       {2, 1, 0},
+       {2, 1, 2},
+       {{1, 1}, {2, 0}},
+       "2 males are to have at least 3 matings, but the females they may have can give only 2\n"
+       "  males: M1 (at least 2), M2 (at least 1)\n"
+       "  females with all their matings: F1\n"
+       "  and 1 pair with another female, one mating"},
   };
   for (const InfeasibleCase& c : cases) {
     SCOPED_TRACE(c.what);

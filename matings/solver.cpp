@@ -37,9 +37,11 @@ Cost scaled(double value, const plan::KinshipScale& scale) {
 }
 
 // The network, numbered as LEMON's SmartDigraph numbers what is added to it:
-// nodes the mated females (in file order), the males, the sink; arcs the
-// allowed pairs female by female (males in file order), then each male's
-// arc to the sink where his range leaves room.
+// nodes the mated females (in file order), the males, the source; arcs the
+// allowed pairs from male to female, female by female (males in file
+// order), then the source's arc to each male whose range leaves room. (The
+// matings flow from the males: the other way round, from the females, the
+// 200 x 20 000 solve took a third longer.)
 struct Network {
   explicit Network(const plan::MatingModel& model);
 
@@ -63,27 +65,27 @@ Network::Network(const plan::MatingModel& model) {
   graph.reserveArc(static_cast<int>(arcs) + males);
   for (int n = 0; n < female_nodes + males + 1; ++n) graph.addNode();
   first_male = female_nodes;
-  const int sink = female_nodes + males;
+  const int source = female_nodes + males;
   for (int n = 0; n < female_nodes; ++n) {
     const int f = female_of_node[index(n)];
     for (int i = 0; i < males; ++i) {
       if (model.is_allowed(i, f)) {
-        graph.addArc(Graph::nodeFromId(n), Graph::nodeFromId(first_male + i));
+        graph.addArc(Graph::nodeFromId(first_male + i), Graph::nodeFromId(n));
       }
     }
   }
   pair_arcs = static_cast<int>(arcs);
   for (int i = 0; i < males; ++i) {
     if (model.max_load[index(i)] == model.min_load[index(i)]) continue;
-    graph.addArc(Graph::nodeFromId(first_male + i), Graph::nodeFromId(sink));
+    graph.addArc(Graph::nodeFromId(source), Graph::nodeFromId(first_male + i));
     male_of_arc.push_back(i);
   }
 }
 
 // The maps LEMON reads once into arrays of its own, computed from the model
 // as they are read, so that no map as large as the network is kept beside
-// them: a pair arc costs the pair's scaled kinship and carries one mating; a
-// male's arc to the sink costs nothing and carries what his range leaves
+// them: a pair arc costs the pair's scaled kinship and carries one mating;
+// the source's arc to a male costs nothing and carries what his range leaves
 // above his minimum.
 template <typename Cost>
 struct ArcCosts {
@@ -94,8 +96,8 @@ struct ArcCosts {
   const plan::KinshipScale* scale;
   Value operator[](const Key& arc) const {
     if (Graph::id(arc) >= net->pair_arcs) return Cost{};
-    const int female = net->female_of_node[index(Graph::id(net->graph.source(arc)))];
-    const int male = Graph::id(net->graph.target(arc)) - net->first_male;
+    const int female = net->female_of_node[index(Graph::id(net->graph.target(arc)))];
+    const int male = Graph::id(net->graph.source(arc)) - net->first_male;
     return scaled<Cost>(model->table.k(male, female), *scale);
   }
 };
@@ -112,20 +114,20 @@ struct ArcCapacities {
   }
 };
 
-// Each female supplies her matings, each male takes his minimum, the sink
-// the rest.
+// Each male supplies his minimum, the source the rest of the matings, each
+// female takes hers.
 struct NodeSupplies {
   using Key = Graph::Node;
   using Value = int;
   const Network* net;
   const plan::MatingModel* model;
-  int sink_supply;
+  int source_supply;
   Value operator[](const Key& node) const {
     const int n = Graph::id(node);
-    if (n < net->first_male) return model->matings[index(net->female_of_node[index(n)])];
+    if (n < net->first_male) return -model->matings[index(net->female_of_node[index(n)])];
     const int male = n - net->first_male;
-    if (male < model->table.males) return -model->min_load[index(male)];
-    return sink_supply;
+    if (male < model->table.males) return model->min_load[index(male)];
+    return source_supply;
   }
 };
 
@@ -135,15 +137,15 @@ Solution solve_as(const plan::MatingModel& model, const plan::KinshipScale& scal
   long long minima = 0;
   for (int m : model.min_load) minima += m;
   const long long total = model.total_matings();
-  if (minima > total) return {};  // the sink would have to supply matings
+  if (minima > total) return {};  // the source would have to take matings
   using Simplex = lemon::NetworkSimplex<Graph, int, Cost>;
-  // Arcs in the order given: the pair arcs come female by female, which
-  // spreads each block of the pivot search over many females and males
-  // (LEMON's own mixing made the 200 x 20 000 solve slower).
+  // Arcs in the order given: the pair arcs come female by female, so that a
+  // block of the pivot search spans many females and every male (LEMON's
+  // own reordering gained nothing on them).
   Simplex simplex(net.graph, false);
   simplex.upperMap(ArcCapacities{&net, &model})
       .costMap(ArcCosts<Cost>{&net, &model, &scale})
-      .supplyMap(NodeSupplies{&net, &model, static_cast<int>(minima - total)});
+      .supplyMap(NodeSupplies{&net, &model, static_cast<int>(total - minima)});
   if (simplex.run() != Simplex::OPTIMAL) return {};
   Solution solution{SolveOutcome::kOptimal, {}};
   solution.plan.reserve(static_cast<std::size_t>(total));
@@ -151,7 +153,7 @@ Solution solve_as(const plan::MatingModel& model, const plan::KinshipScale& scal
   for (int a = 0; a < net.pair_arcs; ++a) {
     const Graph::Arc arc = Graph::arcFromId(a);
     if (simplex.flow(arc) == 1)
-      solution.plan.push_back(Graph::id(net.graph.target(arc)) - net.first_male);
+      solution.plan.push_back(Graph::id(net.graph.source(arc)) - net.first_male);
   }
   return solution;
 }

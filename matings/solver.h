@@ -1,9 +1,10 @@
 // The least-kinship plan of the bounded model, exactly: a min-cost flow
-// (female -> male arcs of capacity 1 and cost the pair's kinship, male ->
-// sink arcs with lower bound min and capacity max, supply matings(f) at each
-// female) solved by a network simplex on integer costs: the kinship values
-// scaled by one common power of two, so that every sum and comparison is
-// exact.
+// (male -> female arcs of capacity 1 and cost the pair's kinship, demand
+// matings(f) at each female; each male supplies his minimum, and a source
+// supplies the rest of the matings through arcs to the males of capacity
+// max - min) solved by a network simplex on integer costs: the kinship
+// values scaled by one common power of two, so that every sum and
+// comparison is exact.
 #pragma once
 
 #include "plan/backup.h"

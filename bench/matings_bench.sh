@@ -48,8 +48,8 @@ pedigree_table() {  # file
   youngest F 20000 > "$data/matings-females.txt"
   "$build/kinship-table" "$generated.csv" --males "$data/matings-males.txt" \
     --females "$data/matings-females.txt" --out "$1.part" > /dev/null 2>&1 &&
-    mv "$1.part" "$1" && return 0
-  rm -f "$1.part"
+    mv "$1.part.ids.csv" "$1.ids.csv" && mv "$1.part" "$1" && return 0
+  rm -f "$1.part" "$1.part.ids.csv"
   return 1
 }
 

@@ -1,7 +1,8 @@
 // plan-matings as a process, as a breeder runs it: the gazelle example under
 // constraints, every reason why no plan is possible and every refusal of an
-// input with its words and nothing written, the constraint files and the ID
-// map as spreadsheets and editors save them, and the man page.
+// input with its words and nothing written, a write that fails midway, the
+// constraint files and the ID map as spreadsheets and editors save them, and
+// the man page.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,6 +237,39 @@ TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
   const Run extra = plan_matings("herd.dat more.dat");
   EXPECT_EQ(extra.status, 2);
   EXPECT_TRUE(extra.err.starts_with("plan-matings: one DATAFILE, no more\nusage:")) << extra.err;
+}
+
+// The gazelle plan's CSV is some 10 KB. A write that fails midway (the
+// file-size limit with SIGXFSZ ignored, a full device) leaves an old file as
+// it was and no new or temporary file, says so without the summary, and ends
+// with status 1.
+TEST_F(PlanMatingsExecutable, AWriteThatFailsMidwayLeavesNothing) {
+  write_bytes(dir_ / "old.csv", "old\n");
+  struct Case {
+    std::string setup, arguments, error;
+  };
+  const std::string limit = "trap '' XFSZ; ulimit -f 4;";  // dash counts 512-byte blocks
+  const Case cases[] = {
+      {limit, "--out old.csv", "plan-matings: old.csv: cannot be written: File too large\n"},
+      {limit, "--out new.csv", "plan-matings: new.csv: cannot be written: File too large\n"},
+      {"", "--out /dev/full",
+       "plan-matings: /dev/full: cannot be written: No space left on device\n"},
+      {"", "> /dev/full", "plan-matings: standard output cannot be written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(shell(c.setup + " '" PLAN_MATINGS_EXE "' '" EXAMPLES_DIR "/gazelle-20x100.dat' " +
+                    c.arguments + " 2> err.txt"),
+              1);
+    EXPECT_EQ(read_bytes(dir_ / "err.txt"), c.error);
+    EXPECT_EQ(read_bytes(dir_ / "old.csv"), "old\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "old.csv"}));
+  }
 }
 
 // A table as spreadsheets and editors save it: the separator, quotes, blanks

@@ -60,8 +60,11 @@ std::optional<std::string> describe_extra_row_values(const datafile::DataFile& f
     const std::string male = unused.male_id
                                  ? "male " + std::to_string(*unused.male_id)
                                  : "male " + std::to_string(unused.male) + " of the file";
-    return path + " line " + std::to_string(unused.line) + ": the row of " + male + " holds " +
-           std::to_string(unused.on_line) + " values where " + std::to_string(unused.read) +
+    // The count is of the line's values, as the file's grammar reads them:
+    // in the table layout the male's ID is one of them.
+    return path + " line " + std::to_string(unused.line) + ", the row of " + male +
+           ": the line holds " + std::to_string(unused.on_line) + " values where " +
+           std::to_string(unused.read) +
            " are read: are its decimals written with commas (0,25 for 0.25)? A comma separates "
            "values in a data file; write decimal points";
   }

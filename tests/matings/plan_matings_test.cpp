@@ -213,9 +213,9 @@ TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
        "dup.dat: male ID 11 is given twice (males 1 and 2)"},
       {"a row saved with decimal commas",
        {"commas.dat"},
-       "commas.dat line 3: the row of male 11 holds 4 values where 3 are read: are its decimals "
-       "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
-       "decimal points"},
+       "commas.dat line 3, the row of male 11: the line holds 4 values where 3 are read: are its "
+       "decimals written with commas (0,25 for 0.25)? A comma separates values in a data file; "
+       "write decimal points"},
       {"the output is an input",
        {"herd.dat", "--forbid", "unknown.csv", "--out", "./unknown.csv"},
        "--out ./unknown.csv is an input file, which is not replaced"},

@@ -1,6 +1,7 @@
-// The optimum on the real 20 x 100 gazelle table under constraints, against
-// GLPK's exact rational simplex on the same model as a linear program (its
-// vertices are plans): the least totals must be equal, summed exactly.
+// The optimum on real 20 x 100 tables (gazelle and cattle) under
+// constraints, against GLPK's exact rational simplex on the same model as a
+// linear program (its vertices are plans): the least totals must be equal,
+// summed exactly.
 #include <glpk.h>
 #include <gtest/gtest.h>
 
@@ -83,35 +84,49 @@ struct Season {
   Requests requests;
 };
 
-TEST(GlpkOptimum, GazelleTableUnderConstraints) {
-  const datafile::KinshipData data =
-      datafile::read_data_file(EXAMPLES_DIR "/gazelle-20x100.dat").value().data;
-  const plan::KinshipTable table{data.males, data.females, data.kinship};
-  const plan::KinshipScale scale = plan::kinship_scale(table.kinship);
+// A real table and a kinship cap that excludes some of its pairs: the
+// gazelle's values lie near 0.27, the cattle's mostly below 0.02, with many
+// exact zeros (ties everywhere).
+struct RealTable {
+  const char* path;
+  double cap;
+};
 
-  Requests uneven;
-  uneven.matings.assign(100, 1);
-  for (int f = 0; f < 100; f += 7) uneven.matings[static_cast<std::size_t>(f)] = 0;
-  for (int f = 3; f < 100; f += 11) uneven.matings[static_cast<std::size_t>(f)] = 2;
-  Requests ranges = uneven;
-  ranges.male_ranges.resize(20);
-  ranges.male_ranges[0] = Range{0, 3};
-  ranges.male_ranges[5] = Range{7, std::nullopt};
-  ranges.quota = Range{2, 9};
-  Requests forbidden = ranges;
-  for (int f = 0; f < 100; ++f) forbidden.forbidden.emplace_back(f % 20, f);
-  forbidden.max_kinship = 0.29;
+TEST(GlpkOptimum, RealTablesUnderConstraints) {
+  const RealTable tables[] = {{EXAMPLES_DIR "/gazelle-20x100.dat", 0.29},
+                              {TEST_DATA_DIR "/cattle-20x100.dat", 0.02}};
+  for (const RealTable& real : tables) {
+    SCOPED_TRACE(real.path);
+    const datafile::KinshipData data = datafile::read_data_file(real.path).value().data;
+    ASSERT_EQ(data.males, 20);
+    ASSERT_EQ(data.females, 100);
+    const plan::KinshipTable table{data.males, data.females, data.kinship};
+    const plan::KinshipScale scale = plan::kinship_scale(table.kinship);
 
-  const Season seasons[] = {{"the planner's model", {}},
-                            {"females left out or mated twice", uneven},
-                            {"ranges", ranges},
-                            {"forbidden pairs and a cap", forbidden}};
-  for (const Season& season : seasons) {
-    SCOPED_TRACE(season.what);
-    const MatingModel m = build_model(table, season.requests);
-    const Solution solution = solve(m);
-    ASSERT_EQ(solution.outcome, SolveOutcome::kOptimal);
-    EXPECT_TRUE(total_of(m, solution.plan, scale) == glpk_least_total(m, scale));
+    Requests uneven;
+    uneven.matings.assign(100, 1);
+    for (int f = 0; f < 100; f += 7) uneven.matings[static_cast<std::size_t>(f)] = 0;
+    for (int f = 3; f < 100; f += 11) uneven.matings[static_cast<std::size_t>(f)] = 2;
+    Requests ranges = uneven;
+    ranges.male_ranges.resize(20);
+    ranges.male_ranges[0] = Range{0, 3};
+    ranges.male_ranges[5] = Range{7, std::nullopt};
+    ranges.quota = Range{2, 9};
+    Requests forbidden = ranges;
+    for (int f = 0; f < 100; ++f) forbidden.forbidden.emplace_back(f % 20, f);
+    forbidden.max_kinship = real.cap;
+
+    const Season seasons[] = {{"the planner's model", {}},
+                              {"females left out or mated twice", uneven},
+                              {"ranges", ranges},
+                              {"forbidden pairs and a cap", forbidden}};
+    for (const Season& season : seasons) {
+      SCOPED_TRACE(season.what);
+      const MatingModel m = build_model(table, season.requests);
+      const Solution solution = solve(m);
+      ASSERT_EQ(solution.outcome, SolveOutcome::kOptimal);
+      EXPECT_TRUE(total_of(m, solution.plan, scale) == glpk_least_total(m, scale));
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/table_digest.h"
+#include "tests/matings/herd_fixture.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -52,14 +53,7 @@ class PlanMatingsExecutable : public ::testing::Test {
   fs::path dir_;
 };
 
-// Three males and six females, exact zeros and repeated values as in a real
-// table.
-constexpr const char* kHerd =
-    "3 6\n"
-    "21 22 23 24 25 26\n"
-    "11 0 0.25 0.125 0 0.5 0.25\n"
-    "12 0.25 0 0 0.125 0.25 0.125\n"
-    "13 0.125 0.125 0.25 0.25 0 0\n";
+using matings::testing::kHerd;
 
 TEST_F(PlanMatingsExecutable, GazelleSeasonWithConstraints) {
   write_bytes(dir_ / "quotas.csv", "male,min,max\n1276,,3\n");

@@ -16,6 +16,7 @@
 #include "pairs/analysis.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
+#include "tests/matings/herd_fixture.h"
 #include "tests/support/files.h"
 
 namespace matings {
@@ -30,14 +31,7 @@ struct Outcome {
   std::string out, err;
 };
 
-// Three males and six females, exact zeros and repeated values as in a real
-// table.
-constexpr const char* kHerd =
-    "3 6\n"
-    "21 22 23 24 25 26\n"
-    "11 0 0.25 0.125 0 0.5 0.25\n"
-    "12 0.25 0 0 0.125 0.25 0.125\n"
-    "13 0.125 0.125 0.25 0.25 0 0\n";
+using matings::testing::kHerd;
 
 class PlanMatings : public ::testing::Test {
  protected:

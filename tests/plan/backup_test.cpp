@@ -46,6 +46,22 @@ Plan backup_plan(const MatingModel& m, Plan plan, std::size_t s, int male,
   return plan;
 }
 
+// Every plan's exact total, and the first plan of the least.
+struct EveryTotal {
+  std::vector<WideInt> totals;
+  std::size_t first_best = 0;
+};
+
+EveryTotal every_total(const MatingModel& m, const std::vector<Plan>& plans) {
+  const KinshipScale scale = kinship_scale(m.table.kinship);
+  EveryTotal every;
+  for (std::size_t p = 0; p < plans.size(); ++p) {
+    every.totals.push_back(total_of(m, plans[p], scale));
+    if (every.totals[p] < every.totals[every.first_best]) every.first_best = p;
+  }
+  return every;
+}
+
 // Checks the analysis of `plan` against all `plans` with their `totals`.
 void check_against_every_plan(const MatingModel& m, const Plan& plan,
                               const std::vector<Plan>& plans, const std::vector<WideInt>& totals) {
@@ -158,18 +174,12 @@ TEST_P(BackupAgainstEveryPlan, BestPlanWithoutEachPairItsFirstMaleAndItsChanges)
     if (plans.empty()) continue;          // no plan keeps these constraints
     if (plans.size() > 1000) wanted = 5;  // each check looks at every plan per mating
     ++checked;
-    const KinshipScale scale = kinship_scale(m.table.kinship);
-    std::vector<WideInt> totals;
-    std::size_t first_best = 0;
-    for (std::size_t p = 0; p < plans.size(); ++p) {
-      totals.push_back(total_of(m, plans[p], scale));
-      if (totals[p] < totals[first_best]) first_best = p;
-    }
-    check_against_every_plan(m, plans[first_best], plans, totals);
+    const EveryTotal every = every_total(m, plans);
+    check_against_every_plan(m, plans[every.first_best], plans, every.totals);
     // Any plan, as a breeder may have edited it (where every female is
     // mated once, as in the planner's report).
     if (std::all_of(m.matings.begin(), m.matings.end(), [](int n) { return n == 1; })) {
-      check_against_every_plan(m, plans[rng() % plans.size()], plans, totals);
+      check_against_every_plan(m, plans[rng() % plans.size()], plans, every.totals);
     }
   }
   EXPECT_GT(checked, 0);
@@ -220,14 +230,8 @@ TEST(Backup, FemalesMatedTwiceAmongTiesAgainstEveryPlan) {
       const std::vector<Plan> plans = every_plan(m);
       if (plans.empty() || plans.size() > 2000) continue;  // each check looks at every plan
       ++checked;
-      const KinshipScale scale = kinship_scale(m.table.kinship);
-      std::vector<WideInt> totals;
-      std::size_t first_best = 0;
-      for (std::size_t p = 0; p < plans.size(); ++p) {
-        totals.push_back(total_of(m, plans[p], scale));
-        if (totals[p] < totals[first_best]) first_best = p;
-      }
-      check_against_every_plan(m, plans[first_best], plans, totals);
+      const EveryTotal every = every_total(m, plans);
+      check_against_every_plan(m, plans[every.first_best], plans, every.totals);
       if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(checked, 20);

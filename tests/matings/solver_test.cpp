@@ -167,6 +167,28 @@ TEST(Infeasibility, EachKindInWords) {
        "2 males are to have at least 2 matings, but the females they may have can give only 1\n"
        "  males: M1 (at least 1), M2 (at least 1)\n"
        "  females with all their matings: F1"},
+      {"females beyond the males' maxima and pairs",
+       3,
+       2,
+       {3, 3},
+       {0, 0, 0},
+       {1, 5, 5},
+       {},
+       "2 females are to have 6 matings, but the males they may go to can take only 5\n"
+       "  females: F1, F2\n"
+       "  males at their maxima: M1 (at most 1)\n"
+       "  and 4 pairs with other males, one mating each"},
+      {"males beyond their females and pairs",
+       5,
+       3,
+       {1, 5, 5},
+       {3, 3, 0, 0, 0},
+       {3, 3, 5, 5, 5},
+       {},
+       "2 males are to have at least 6 matings, but the females they may have can give only 5\n"
+       "  males: M1 (at least 3), M2 (at least 3)\n"
+       "  females with all their matings: F1\n"
+       "  and 4 pairs with other females, one mating each"},
       {"males beyond their females and one pair",
        3,
        2,

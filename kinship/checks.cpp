@@ -1,5 +1,6 @@
 #include "kinship/checks.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -53,7 +54,7 @@ std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, 
 
 // The parent of animal `animal` named `parent`, or kUnknown. An animal named
 // as its own parent is repaired; a parent without a row of its own is added
-// as a founder, reported where it is first named.
+// as a founder (warned about once its offspring are counted).
 std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const PedigreeRow& row,
                             const std::string& parent, const char* role,
                             std::vector<Warning>& warnings) {
@@ -75,13 +76,50 @@ std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const Pedig
   pedigree.line.push_back(0);
   pedigree.sire.push_back(kUnknown);
   pedigree.dam.push_back(kUnknown);
-  warnings.push_back({"parents without a row",
-                      pedigree.file_name,
-                      where(pedigree.file_name, row.line) + role + " " + shown(parent) + " of " +
-                          shown(pedigree.ids[animal]) +
-                          " has no row of its own: added as a founder",
-                      {pedigree.ids[animal]}});
   return founder;
+}
+
+// A parent without a row of its own and the animals it links.
+struct RowlessParent {
+  std::int32_t parent = kUnknown;
+  std::int32_t first_child = kUnknown;  // the first animal in file order naming it
+  const char* role = "sire";
+  std::int32_t children = 0;
+};
+
+// Every parent without a row, in the order they are first named. An animal
+// both sire and dam is counted in the role it is first named in (that is an
+// error of its own).
+std::vector<RowlessParent> rowless_parents(const Pedigree& pedigree) {
+  std::vector<std::int32_t> slot(static_cast<std::size_t>(pedigree.size()), kUnknown);
+  std::vector<RowlessParent> found;
+  for (std::int32_t a = 0; a < pedigree.size(); ++a) {
+    for (auto [role, parent] : {std::pair{"sire", pedigree.sire[a]}, {"dam", pedigree.dam[a]}}) {
+      if (parent == kUnknown || pedigree.line[parent] != 0) continue;
+      if (role[0] == 'd' && parent == pedigree.sire[a]) continue;  // one animal, linked once
+      if (slot[parent] == kUnknown) {
+        slot[parent] = static_cast<std::int32_t>(found.size());
+        found.push_back({parent, a, role, 0});
+      }
+      ++found[slot[parent]].children;
+    }
+  }
+  return found;
+}
+
+// A parent without a row that links a single animal changes no kinship: it
+// is a founder like an unknown parent.
+void warn_single_rowless_parents(const Pedigree& pedigree, std::vector<Warning>& warnings) {
+  for (const RowlessParent& p : rowless_parents(pedigree)) {
+    if (p.children != 1) continue;
+    warnings.push_back({"parents without a row",
+                        pedigree.file_name,
+                        where(pedigree.file_name, pedigree.line[p.first_child]) + p.role + " " +
+                            shown(pedigree.ids[p.parent]) + " of " +
+                            shown(pedigree.ids[p.first_child]) +
+                            " has no row of its own: added as a founder",
+                        {pedigree.ids[p.first_child]}});
+  }
 }
 
 // Females used as sires and males used as dams (warnings), animals used as
@@ -224,6 +262,7 @@ Pedigree check_pedigree(PedigreeTable table, Diagnostics& diagnostics) {
         resolve_parent(pedigree, a, *rows[a], rows[a]->dam, "dam", diagnostics.warnings);
     pedigree.dam[a] = dam;
   }
+  warn_single_rowless_parents(pedigree, diagnostics.warnings);
   repair_birth_order(pedigree, diagnostics.warnings);
   check_parent_sexes(pedigree, found, diagnostics.warnings);
   find_loops(pedigree, found);
@@ -284,6 +323,124 @@ std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const Candid
   return animals;
 }
 
+// Through which child of a founder an animal descends from it: one child,
+// several (kThroughSeveral) or none (kNotThrough).
+constexpr std::int32_t kNotThrough = -1;
+constexpr std::int32_t kThroughSeveral = -2;
+constexpr std::int32_t kNotYetKnown = -3;
+constexpr std::int32_t kOnPath = -4;
+
+std::int32_t joined(std::int32_t a, std::int32_t b) {
+  if (a == kNotThrough) return b;
+  if (b == kNotThrough || a == b) return a;
+  return kThroughSeveral;
+}
+
+// The child of `founder` each asked animal descends through, found up the
+// parent links without recursion (pedigrees can be deeper than a stack); a
+// link that closes a loop counts as none. `through` must hold kNotYetKnown
+// for every animal; the animals given a value are added to `touched`.
+std::int32_t descent_through(const Pedigree& pedigree, std::int32_t founder, std::int32_t animal,
+                             std::vector<std::int32_t>& through,
+                             std::vector<std::int32_t>& touched) {
+  const auto via = [&](std::int32_t child, std::int32_t parent) {
+    if (parent == kUnknown) return kNotThrough;
+    if (parent == founder) return child;
+    const std::int32_t above = through[parent];
+    return above == kOnPath || above == kNotYetKnown ? kNotThrough : above;
+  };
+  std::vector<std::int32_t> stack{animal};
+  while (!stack.empty()) {
+    const std::int32_t a = stack.back();
+    if (through[a] == kNotYetKnown) {
+      through[a] = kOnPath;
+      touched.push_back(a);
+      for (const std::int32_t parent : {pedigree.sire[a], pedigree.dam[a]}) {
+        if (parent != kUnknown && parent != founder && through[parent] == kNotYetKnown) {
+          stack.push_back(parent);
+        }
+      }
+      continue;
+    }
+    if (through[a] == kOnPath) {
+      through[a] = joined(via(a, pedigree.sire[a]), via(a, pedigree.dam[a]));
+    }
+    stack.pop_back();
+  }
+  return through[animal];
+}
+
+// The candidates whose kinship with a candidate of the other sex goes
+// through `founder`: each descends from it, and the other through another
+// of its children (or either through several). Males first, in list order.
+std::vector<std::int32_t> candidates_related_through(const Pedigree& pedigree,
+                                                     const Candidates& candidates,
+                                                     std::int32_t founder,
+                                                     std::vector<std::int32_t>& through) {
+  std::vector<std::int32_t> touched;
+  std::vector<std::int32_t> male_via, female_via;
+  for (const auto& [list, via] :
+       {std::pair{&candidates.males, &male_via}, {&candidates.females, &female_via}}) {
+    for (const std::int32_t a : *list) {
+      via->push_back(descent_through(pedigree, founder, a, through, touched));
+    }
+  }
+  for (const std::int32_t a : touched) through[a] = kNotYetKnown;
+  // Whether one side holds a descendant that meets `mine` through another child.
+  const auto meets = [](std::int32_t mine, const std::vector<std::int32_t>& other) {
+    if (mine == kNotThrough) return false;
+    return std::any_of(other.begin(), other.end(), [&](std::int32_t theirs) {
+      return theirs != kNotThrough && (mine == kThroughSeveral || theirs != mine);
+    });
+  };
+  std::vector<std::int32_t> related;
+  for (std::size_t k = 0; k < male_via.size(); ++k) {
+    if (meets(male_via[k], female_via)) related.push_back(candidates.males[k]);
+  }
+  for (std::size_t k = 0; k < female_via.size(); ++k) {
+    if (meets(female_via[k], male_via)) related.push_back(candidates.females[k]);
+  }
+  return related;
+}
+
+std::string listed_ids(const Pedigree& pedigree, const std::vector<std::int32_t>& animals) {
+  std::string text;
+  for (std::size_t k = 0; k < animals.size() && k < kShownPerKind; ++k) {
+    text += (k == 0 ? "" : ", ") + shown(pedigree.ids[animals[k]]);
+  }
+  if (animals.size() > kShownPerKind) {
+    text += " and " + std::to_string(animals.size() - kShownPerKind) + " more";
+  }
+  return text;
+}
+
+// A parent without a row that links two or more animals makes them kin: as
+// a code for an unknown parent the reader does not know, it would relate
+// unrelated candidates.
+void warn_shared_rowless_parents(const Pedigree& pedigree, const Candidates& candidates,
+                                 std::vector<Warning>& warnings) {
+  std::vector<std::int32_t> through;
+  for (const RowlessParent& p : rowless_parents(pedigree)) {
+    if (p.children < 2) continue;
+    through.resize(static_cast<std::size_t>(pedigree.size()), kNotYetKnown);
+    const std::vector<std::int32_t> related =
+        candidates_related_through(pedigree, candidates, p.parent, through);
+    const std::string& id = pedigree.ids[p.parent];
+    warnings.push_back(
+        {"parents without a row that link two or more animals",
+         pedigree.file_name,
+         where(pedigree.file_name, pedigree.line[p.first_child]) + p.role + " " + shown(id) +
+             " has no row of its own yet links " + std::to_string(p.children) +
+             " animals as their " + p.role + " (the first " + shown(pedigree.ids[p.first_child]) +
+             "): added as one founder, it " +
+             (related.empty()
+                  ? std::string("changes the kinship of no candidates")
+                  : "changes the kinship of the candidates " + listed_ids(pedigree, related)) +
+             "; if " + shown(id) + " stands for an unknown parent, give it with --unknown",
+         {id}});
+  }
+}
+
 void check_counts(const CandidateList& males, const CandidateList& females,
                   std::vector<std::string>& errors) {
   if (males.ids.empty()) errors.push_back(males.file_name + ": no male candidates");
@@ -308,6 +465,7 @@ Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males
                 "candidates listed more than once");
   }
   check_counts(males, females, diagnostics.errors);
+  warn_shared_rowless_parents(pedigree, candidates, diagnostics.warnings);
   for (const auto& [list, findings] :
        {std::pair{&males, &male_findings}, {&females, &female_findings}}) {
     if (sex_check == SexCheck::kError) {

@@ -7,7 +7,9 @@
 // candidate listed twice or in both lists, a candidate whose recorded sex
 // contradicts its list (unless let through), no candidate in a list.
 // Repairs with a warning: an animal recorded as its own parent (that parent
-// becomes unknown), a parent without a row of its own (added as a founder), a
+// becomes unknown), a parent without a row of its own (added as a founder;
+// one that links two or more animals is warned about with the candidates, as
+// it relates them and may be a code for an unknown parent), a
 // female used as a sire or a male as a dam, a parent born after its
 // offspring (the link is left out). Every warning carries the animals it is
 // about (see warnings.h for the order they are shown in). Counts the planner
@@ -43,7 +45,8 @@ enum class SexCheck { kError, kWarning };
 
 // Finds every candidate in the pedigree and checks the lists (an empty list
 // is an error); errors and warnings go to `diagnostics`, each kind labelled
-// with the list it belongs to.
+// with the list it belongs to. Warns about each parent without a row that
+// links two or more animals, naming the candidates whose kinship it changes.
 Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males,
                             const CandidateList& females, SexCheck sex_check,
                             Diagnostics& diagnostics);

@@ -129,16 +129,23 @@ int parse_year(std::string_view text) {
   return kNoYear;
 }
 
-// The codes studbooks write for an unknown parent, compared in any case;
-// the options add more.
+// Zeros only (0, 00, 000): a numeric studbook's way of writing no parent.
+bool is_all_zeros(std::string_view value) {
+  return !value.empty() && value.find_first_not_of('0') == std::string_view::npos;
+}
+
+// The codes studbooks and spreadsheets write for an unknown parent, compared
+// in any case; the options add more. Each taken as an animal would become
+// one founder shared by every animal it stands in for.
 class UnknownTokens {
  public:
   explicit UnknownTokens(const std::vector<std::string>& extra)
-      : tokens_{"", "0", "na", "unk", "unknown", "wild", "?", "-", "."} {
+      : tokens_{"", "na", "n/a", "null", "none", "unk", "unknown", "wild", "?", "-", ".", "-1"} {
     for (const std::string& token : extra) tokens_.push_back(lower(token));
   }
   bool contains(std::string_view value) const {
-    return std::find(tokens_.begin(), tokens_.end(), lower(value)) != tokens_.end();
+    return is_all_zeros(value) ||
+           std::find(tokens_.begin(), tokens_.end(), lower(value)) != tokens_.end();
   }
 
  private:

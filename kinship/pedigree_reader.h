@@ -11,9 +11,10 @@
 //         (optional): the field's four-digit year (2005, 2005-07-14,
 //         14/07/2005, 14.07.2005, 12 Mar 2000); a field without one is
 //         unknown, counted in one warning
-// An unknown parent is written empty, 0, NA, UNK, UNKNOWN, WILD, ?, - or .
-// (in any case), or as one of the extra tokens of the options; MULT (one of
-// several possible parents) is unknown too, with a warning of its own.
+// An unknown parent is written empty, NA, N/A, NULL, NONE, UNK, UNKNOWN,
+// WILD, ?, -, . or -1 (in any case), as zeros only (0, 00, 000), or as one of
+// the extra tokens of the options; MULT (one of several possible parents) is
+// unknown too, with a warning of its own.
 #pragma once
 
 #include <istream>

@@ -57,14 +57,17 @@ TEST(CheckPedigree, OwnParentIsTakenAsUnknown) {
                           "unknown"));
 }
 
+// A parent without a row of two or more animals is warned about with the
+// candidates it relates (check_candidates), not here.
 TEST(CheckPedigree, ParentWithoutARowIsAddedAsAFounderOnce) {
-  const Checked c = check("id,sire,dam\nx,s,d\ny,s,\n");
+  const Checked c = check("id,sire,dam\nx,s,d\ny,s,\nz,t,\n");
   EXPECT_EQ(parents(c.pedigree, "x"), "s,d");
+  EXPECT_EQ(parents(c.pedigree, "y"), "s,?");
   EXPECT_EQ(parents(c.pedigree, "s"), "?,?");
   EXPECT_EQ(c.pedigree.line[c.pedigree.find("s")], 0);
   EXPECT_THAT(texts(c.diagnostics.warnings),
-              ElementsAre("ped.csv:2: sire 's' of 'x' has no row of its own: added as a founder",
-                          "ped.csv:2: dam 'd' of 'x' has no row of its own: added as a founder"));
+              ElementsAre("ped.csv:2: dam 'd' of 'x' has no row of its own: added as a founder",
+                          "ped.csv:4: sire 't' of 'z' has no row of its own: added as a founder"));
 }
 
 TEST(CheckPedigree, ParentsUsedAgainstTheirRecordedSex) {
@@ -85,10 +88,10 @@ TEST(CheckPedigree, ParentsUsedAgainstTheirRecordedSex) {
 // A code for unknown parents the reader does not know becomes one animal
 // that is the sire and the dam of many: the error counts both.
 TEST(CheckPedigree, UnknownCodeUsedAsSireAndDamIsAnErrorWithItsCounts) {
-  const Checked c = check("id,sire,dam\na,NONE,NONE\nb,NONE,NONE\nc,a,NONE\n");
+  const Checked c = check("id,sire,dam\na,NIL,NIL\nb,NIL,NIL\nc,a,NIL\n");
   EXPECT_THAT(c.diagnostics.errors,
-              ElementsAre("ped.csv:2: 'NONE' (no row) is the sire of 'a' and 1 more and the dam "
-                          "of 'a' (line 2) and 2 more: an animal cannot be both; if 'NONE' stands "
+              ElementsAre("ped.csv:2: 'NIL' (no row) is the sire of 'a' and 1 more and the dam "
+                          "of 'a' (line 2) and 2 more: an animal cannot be both; if 'NIL' stands "
                           "for an unknown parent, give it with --unknown"));
 }
 

@@ -29,6 +29,7 @@ using kinship::testing::ExactKinship;
 using planner::testing::read_bytes;
 using planner::testing::write_bytes;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct RunOutcome {
   int exit_status;
@@ -137,12 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "2)\n"
                     "error: males.txt:2: candidate 'x' is recorded female (ped.csv line 4) but "
                     "listed as a male (--ignore-sex lets it through)\n"},
-        RefusedCase{"UnknownCodeAsSireAndDam", "id,sire,dam,sex\ns,NONE,NONE,M\nd,NONE,NONE,F\n",
-                    "s\n", "d\n",
-                    "warning: in the candidates' ancestry: ped.csv:2: sire 'NONE' of 's' has no "
-                    "row of its own: added as a founder\n"
-                    "error: ped.csv:2: 'NONE' (no row) is the sire of 's' and 1 more and the dam "
-                    "of 's' (line 2) and 1 more: an animal cannot be both; if 'NONE' stands for "
+        RefusedCase{"UnknownCodeAsSireAndDam", "id,sire,dam,sex\ns,NIL,NIL,M\nd,NIL,NIL,F\n", "s\n",
+                    "d\n",
+                    "warning: in the candidates' ancestry: ped.csv:2: sire 'NIL' has no row of "
+                    "its own yet links 2 animals as their sire (the first 's'): added as one "
+                    "founder, it changes the kinship of the candidates 's', 'd'; if 'NIL' stands "
+                    "for an unknown parent, give it with --unknown\n"
+                    "error: ped.csv:2: 'NIL' (no row) is the sire of 's' and 1 more and the dam "
+                    "of 's' (line 2) and 1 more: an animal cannot be both; if 'NIL' stands for "
                     "an unknown parent, give it with --unknown\n"},
         RefusedCase{"Utf16Pedigree", std::string("\xFF\xFEi\0d\0\n\0", 8), "s\n", "d\n",
                     "error: ped.csv: the file is UTF-16 text (or binary), not UTF-8: save it as "
@@ -256,7 +259,9 @@ TEST_F(KinshipTableRun, UnknownParentCodesAndIgnoreSex) {
               "s;UNK;WILD;M;14/07/2005\r\nd;unknown;?;F;2006-01-02\r\n"
               "x;MULT;d;F;12 Mar 2010\r\n");
   write_bytes(dir_ / "males.txt", "\"s\"\r\nx \r\n");
-  write_bytes(dir_ / "females.txt", "\xEF\xBB\xBF" "d\r\n\"x\"\r\n");
+  write_bytes(dir_ / "females.txt",
+              "\xEF\xBB\xBF"
+              "d\r\n\"x\"\r\n");
   RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_THAT(outcome.errors,
@@ -285,6 +290,81 @@ TEST_F(KinshipTableRun, UnknownParentCodesAndIgnoreSex) {
             "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
             "not unrelated\n");
   EXPECT_THAT(read_bytes(dir_ / "out.dat.ids.csv"), HasSubstr("\n1,s,male,male,2005,0,"));
+}
+
+// Codes that spreadsheets and numeric studbooks write for an unknown parent:
+// taken as an animal, each would be one founder shared by both candidates,
+// making unrelated animals half-sibs (kinship 0.125).
+TEST_F(KinshipTableRun, MoreUnknownParentCodesRelateNoOne) {
+  write_bytes(dir_ / "males.txt", "m\n");
+  write_bytes(dir_ / "females.txt", "f\n");
+  for (const char* code : {"N/A", "n/a", "NULL", "Null", "NONE", "none", "-1", "0", "00", "000"}) {
+    write_bytes(dir_ / "ped.csv", std::string("id,sire,dam,sex\nd1,,,F\nd2,,,F\nm,") + code +
+                                      ",d1,M\nf," + code + ",d2,F\n");
+    const RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
+    EXPECT_EQ(outcome.exit_status, 0) << code << "\n" << outcome.errors;
+    EXPECT_EQ(read_bytes(dir_ / "out.dat"), "1 1\n2\n1 0\n") << code;
+    EXPECT_THAT(outcome.errors, Not(HasSubstr("row of its own"))) << code;
+  }
+  // Such a code is no animal's ID.
+  write_bytes(dir_ / "ped.csv", "id,sire,dam\nm,,\n000,,\n");
+  const RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.errors, "error: ped.csv:3: the ID '000' is a token for an unknown animal\n");
+}
+
+// A parent without a row that links several animals makes them kin, which
+// is right for an animal whose row is missing and wrong for a code the
+// reader does not know: the warning names it, how many it links, the
+// candidates it relates (20, then a count) and the way to declare the code.
+TEST_F(KinshipTableRun, ParentWithoutARowLinkingSeveralAnimalsIsNamedWithTheCandidates) {
+  std::string pedigree = "id,sire,dam,sex\nd,,,F\nx,GONE,d,M\n";
+  std::string males, females;
+  for (int k = 1; k <= 11; ++k) {
+    pedigree += "m" + std::to_string(k) + ",GONE,,M\nf" + std::to_string(k) + ",GONE,,F\n";
+    males += "m" + std::to_string(k) + "\n";
+    females += "f" + std::to_string(k) + "\n";
+  }
+  // A parent without a row of a single animal relates no one: a founder.
+  pedigree += "y,LONE,d,F\n";
+  females += "y\n";
+  write_bytes(dir_ / "ped.csv", pedigree);
+  write_bytes(dir_ / "males.txt", males);
+  write_bytes(dir_ / "females.txt", females);
+  const RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_THAT(outcome.errors,
+              HasSubstr("warning: in the candidates' ancestry: ped.csv:26: sire 'LONE' of 'y' has "
+                        "no row of its own: added as a founder\n"));
+  EXPECT_THAT(outcome.errors,
+              HasSubstr("warning: in the candidates' ancestry: ped.csv:3: sire 'GONE' has no row "
+                        "of its own yet links 23 animals as their sire (the first 'x'): added as "
+                        "one founder, it changes the kinship of the candidates 'm1', 'm2', 'm3', "
+                        "'m4', 'm5', 'm6', 'm7', 'm8', 'm9', 'm10', 'm11', 'f1', 'f2', 'f3', "
+                        "'f4', 'f5', 'f6', 'f7', 'f8', 'f9' and 2 more; if 'GONE' stands for an "
+                        "unknown parent, give it with --unknown\n"));
+  // Declared as a code, it relates no one and is not warned about.
+  const RunOutcome declared =
+      run("ped.csv --males males.txt --females females.txt --out out.dat --unknown gone");
+  EXPECT_EQ(declared.exit_status, 0) << declared.errors;
+  EXPECT_THAT(declared.errors, Not(HasSubstr("GONE")));
+  EXPECT_THAT(read_bytes(dir_ / "out.dat"), HasSubstr("\n1 0 0 0 0 0 0 0 0 0 0 0 0\n"));
+}
+
+// Candidates descend from a parent without a row through one child alone
+// (the other sex's candidates not at all), or the pedigree is far away: the
+// shared parent changes no kinship between candidates, which it says.
+TEST_F(KinshipTableRun, ParentWithoutARowThatRelatesNoCandidates) {
+  write_bytes(dir_ / "ped.csv", "id,sire,dam,sex\nd,,,F\na,GONE,d,M\nb,GONE,d,F\nm,a,,M\nf,,,F\n");
+  write_bytes(dir_ / "males.txt", "m\n");
+  write_bytes(dir_ / "females.txt", "f\n");
+  const RunOutcome outcome = run("ped.csv --males males.txt --females females.txt --out out.dat");
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_THAT(outcome.errors,
+              HasSubstr("warning: in the candidates' ancestry: ped.csv:3: sire 'GONE' has no row "
+                        "of its own yet links 2 animals as their sire (the first 'a'): added as "
+                        "one founder, it changes the kinship of no candidates; if 'GONE' stands "
+                        "for an unknown parent, give it with --unknown\n"));
 }
 
 TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry) {
@@ -539,8 +619,12 @@ TEST_F(RealPedigree, CattleTableIsExactAndEveryPlantedErrorReported) {
                "(born 1948) is born after its offspring: that parent is taken as unknown\n",
         far + "1 animals recorded as own parent outside the candidates' ancestry (not listed: "
               "they change nothing in the table)\n",
-        far + "1 parents without a row outside the candidates' ancestry (not listed: they "
-              "change nothing in the table)\n",
+        // A sire without a row of four animals relates the candidates below them.
+        near + "1502: sire '276000800000608' has no row of its own yet links 4 animals as "
+               "their sire (the first '276000802420244'): added as one founder, it changes the "
+               "kinship of the candidates '276000813024808', ",
+        std::string("' and 186 more; if '276000800000608' stands for an unknown parent, give "
+                    "it with --unknown\n"),
         far + "2 parents born after offspring outside the candidates' ancestry (not listed: "
               "they change nothing in the table)\n"}) {
     EXPECT_THAT(outcome.errors, HasSubstr(message));

@@ -61,6 +61,7 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name,
     const std::optional<std::size_t> digest_column = csv.find_column({"table_digest"});
     IdMap map;
     std::unordered_map<std::int32_t, long long> line_of;
+    std::unordered_map<std::string, std::pair<std::int32_t, long long>> planner_of;
     std::vector<std::string> fields;
     while (csv.next_row(fields)) {
       const long long line_no = csv.line();
@@ -83,6 +84,15 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name,
         reader.fail(line_no, "the planner_id " + std::to_string(id) + " stands for " +
                                  shown(pedigree_id) + " here and for " + shown(map[id]) +
                                  " on line " + std::to_string(previous->second));
+      }
+      // Two animals of the data file under one studbook ID: a constraint on
+      // it would bind one of them and leave the other free.
+      const auto [holder, first] = planner_of.emplace(pedigree_id, std::pair{id, line_no});
+      if (!first && holder->second.first != id) {
+        reader.fail(line_no, "the planner_ids " + std::to_string(holder->second.first) + " (line " +
+                                 std::to_string(holder->second.second) + ") and " +
+                                 std::to_string(id) + " both stand for " + shown(pedigree_id) +
+                                 ": a studbook ID names one animal");
       }
       map.emplace(id, pedigree_id);
     }

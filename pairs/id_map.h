@@ -26,7 +26,8 @@ struct IdMapError {
 };
 
 // Throws IdMapError. Rows without a planner ID are skipped; a planner ID
-// given twice must name the same studbook ID both times; a row whose
+// given twice must name the same studbook ID both times, and two planner IDs
+// never name the same studbook ID; a row whose
 // table_digest is not `table_digest`, the digest of the data file the map is
 // used with, belongs to another table. A map without that column (or with
 // the field empty) is taken as it is.

@@ -188,6 +188,12 @@ TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
   write_bytes(dir_ / "wide.dat", "2 2\n21 22\n11 0.5 0\n12 0 1e-40\n");
   write_bytes(dir_ / "none-mated.csv", "female,matings\n21,0\n22,0\n23,0\n24,0\n25,0\n26,0\n");
   write_bytes(dir_ / "short.ids.csv", "planner_id,pedigree_id\n11,SB-1\n12,SB-2\n13,SB-3\n");
+  // Males 11 and 12 under one studbook ID: the pair forbidden for SB-1 would
+  // be kept from one of them and planned for the other.
+  write_bytes(dir_ / "twice.ids.csv",
+              "planner_id,pedigree_id\n11,SB-1\n12,SB-1\n13,SB-3\n21,SB-21\n22,SB-22\n"
+              "23,SB-23\n24,SB-24\n25,SB-25\n26,SB-26\n");
+  write_bytes(dir_ / "sb-forbid.csv", "male,female\nSB-1,SB-21\n");
   write_bytes(dir_ / "other.ids.csv",
               "planner_id,pedigree_id,table_digest\n11,SB-1,fnv1a64-0000000000000000\n");
   fs::create_directory(dir_ / "folder");
@@ -210,6 +216,11 @@ TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
        "no plan to make: every female is left out (0 matings)"},
       {"a folder as a constraint file", "herd.dat --forbid folder",
        "folder: is not a regular file"},
+      {"two planner IDs under one studbook ID",
+       "herd.dat --ids twice.ids.csv --forbid "
+       "sb-forbid.csv",
+       "twice.ids.csv line 3: the planner_ids 11 (line 2) and 12 both stand for \"SB-1\": a "
+       "studbook ID names one animal"},
       {"an ID map without some IDs", "herd.dat --ids short.ids.csv",
        "short.ids.csv: no planner_id 21 (female 1 of herd.dat)"},
       {"the output is the data file", "herd.dat --out ./herd.dat",

@@ -425,6 +425,9 @@ TEST_F(PlanPairs, RefusesAnIdMapThatDoesNotFit) {
        " line 1: the header has no column pedigree_id"},
       {"one ID, two animals", "planner_id,pedigree_id\n101,a\n101,b\n",
        " line 3: the planner_id 101 stands for \"b\" here and for \"a\" on line 2"},
+      {"two IDs, one animal", "planner_id,pedigree_id\n101,a\n102,b\n201,c\n202,a\n",
+       " line 5: the planner_ids 101 (line 2) and 202 both stand for \"a\": a studbook ID names "
+       "one animal"},
       {"a field too many", "planner_id,pedigree_id\n101,a,x\n",
        " line 2: 3 fields where the header has 2"},
       {"an empty pedigree_id", "planner_id,pedigree_id\n101,a\n102, \n",

@@ -356,5 +356,109 @@ for case_dir in "$cases"/*/; do
     fi
   done
 done
+# ---- the zip's examples: those the repository tracks, none left by a run
+if [[ " ${levels[*]} " == *" native "* ]] && [[ zip-examples == ${CASES:-*} ]]; then
+  checked=$((checked + 1))
+  if differences=$(diff <(git ls-files examples | sed 's|^examples/||' | LC_ALL=C sort) \
+    <(ls -A "${program_dir[native]}examples" | LC_ALL=C sort)); then
+    echo "ok    zip-examples"
+  else
+    failed=$((failed + 1))
+    echo "FAIL  zip-examples: the zip's examples are not the tracked ones: $differences"
+  fi
+fi
+
+# ---- README.txt's own commands, as a Windows user meets them: every line at
+# the prompt of the folder the guide names, in order, in one copy of the
+# unpacked folder; the planner's questions answered as the guide types them
+# (the line after a question). The same commands on Linux (slashes for
+# backslashes) in another copy; every step must end with status 0 and as on
+# Linux (its screen read with slashes for backslashes), and the two folders
+# must end alike.
+readme_steps() {  # README PROMPT STEPS_DIR: one folder per step (command, answers)
+  PROMPT="$2" STEPS="$3" perl -e '
+    my ($n, $dir, $after_question) = (0, undef, 0);
+    open(my $in, "<", $ARGV[0]) or die "$ARGV[0]: $!";
+    while (<$in>) {
+      s/\r?\n$//;
+      if (index($_, $ENV{PROMPT}) == 0) {
+        $dir = sprintf("%s/%02d", $ENV{STEPS}, ++$n);
+        mkdir $dir or die;
+        open(my $c, ">", "$dir/command") or die;
+        print $c substr($_, length $ENV{PROMPT}), "\n";
+        open(my $a, ">", "$dir/answers") or die;
+        $after_question = 0;
+      } elsif (!defined $dir || $_ eq "") {
+        undef $dir;
+      } elsif ($after_question) {
+        open(my $a, ">>", "$dir/answers") or die;
+        (my $typed = $_) =~ s/^\s+//;
+        print $a "$typed\n";
+        $after_question = 0;
+      } else {
+        my $line = $_;
+        utf8::decode($line);
+        $after_question = $line =~ /\x{5165}\x{529b}\x{3057}\x{3066}\x{4e0b}\x{3055}\x{3044}\.$/ ? 1 : 0;
+      }
+    }
+    print "$n\n";' "$1"
+}
+if [[ " ${levels[*]} " == *" native "* ]] && [[ readme-walk == ${CASES:-*} ]]; then
+  unpacked_dir=${program_dir[native]%/}
+  walk="$scratch/readme-walk"
+  mkdir -p "$walk/steps"
+  step_count=$(readme_steps "$unpacked_dir/README.txt" "C:\\herd\\$(basename "$unpacked_dir")>" "$walk/steps")
+  cp -a "$unpacked_dir" "$walk/windows"
+  cp -a "$unpacked_dir" "$walk/linux"
+  if [ "$step_count" -lt 5 ]; then
+    failed=$((failed + 1))
+    echo "FAIL  readme-walk: README.txt has $step_count commands at the prompt of C:\\herd\\$(basename "$unpacked_dir"), not the guide's"
+  fi
+  for step in "$walk"/steps/*/; do
+    checked=$((checked + 1))
+    read -ra words < "$step/command"
+    program=${words[0]%.exe}
+    windows_words=("${words[@]:1}")
+    linux_words=("${windows_words[@]//\\//}")
+    status_windows=0 status_linux=0
+    (cd "$walk/windows" && LOCPATH="$locales" LC_ALL=C.UTF-8 wine "./$program.exe" \
+      "${windows_words[@]}" < "$step/answers" > "$step/stdout.windows" 2> "$step/stderr.windows") ||
+      status_windows=$?
+    tr '\\' / < "$step/answers" > "$step/answers.linux"
+    (cd "$walk/linux" && "$linux_build/$program" "${linux_words[@]}" < "$step/answers.linux" \
+      > "$step/stdout.linux" 2> "$step/stderr.linux") || status_linux=$?
+    faults=()
+    [ "$status_windows" -eq 0 ] || faults+=("exit status $status_windows")
+    [ "$status_linux" -eq 0 ] || faults+=("exit status $status_linux on Linux")
+    for stream in stdout stderr; do
+      # The CSV companions' standard output is binary, the others' text.
+      if [ "$stream" = stdout ] && [[ $program == plan-pairs || $program == plan-matings ]]; then
+        cmp -s "$step/stdout.linux" "$step/stdout.windows" || faults+=("stdout differs")
+      # The companions' messages name the files as typed: backslashes on
+      # Windows. (Not the planner's Shift_JIS screen, where 0x5C is also the
+      # second byte of some characters.)
+      elif ! cmp -s <(mask_time_lines < "$step/$stream.linux" | with_crlf) \
+        <(mask_time_lines < "$step/$stream.windows" |
+          if [ "$program" = mating-planner ]; then cat; else tr '\\' /; fi); then
+        faults+=("$stream differs (after line ends)")
+      fi
+    done
+    if [ ${#faults[@]} -eq 0 ]; then
+      echo "ok    readme-walk: $(cat "$step/command")"
+    else
+      failed=$((failed + 1))
+      (IFS=';'; echo "FAIL  readme-walk: $(cat "$step/command"): ${faults[*]}")
+    fi
+  done
+  checked=$((checked + 1))
+  if differences=$(diff <(listing "$walk/linux" linux) <(listing "$walk/windows" windows)); then
+    echo "ok    readme-walk: the folder after every command"
+  else
+    failed=$((failed + 1))
+    echo "FAIL  readme-walk: the folder after every command differs: $differences"
+  fi
+  [ "$failed" -eq 0 ] || { mkdir -p "$kept"; cp -a "$walk" "$kept/"; }
+fi
+
 echo "windows: $((checked - failed)) of $checked runs as on Linux"
 [ "$failed" -eq 0 ]

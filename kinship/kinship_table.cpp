@@ -7,12 +7,12 @@
 #include "common/options.h"
 #include "common/table_digest.h"
 #include "common/whole_file.h"
-#include "kinship/candidate_list.h"
-#include "kinship/checks.h"
-#include "kinship/kinship.h"
-#include "kinship/pedigree_reader.h"
 #include "kinship/table_writer.h"
 #include "kinship/warnings.h"
+#include "pedigree/candidate_list.h"
+#include "pedigree/checks.h"
+#include "pedigree/kinship.h"
+#include "pedigree/pedigree_reader.h"
 
 namespace kinship {
 namespace {

@@ -6,7 +6,7 @@
 #include "common/csv_field.h"
 #include "common/shortest_decimal.h"
 #include "common/whole_file.h"
-#include "kinship/parallel_parts.h"
+#include "pedigree/parallel_parts.h"
 
 namespace kinship {
 namespace {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kinship/kinship.h"
-#include "kinship/pedigree.h"
+#include "pedigree/kinship.h"
+#include "pedigree/pedigree.h"
 
 namespace kinship {
 

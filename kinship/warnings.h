@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kinship/checks.h"
-#include "kinship/pedigree.h"
+#include "pedigree/checks.h"
+#include "pedigree/pedigree.h"
 
 namespace kinship {
 

@@ -20,10 +20,10 @@
 #include "matings/infeasibility.h"
 #include "matings/model.h"
 #include "matings/solver.h"
-#include "pairs/csv_writer.h"
-#include "pairs/data_file_words.h"
-#include "pairs/id_map.h"
 #include "plan/backup.h"
+#include "planfiles/csv_writer.h"
+#include "planfiles/data_file_words.h"
+#include "planfiles/id_map.h"
 
 namespace matings {
 namespace {

@@ -17,11 +17,11 @@
 #include "driver/planner_data.h"
 #include "driver/report.h"
 #include "pairs/analysis.h"
-#include "pairs/csv_writer.h"
-#include "pairs/data_file_words.h"
-#include "pairs/id_map.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
+#include "planfiles/csv_writer.h"
+#include "planfiles/data_file_words.h"
+#include "planfiles/id_map.h"
 
 namespace pairs {
 namespace {

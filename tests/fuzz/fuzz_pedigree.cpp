@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "kinship/checks.h"
-#include "kinship/kinship.h"
-#include "kinship/pedigree_reader.h"
+#include "pedigree/checks.h"
+#include "pedigree/kinship.h"
+#include "pedigree/pedigree_reader.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

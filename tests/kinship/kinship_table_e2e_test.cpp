@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/table_digest.h"
-#include "tests/kinship/exact_kinship.h"
+#include "tests/pedigree/exact_kinship.h"
 #include "tests/support/files.h"
 
 namespace {

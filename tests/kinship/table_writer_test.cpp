@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/shortest_decimal.h"
-#include "kinship/pedigree_reader.h"
+#include "pedigree/pedigree_reader.h"
 #include "tests/support/files.h"
 
 namespace kinship {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kinship/pedigree_reader.h"
+#include "pedigree/pedigree_reader.h"
 
 namespace kinship {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/shown_bytes.h"
-#include "kinship/id_index.h"
+#include "pedigree/id_index.h"
 
 namespace kinship {
 

@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kinship/checks.h"
-#include "kinship/large_page_allocator.h"
-#include "kinship/pedigree.h"
+#include "pedigree/checks.h"
+#include "pedigree/large_page_allocator.h"
+#include "pedigree/pedigree.h"
 
 namespace kinship {
 

@@ -1,4 +1,4 @@
-#include "kinship/checks.h"
+#include "pedigree/checks.h"
 
 #include <algorithm>
 #include <unordered_map>

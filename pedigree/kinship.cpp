@@ -1,10 +1,10 @@
-#include "kinship/kinship.h"
+#include "pedigree/kinship.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "kinship/parallel_parts.h"
+#include "pedigree/parallel_parts.h"
 
 namespace kinship {
 namespace {

@@ -1,4 +1,4 @@
-#include "pairs/id_map.h"
+#include "planfiles/id_map.h"
 
 #include <cerrno>
 #include <charconv>

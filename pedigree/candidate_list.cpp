@@ -1,8 +1,8 @@
-#include "kinship/candidate_list.h"
+#include "pedigree/candidate_list.h"
 
 #include "common/csv_reader.h"
-#include "kinship/pedigree.h"
-#include "kinship/pedigree_reader.h"
+#include "pedigree/pedigree.h"
+#include "pedigree/pedigree_reader.h"
 
 namespace kinship {
 namespace {

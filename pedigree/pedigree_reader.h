@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kinship/pedigree.h"
+#include "pedigree/pedigree.h"
 
 namespace kinship {
 

@@ -1,4 +1,4 @@
-#include "kinship/pedigree_reader.h"
+#include "pedigree/pedigree_reader.h"
 
 #include <sys/stat.h>
 

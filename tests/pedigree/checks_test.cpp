@@ -1,6 +1,6 @@
 // The checks of a pedigree and of the candidate lists: each error and each
 // repair with its message.
-#include "kinship/checks.h"
+#include "pedigree/checks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "kinship/pedigree_reader.h"
+#include "pedigree/pedigree_reader.h"
 
 namespace kinship {
 namespace {

@@ -1,6 +1,6 @@
 // Kinship values: textbook relationships, random pedigrees against an exact
 // computation, equivalent generations, and deep pedigrees.
-#include "kinship/kinship.h"
+#include "pedigree/kinship.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kinship/pedigree_reader.h"
-#include "tests/kinship/exact_kinship.h"
+#include "pedigree/pedigree_reader.h"
+#include "tests/pedigree/exact_kinship.h"
 
 namespace kinship {
 namespace {

@@ -1,4 +1,4 @@
-#include "pairs/csv_writer.h"
+#include "planfiles/csv_writer.h"
 
 #include "common/csv_field.h"
 #include "common/shortest_decimal.h"

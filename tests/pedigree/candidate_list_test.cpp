@@ -1,13 +1,13 @@
 // A candidate list as editors and spreadsheets save it: the same IDs on the
 // same lines, and the files in another encoding refused with their cure.
-#include "kinship/candidate_list.h"
+#include "pedigree/candidate_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "kinship/pedigree.h"
+#include "pedigree/pedigree.h"
 
 namespace kinship {
 namespace {

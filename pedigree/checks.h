@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "kinship/candidate_list.h"
-#include "kinship/pedigree.h"
+#include "pedigree/candidate_list.h"
+#include "pedigree/pedigree.h"
 
 namespace kinship {
 

@@ -1,6 +1,6 @@
 // The pedigree reader: separators, quotes, header names, unknown tokens, sex
 // and birth fields, and the tables it refuses with their messages.
-#include "kinship/pedigree_reader.h"
+#include "pedigree/pedigree_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "pairs/data_file_words.h"
+#include "planfiles/data_file_words.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // The ID index through its growth: every ID found, a repeated one refused.
-#include "kinship/id_index.h"
+#include "pedigree/id_index.h"
 
 #include <gtest/gtest.h>
 

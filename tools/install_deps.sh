@@ -4,8 +4,9 @@
 # usage: tools/install_deps.sh GROUP...
 #   build  the compiler, CMake and LEMON (the network simplex of plan-matings):
 #          all that building the programs needs
-#   test   GoogleTest, GLPK (a test-only cross-check of the solver) and tmux
-#          (a real terminal for the UTF-8 companion)
+#   test   GoogleTest, GLPK (a test-only cross-check of the solver), tmux
+#          (a real terminal for the UTF-8 companion) and Chromium (opens the
+#          companions' pages headless, with the network cut)
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peer solvers the benchmark runs beside
 #   aarch64  the ARM64 cross compiler and the user-mode emulator that runs its programs
@@ -17,7 +18,7 @@ set -euo pipefail
 packages_of() {
   case "$1" in
     build) echo cmake g++ make liblemon-dev ;;
-    test) echo libgtest-dev libgmock-dev libglpk-dev tmux ;;
+    test) echo libgtest-dev libgmock-dev libglpk-dev tmux chromium ;;
     fuzz) echo clang libclang-rt-14-dev ;;
     bench) echo libbenchmark-dev coinor-clp glpk-utils time bc liblemon-dev ;;
     aarch64) echo cmake make g++-aarch64-linux-gnu qemu-user ;;

@@ -1,0 +1,285 @@
+#include "html/page.h"
+
+#include <string>
+
+#include "html/escape.h"
+#include "html/palette.h"
+
+namespace html {
+namespace {
+
+constexpr std::string_view kStyle = R"css(
+*{box-sizing:border-box}
+body{font:14px/1.45 system-ui,"Segoe UI",Roboto,"Noto Sans","Noto Sans CJK JP",Meiryo,sans-serif;
+color:#000;background:#fff;margin:0 auto;padding:16px 24px;max-width:1400px}
+h1{font-size:22px;margin:0 0 8px}
+h2{font-size:18px;margin:28px 0 8px;border-bottom:1px solid #000}
+dl.facts{display:grid;grid-template-columns:max-content 1fr;gap:2px 16px;margin:0}
+dl.facts dt{font-weight:bold}
+dl.facts dd{margin:0}
+.figures{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:12px}
+.figure{border:1px solid #000;padding:8px 12px}
+.figure .name{font-size:13px}
+.figure .value{font-size:22px;font-weight:bold;font-variant-numeric:tabular-nums}
+.figure .meaning{font-size:13px}
+figure{margin:8px 0}
+figure svg{max-width:100%;height:auto;display:block}
+figcaption{font-size:13px;margin-top:4px}
+svg text{font-size:11px;fill:#000}
+svg text.small{font-size:9px}
+.note{font-size:13px}
+table.data{border-collapse:collapse;font-size:12px;font-variant-numeric:tabular-nums}
+table.data caption{text-align:left;font-size:13px;padding:4px 0}
+table.data th,table.data td{border:1px solid #bdbdbd;padding:2px 6px;text-align:left;
+vertical-align:middle}
+table.data td.num{text-align:right}
+table.data th{background:#f0f0f0;cursor:pointer;user-select:none;position:sticky;top:0}
+table.data th[aria-sort=ascending]::after{content:" \25B2"}
+table.data th[aria-sort=descending]::after{content:" \25BC"}
+table.data td svg{display:block}
+.tip{position:fixed;pointer-events:none;background:#fff;border:1px solid #000;padding:4px 8px;
+font-size:12px;max-width:420px;display:none;z-index:10;white-space:pre-line}
+@media print{
+@page{size:A4;margin:12mm}
+body{padding:0;max-width:none;font-size:11px}
+*{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+.tip{display:none!important}
+h2{break-after:avoid}
+figure,.figure,tr{break-inside:avoid}
+table.data th{position:static}
+thead{display:table-header-group}
+}
+)css";
+
+// Tips on hover (elements with data-tip, grids with data-grid) and tables
+// sorted by a click on a column's heading. Written for every current
+// browser without anything loaded.
+constexpr std::string_view kScript = R"js(
+(function(){
+"use strict";
+var tip=document.createElement("div");tip.className="tip";document.body.appendChild(tip);
+function show(text,e){tip.textContent=text;tip.style.display="block";
+var x=e.clientX+14,y=e.clientY+14;
+if(x+tip.offsetWidth>window.innerWidth)x=e.clientX-tip.offsetWidth-14;
+if(y+tip.offsetHeight>window.innerHeight)y=e.clientY-tip.offsetHeight-14;
+tip.style.left=x+"px";tip.style.top=y+"px";}
+function hide(){tip.style.display="none";}
+document.addEventListener("mousemove",function(e){
+var t=e.target.closest?e.target.closest("[data-tip]"):null;
+if(t){show(t.getAttribute("data-tip"),e);return;}
+var g=e.target.closest?e.target.closest("svg[data-grid]"):null;
+if(!g){hide();return;}
+var d=grids[g.getAttribute("data-grid")];
+var p=g.createSVGPoint();p.x=e.clientX;p.y=e.clientY;
+var m=g.getScreenCTM();if(!m){hide();return;}
+p=p.matrixTransform(m.inverse());
+var c=Math.floor((p.x-d.x)/d.w),r=Math.floor((p.y-d.y)/d.h);
+if(c<0||r<0||c>=d.cols.length||r>=d.rows.length){hide();return;}
+var i=r*d.cols.length+c,text=d.rowNoun+" "+d.rows[r]+", "+d.colNoun+" "+d.cols[c]+": "+d.values[i];
+if(d.notes[i])text+="\n"+d.notes[i];
+show(text,e);});
+var grids={};
+document.querySelectorAll("script[data-grid-tips]").forEach(function(s){
+grids[s.getAttribute("data-grid-tips")]=JSON.parse(s.textContent);});
+function key(cell,numeric){var t=cell.textContent.trim();
+if(!numeric)return t;if(t==="")return null;var v=parseFloat(t);return isNaN(v)?null:v;}
+document.querySelectorAll("table.data").forEach(function(table){
+var heads=table.querySelectorAll("thead th");
+heads.forEach(function(th,col){th.addEventListener("click",function(){
+var numeric=th.getAttribute("data-numeric")==="1";
+var up=th.getAttribute("aria-sort")!=="ascending";
+heads.forEach(function(h){h.removeAttribute("aria-sort");});
+th.setAttribute("aria-sort",up?"ascending":"descending");
+var body=table.tBodies[0],rows=Array.prototype.slice.call(body.rows);
+var keyed=rows.map(function(row,n){return {row:row,n:n,k:key(row.cells[col],numeric)};});
+keyed.sort(function(a,b){
+if(a.k===null||b.k===null){if(a.k===b.k)return a.n-b.n;return a.k===null?1:-1;}
+var s=numeric?a.k-b.k:a.k.localeCompare(b.k,undefined,{numeric:true});
+if(s===0)return a.n-b.n;return up?s:-s;});
+var frag=document.createDocumentFragment();keyed.forEach(function(k){frag.appendChild(k.row);});
+body.appendChild(frag);});});});
+})();
+)js";
+
+// Hatchings for excluded cells, shared by every picture of the page.
+constexpr std::string_view kPatterns =
+    "<svg width=\"0\" height=\"0\" style=\"position:absolute\" aria-hidden=\"true\"><defs>"
+    "<pattern id=\"hatch-cross\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+    "<rect width=\"4\" height=\"4\" fill=\"#ffffff\"/>"
+    "<path d=\"M0 0L4 4M4 0L0 4\" stroke=\"#000000\" stroke-width=\"0.7\"/></pattern>"
+    "<pattern id=\"hatch-diagonal\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+    "<rect width=\"4\" height=\"4\" fill=\"#bdbdbd\"/>"
+    "<path d=\"M-1 1L1 -1M0 4L4 0M3 5L5 3\" stroke=\"#000000\" stroke-width=\"0.6\"/>"
+    "</pattern></defs></svg>";
+
+void append_json_array(std::string& out, const std::vector<std::string>& texts) {
+  out += '[';
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    if (n > 0) out += ',';
+    out += json_string(texts[n]);
+  }
+  out += ']';
+}
+
+std::string grid_tips_json(const GridTips& tips) {
+  std::string json = "{\"x\":" + coordinate(tips.x) + ",\"y\":" + coordinate(tips.y) +
+                     ",\"w\":" + coordinate(tips.cell_width) +
+                     ",\"h\":" + coordinate(tips.cell_height) +
+                     ",\"rowNoun\":" + json_string(tips.row_noun) +
+                     ",\"colNoun\":" + json_string(tips.column_noun) + ",\"rows\":";
+  append_json_array(json, tips.rows);
+  json += ",\"cols\":";
+  append_json_array(json, tips.columns);
+  json += ",\"values\":";
+  append_json_array(json, tips.values);
+  json += ",\"notes\":{";
+  for (std::size_t n = 0; n < tips.notes.size(); ++n) {
+    if (n > 0) json += ',';
+    json += '"' + std::to_string(tips.notes[n].first) + "\":" + json_string(tips.notes[n].second);
+  }
+  return json + "}}";
+}
+
+}  // namespace
+
+std::string_view page_style() { return kStyle; }
+std::string_view page_script() { return kScript; }
+
+Page::Page(std::string_view title) : title_(title) {}
+
+void Page::heading(std::string_view text) {
+  body_ += "<h1>";
+  append_escaped(body_, text);
+  body_ += "</h1>\n";
+}
+
+void Page::facts(const std::vector<std::pair<std::string, std::string>>& facts) {
+  body_ += "<dl class=\"facts\">";
+  for (const auto& [name, value] : facts) {
+    body_ += "<dt>";
+    append_escaped(body_, name);
+    body_ += "</dt><dd>";
+    append_escaped(body_, value);
+    body_ += "</dd>";
+  }
+  body_ += "</dl>\n";
+}
+
+void Page::section(std::string_view title) {
+  if (in_section_) body_ += "</section>\n";
+  body_ += "<section><h2>";
+  append_escaped(body_, title);
+  body_ += "</h2>\n";
+  in_section_ = true;
+}
+
+void Page::paragraph(std::string_view text, std::string_view css_class) {
+  body_ += "<p";
+  if (!css_class.empty()) {
+    body_ += " class=\"";
+    append_escaped(body_, css_class);
+    body_ += '"';
+  }
+  body_ += '>';
+  append_escaped(body_, text);
+  body_ += "</p>\n";
+}
+
+void Page::list(const std::vector<std::string>& items) {
+  body_ += "<ul>";
+  for (const std::string& item : items) {
+    body_ += "<li>";
+    append_escaped(body_, item);
+    body_ += "</li>";
+  }
+  body_ += "</ul>\n";
+}
+
+void Page::figures(const std::vector<Figure>& figures) {
+  body_ += "<div class=\"figures\">";
+  for (const Figure& figure : figures) {
+    body_ += "<div class=\"figure\"><div class=\"name\">";
+    append_escaped(body_, figure.name);
+    body_ += "</div><div class=\"value\">";
+    append_escaped(body_, figure.value);
+    body_ += "</div><div class=\"meaning\">";
+    append_escaped(body_, figure.meaning);
+    body_ += "</div></div>";
+  }
+  body_ += "</div>\n";
+}
+
+void Page::picture(const Svg& svg, std::string_view caption) {
+  body_ += "<figure>" + svg.finish();
+  if (!caption.empty()) {
+    body_ += "<figcaption>";
+    append_escaped(body_, caption);
+    body_ += "</figcaption>";
+  }
+  body_ += "</figure>\n";
+}
+
+void Page::grid_picture(Svg svg, const GridTips& tips, std::string_view caption) {
+  const std::string name = "grid" + std::to_string(++pictures_with_tips_);
+  svg.data("data-grid", name);
+  body_ += "<script type=\"application/json\" data-grid-tips=\"" + name + "\">" +
+           grid_tips_json(tips) + "</script>\n";
+  picture(svg, caption);
+}
+
+void Page::table(const Table& table) {
+  body_ += "<table class=\"data\">";
+  if (!table.caption.empty()) {
+    body_ += "<caption>";
+    append_escaped(body_, table.caption);
+    body_ += "</caption>";
+  }
+  body_ += "<thead><tr>";
+  for (const Column& column : table.columns) {
+    body_ += column.numeric ? "<th data-numeric=\"1\">" : "<th>";
+    append_escaped(body_, column.name);
+    body_ += "</th>";
+  }
+  body_ += "</tr></thead><tbody>\n";
+  for (const Row& row : table.rows) {
+    body_ += "<tr";
+    for (const auto& [name, value] : row.attributes) {
+      body_ += ' ' + name + "=\"";
+      append_escaped(body_, value);
+      body_ += '"';
+    }
+    body_ += '>';
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const bool numeric = c < table.columns.size() && table.columns[c].numeric;
+      body_ += numeric ? "<td class=\"num\">" : "<td>";
+      append_escaped(body_, row.cells[c].text);
+      body_ += row.cells[c].markup;
+      body_ += "</td>";
+    }
+    body_ += "</tr>\n";
+  }
+  body_ += "</tbody></table>\n";
+}
+
+std::string Page::finish() const {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  append_escaped(page, title_);
+  page += "</title>\n<style>";
+  page += kStyle;
+  page += palette_css();
+  page += "\n</style>\n</head>\n<body>\n";
+  page += kPatterns;
+  page += '\n';
+  page += body_;
+  if (in_section_) page += "</section>\n";
+  page += "<script>";
+  page += kScript;
+  page += "</script>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace html

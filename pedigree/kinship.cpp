@@ -334,19 +334,14 @@ bool compute_block(const Work& work, const Block& block, bool tested,
 // candidate lists take one thread.
 constexpr std::size_t kRowsPerThread = std::size_t{1} << 22;
 
-}  // namespace
-
-KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candidates, int threads) {
-  const Ancestry ancestry = candidate_ancestry(pedigree, candidates);
+// The passes over the columns the kinship table and the inbreeding need: the
+// sires with offspring of known dam and the male candidates. Fills the table's
+// rows (when it has any) and returns the inbreeding of every animal of the
+// ancestry (renumbered), with `rounded` set when a step was rounded.
+std::vector<double> column_passes(const Ancestry& ancestry, const Candidates& candidates,
+                                  int threads, KinshipTable& table) {
   const std::int32_t n = ancestry.size;
-  KinshipTable table;
-  table.males = static_cast<int>(candidates.males.size());
-  table.females = static_cast<int>(candidates.females.size());
-  table.kinship.assign(static_cast<std::size_t>(table.males) * table.females, 0.0);
-  table.animals_used = n;
-  table.generations = n == 0 ? 0 : ancestry.depth.back();
   const bool tested = table.generations > kExactGenerations;
-
   std::vector<std::int32_t> females(candidates.females.size());
   std::int32_t last_female = 0;
   for (std::size_t j = 0; j < females.size(); ++j) {
@@ -394,6 +389,21 @@ KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candida
     });
   }
   for (std::uint8_t r : rounded) table.rounded = table.rounded || r != 0;
+  return inbreeding;
+}
+
+}  // namespace
+
+KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candidates, int threads) {
+  const Ancestry ancestry = candidate_ancestry(pedigree, candidates);
+  const std::int32_t n = ancestry.size;
+  KinshipTable table;
+  table.males = static_cast<int>(candidates.males.size());
+  table.females = static_cast<int>(candidates.females.size());
+  table.kinship.assign(static_cast<std::size_t>(table.males) * table.females, 0.0);
+  table.animals_used = n;
+  table.generations = n == 0 ? 0 : ancestry.depth.back();
+  const std::vector<double> inbreeding = column_passes(ancestry, candidates, threads, table);
 
   const std::vector<double> generations = equivalent_generations(ancestry);
   for (const auto* list : {&candidates.males, &candidates.females}) {
@@ -403,6 +413,30 @@ KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candida
     }
   }
   return table;
+}
+
+AncestryInbreeding compute_inbreeding(const Pedigree& pedigree,
+                                      const std::vector<std::int32_t>& animals, int threads) {
+  const Ancestry ancestry = candidate_ancestry(pedigree, Candidates{animals, {}});
+  // No male candidates: the passes take the sires' columns alone.
+  KinshipTable passes_only;
+  passes_only.generations = ancestry.size == 0 ? 0 : ancestry.depth.back();
+  const std::vector<double> inbreeding =
+      column_passes(ancestry, Candidates{}, threads, passes_only);
+  const std::vector<double> generations = equivalent_generations(ancestry);
+  AncestryInbreeding result;
+  result.inbreeding.assign(pedigree.size(), 0.0);
+  result.equivalent_generations.assign(pedigree.size(), 0.0);
+  result.in_ancestry.assign(pedigree.size(), false);
+  for (std::int32_t i = 0; i < ancestry.size; ++i) {
+    const std::int32_t a = ancestry.animal[i];
+    result.inbreeding[a] = inbreeding[i];
+    result.equivalent_generations[a] = generations[i];
+    result.in_ancestry[a] = true;
+  }
+  result.generations = passes_only.generations;
+  result.rounded = passes_only.rounded;
+  return result;
 }
 
 }  // namespace kinship

@@ -52,4 +52,16 @@ struct KinshipTable {
 KinshipTable compute_kinship(const Pedigree& pedigree, const Candidates& candidates,
                              int threads = 0);
 
+// The inbreeding and equivalent complete generations of `animals` and every
+// ancestor of theirs, by the same passes (the sires' columns alone).
+struct AncestryInbreeding {
+  // Per animal of the pedigree; 0 outside the ancestry.
+  std::vector<double> inbreeding, equivalent_generations;
+  std::vector<bool> in_ancestry;  // one of `animals` or an ancestor of one
+  int generations = 0;            // the longest line of ancestors
+  bool rounded = false;           // some step could not be done exactly
+};
+AncestryInbreeding compute_inbreeding(const Pedigree& pedigree,
+                                      const std::vector<std::int32_t>& animals, int threads = 0);
+
 }  // namespace kinship

@@ -1,0 +1,278 @@
+#include "herd/herd_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "common/options.h"
+#include "common/whole_file.h"
+#include "herd/gene_drop.h"
+#include "herd/herd_figures.h"
+#include "herd/living_list.h"
+#include "herd/report_files.h"
+#include "pedigree/candidate_list.h"
+#include "pedigree/checks.h"
+#include "pedigree/pedigree_reader.h"
+
+namespace herd {
+namespace {
+
+constexpr const char* kVersion = "herd-report 1.0";
+
+constexpr const char* kUsage =
+    "usage: herd-report PEDIGREE --living FILE [--out FILE] [--founders FILE] [--problems FILE]\n"
+    "                   [--gene-drop N] [--seed S] [options]\n"
+    "\n"
+    "Ranks the living animals by their mean kinship with the living population\n"
+    "(lowest first: they carry the rarest genes) and sums up the herd: gene\n"
+    "diversity, founder equivalents, founder genome equivalents, inbreeding and\n"
+    "known ancestry. The summary goes to standard error.\n"
+    "\n"
+    "  PEDIGREE             a table with a header row, one animal per row: ID, sire, dam\n"
+    "                       (sex and birth year optional); comma, semicolon, tab or\n"
+    "                       blank separated\n"
+    "  --living FILE        the living animals, one pedigree ID per line\n"
+    "  --out FILE           the ranked table (standard output without it):\n"
+    "                       rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,\n"
+    "                       known_ancestry,equivalent_generations,offspring,genome_uniqueness\n"
+    "  --founders FILE      founder,contribution,living_descendants, largest first\n"
+    "  --problems FILE      line,id,problem,detail: every problem found in the pedigree\n"
+    "  --gene-drop N        gene-drop iterations for genome uniqueness (default 5000;\n"
+    "                       0 for none)\n"
+    "  --seed S             the gene drop's seed, a whole number (fixed by default, so\n"
+    "                       two runs give the same table)\n"
+    "  --id-column NAME     header of the ID column (found by name otherwise),\n"
+    "  --sire-column NAME     likewise for the sire, dam, sex and birth columns\n"
+    "  --dam-column NAME\n"
+    "  --sex-column NAME\n"
+    "  --born-column NAME\n"
+    "  --unknown TOKEN      one more code meaning an unknown parent (repeatable; empty,\n"
+    "                       0, NA, UNK, UNKNOWN, WILD, ?, - and . always do, in any\n"
+    "                       case; MULT does, with a warning)\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status 0 after writing every output, 1 after any error (nothing written), 2\n"
+    "after a command line it does not understand.\n";
+
+constexpr std::int64_t kDefaultIterations = 5000;
+
+using common::UsageError;
+
+struct Options {
+  std::string pedigree, living;
+  std::optional<std::string> out, founders, problems;
+  kinship::ReadOptions read;
+  std::int64_t iterations = kDefaultIterations;
+  std::uint64_t seed = kDefaultSeed;
+  bool help = false, version = false;
+};
+
+constexpr common::OptionSpec kOptions[] = {
+    {"--living", "a file name"},        {"--out", "a file name"},
+    {"--founders", "a file name"},      {"--problems", "a file name"},
+    {"--gene-drop", "a number"},        {"--seed", "a number"},
+    {"--id-column", "a column name"},   {"--sire-column", "a column name"},
+    {"--dam-column", "a column name"},  {"--sex-column", "a column name"},
+    {"--born-column", "a column name"}, {"--unknown", "a token", true},
+};
+
+// A whole number of at most `max`, every byte a digit.
+template <typename Number>
+Number whole_number(const std::string& option, const std::string& text, Number max,
+                    const char* what) {
+  Number value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text[0] == '-' || value > max) {
+    throw UsageError(option + " needs " + what + ", not " + kinship::shown(text));
+  }
+  return value;
+}
+
+Options parse_options(const std::vector<std::string>& arguments) {
+  const common::CommandLine line = common::parse_command_line(arguments, kOptions);
+  Options options;
+  options.help = line.help;
+  options.version = line.version;
+  if (options.help || options.version) return options;
+  if (line.operands.size() > 1) {
+    throw UsageError("one pedigree only: " + line.operands[0] + " and " + line.operands[1]);
+  }
+  if (line.operands.empty()) throw UsageError("no pedigree file given");
+  options.pedigree = line.operands[0];
+  options.living = line.value("--living").value_or("");
+  if (options.living.empty()) {
+    throw UsageError("--living FILE is needed: the living animals, one pedigree ID per line");
+  }
+  options.out = line.value("--out");
+  options.founders = line.value("--founders");
+  options.problems = line.value("--problems");
+  for (const auto& [option, field] : {std::pair{"--id-column", &options.read.id_column},
+                                      {"--sire-column", &options.read.sire_column},
+                                      {"--dam-column", &options.read.dam_column},
+                                      {"--sex-column", &options.read.sex_column},
+                                      {"--born-column", &options.read.born_column}}) {
+    *field = line.value(option).value_or("");
+  }
+  options.read.unknown_tokens = line.all_values("--unknown");
+  if (const auto n = line.value("--gene-drop")) {
+    options.iterations =
+        whole_number<std::int64_t>("--gene-drop", *n, 1'000'000'000,
+                                   "a whole number of iterations up to 1000000000 (0 for none)");
+  }
+  if (const auto s = line.value("--seed")) {
+    options.seed = whole_number<std::uint64_t>("--seed", *s, UINT64_MAX,
+                                               "a whole number from 0 to 18446744073709551615");
+  }
+  return options;
+}
+
+// The outputs, each named by its option.
+std::vector<std::pair<std::string, std::string>> outputs(const Options& options) {
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const auto& [option, file] : {std::pair{"--out", &options.out},
+                                     {"--founders", &options.founders},
+                                     {"--problems", &options.problems}}) {
+    if (*file) named.emplace_back(option, **file);
+  }
+  return named;
+}
+
+// An output that would replace an input, or another output.
+void refuse_clashing_outputs(const Options& options) {
+  const auto named = outputs(options);
+  for (std::size_t k = 0; k < named.size(); ++k) {
+    const auto& [option, file] = named[k];
+    for (const std::string* input : {&options.pedigree, &options.living}) {
+      if (file == *input || common::same_file(file, *input)) {
+        throw UsageError(option + " " + file + " would replace the input " + *input);
+      }
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      if (file == named[j].second || common::same_file(file, named[j].second)) {
+        throw UsageError(option + " and " + named[j].first + " name the same file " + file);
+      }
+    }
+  }
+}
+
+// The warnings on the screen: their count by kind, pointing to the problems file.
+void show_warning_counts(std::ostream& errors, const std::vector<kinship::Warning>& warnings,
+                         const Options& options) {
+  std::vector<std::pair<std::string, std::size_t>> kinds;
+  for (const kinship::Warning& warning : warnings) {
+    auto it = std::find_if(kinds.begin(), kinds.end(),
+                           [&](const auto& kind) { return kind.first == warning.kind; });
+    if (it == kinds.end()) {
+      kinds.emplace_back(warning.kind, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  const std::string pointer =
+      options.problems ? "listed in " + *options.problems : "--problems FILE lists each";
+  for (const auto& [kind, count] : kinds) {
+    errors << "warning: " << options.pedigree << ": " << count << " " << kind << " (" << pointer
+           << ")\n";
+  }
+}
+
+void show_errors(std::ostream& errors, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) errors << "error: " << text << "\n";
+}
+
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+int run(const Options& options, std::ostream& out, std::ostream& errors) {
+  refuse_clashing_outputs(options);
+  kinship::Diagnostics diagnostics;
+  const kinship::Pedigree pedigree = kinship::check_pedigree(
+      kinship::read_pedigree_file(options.pedigree, options.read, diagnostics), diagnostics);
+  const kinship::CandidateList list = kinship::read_candidate_file(options.living);
+  if (!diagnostics.errors.empty()) {
+    show_errors(errors, diagnostics.errors);
+    return 1;
+  }
+  std::vector<std::string> living_errors;
+  const std::vector<std::int32_t> living = find_living(pedigree, list, living_errors);
+  if (!living_errors.empty()) {
+    show_errors(errors, living_errors);
+    return 1;
+  }
+
+  HerdOptions herd_options;
+  herd_options.gene_drop_iterations = options.iterations;
+  herd_options.seed = options.seed;
+  herd_options.living_descendants = options.founders.has_value();
+  const HerdFigures figures = herd_figures(pedigree, living, herd_options);
+  if (figures.rounded) {
+    diagnostics.warnings.push_back(
+        {"rounded values",
+         options.pedigree,
+         options.pedigree + ": the living animals' ancestry is " +
+             std::to_string(figures.generations) +
+             " generations deep: some inbreeding was rounded to double precision",
+         {}});
+  }
+
+  std::vector<std::string> texts;
+  std::vector<common::FileContents> files;
+  const std::string ranked = ranked_csv(pedigree, figures);
+  if (options.out) files.push_back({*options.out, ranked});
+  std::string founders, problems;
+  if (options.founders) {
+    founders = founders_csv(pedigree, figures);
+    files.push_back({*options.founders, founders});
+  }
+  if (options.problems) {
+    problems = problems_csv(diagnostics.warnings);
+    files.push_back({*options.problems, problems});
+  }
+  if (const auto failure = common::write_files_whole(files)) {
+    throw OutputError(failure->path + ": cannot write: " + failure->reason());
+  }
+  if (!options.out) {
+    out << ranked;
+    out.flush();
+    if (!out) throw OutputError("standard output cannot be written");
+  }
+  show_warning_counts(errors, diagnostics.warnings, options);
+  errors << summary_text(figures.summary);
+  return 0;
+}
+
+}  // namespace
+
+int run_herd_report(const std::vector<std::string>& arguments, std::ostream& out,
+                    std::ostream& errors) {
+  try {
+    const Options options = parse_options(arguments);
+    if (options.help) {
+      out << kUsage;
+      return 0;
+    }
+    if (options.version) {
+      out << kVersion << "\n";
+      return 0;
+    }
+    return run(options, out, errors);
+  } catch (const UsageError& error) {
+    errors << "herd-report: " << error.what() << "\n(herd-report --help shows the usage)\n";
+    return common::kUsageExitStatus;
+  } catch (const kinship::InputError& error) {
+    errors << "error: " << error.what() << "\n";
+  } catch (const OutputError& error) {
+    errors << "error: " << error.what() << "\n";
+  } catch (const std::bad_alloc&) {
+    errors << "error: out of memory\n";
+  }
+  return 1;
+}
+
+}  // namespace herd

@@ -1,0 +1,135 @@
+// Genome uniqueness against an independent gene drop (another random source,
+// alleles drawn animal by animal through the pedigree's own links) within
+// sampling error, and exactly 1 for an animal whose founders no other living
+// animal descends from.
+#include "herd/gene_drop.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "herd/herd_figures.h"
+#include "herd/population.h"
+#include "pedigree/checks.h"
+#include "pedigree/pedigree_reader.h"
+#include "tests/support/files.h"
+
+namespace herd {
+namespace {
+
+kinship::Pedigree pedigree_of(const std::string& text) {
+  kinship::Diagnostics diagnostics;
+  return kinship::check_pedigree(kinship::read_pedigree(text, "herd.csv", {}, diagnostics),
+                                 diagnostics);
+}
+
+// The share of each living animal's alleles that no other living animal
+// carries, by a gene drop of its own.
+std::vector<double> independent_uniqueness(const kinship::Pedigree& pedigree,
+                                           const std::vector<std::int32_t>& living, int iterations,
+                                           std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<double> unique(living.size(), 0.0);
+  for (int it = 0; it < iterations; ++it) {
+    // Alleles as (animal, side) of the animal or stand-in they started at.
+    std::vector<std::array<std::int64_t, 2>> alleles(pedigree.size(), {-1, -1});
+    std::vector<bool> done(pedigree.size(), false);
+    std::function<void(std::int32_t)> drop = [&](std::int32_t a) {
+      if (done[a]) return;
+      for (int side = 0; side < 2; ++side) {
+        const std::int32_t parent = side == 0 ? pedigree.sire[a] : pedigree.dam[a];
+        if (parent < 0) {
+          alleles[a][side] = 2 * static_cast<std::int64_t>(a) + side;
+        } else {
+          drop(parent);
+          alleles[a][side] = alleles[parent][std::uniform_int_distribution<int>(0, 1)(random)];
+        }
+      }
+      done[a] = true;
+    };
+    for (std::int32_t a : living) drop(a);
+    std::map<std::int64_t, int> carriers;
+    for (std::int32_t a : living) {
+      for (std::int64_t allele : std::set<std::int64_t>{alleles[a][0], alleles[a][1]}) {
+        ++carriers[allele];
+      }
+    }
+    for (std::size_t k = 0; k < living.size(); ++k) {
+      for (std::int64_t allele : alleles[living[k]]) {
+        unique[k] += carriers[allele] == 1 ? 0.5 : 0.0;
+      }
+    }
+  }
+  for (double& u : unique) u /= iterations;
+  return unique;
+}
+
+std::vector<std::int32_t> living_of(const kinship::Pedigree& pedigree,
+                                    const std::vector<std::string>& ids) {
+  std::vector<std::int32_t> living;
+  for (const std::string& id : ids) living.push_back(pedigree.find(id));
+  return living;
+}
+
+// Half sibs, full sibs, an inbred animal, a living parent of a living
+// offspring and a lineage of its own.
+constexpr const char* kHerd =
+    "id,sire,dam\n"
+    "S,0,0\nD,0,0\nE,0,0\nF,0,0\nG,0,0\nH,0,0\n"
+    "A,S,D\nB,S,D\nC,S,E\nI,A,B\nJ,C,0\nK,G,H\n";
+
+TEST(GeneDrop, AgreesWithAnIndependentGeneDropWithinSamplingError) {
+  const kinship::Pedigree pedigree = pedigree_of(kHerd);
+  const std::vector<std::int32_t> living = living_of(pedigree, {"A", "C", "I", "J", "F", "K"});
+  const int iterations = 20000;
+  const std::vector<double> ours =
+      genome_uniqueness(living_population(pedigree, living), iterations, kDefaultSeed);
+  const std::vector<double> theirs = independent_uniqueness(pedigree, living, iterations, 7);
+  // Each iteration gives 0, 1/2 or 1 (variance at most 1/4): five standard
+  // errors of the difference of two means.
+  const double tolerance = 5 * std::sqrt(2 * 0.25 / iterations);
+  for (std::size_t k = 0; k < living.size(); ++k) {
+    EXPECT_NEAR(ours[k], theirs[k], tolerance) << pedigree.ids[living[k]];
+  }
+  // F and K share no founder with anyone living.
+  EXPECT_EQ(ours[4], 1.0);
+  EXPECT_EQ(ours[5], 1.0);
+  // J's unknown dam is a stand-in of its own: at least half of J is unique.
+  EXPECT_GE(ours[3], 0.5);
+}
+
+TEST(GeneDrop, SameSeedSameFiguresAnotherSeedOthers) {
+  const kinship::Pedigree pedigree = pedigree_of(kHerd);
+  const Population population =
+      living_population(pedigree, living_of(pedigree, {"A", "C", "I", "J"}));
+  EXPECT_EQ(genome_uniqueness(population, 100, 5), genome_uniqueness(population, 100, 5));
+  EXPECT_NE(genome_uniqueness(population, 100, 5), genome_uniqueness(population, 100, 6));
+}
+
+TEST(GeneDrop, CattleAgreesWithAnIndependentGeneDrop) {
+  const kinship::Pedigree pedigree = pedigree_of(
+      planner::testing::read_bytes(std::string(PEDIGREES_DIR) + "/hinterwald_pedigree.csv"));
+  std::vector<std::int32_t> living;
+  for (std::int32_t a = 0; a < pedigree.size(); ++a) {
+    if (pedigree.born[a] >= 2008) living.push_back(a);
+  }
+  ASSERT_EQ(living.size(), 204u);
+  const int iterations = 2000;
+  const std::vector<double> ours =
+      genome_uniqueness(living_population(pedigree, living), iterations, kDefaultSeed);
+  const std::vector<double> theirs = independent_uniqueness(pedigree, living, iterations, 11);
+  const double tolerance = 5 * std::sqrt(2 * 0.25 / iterations);
+  for (std::size_t k = 0; k < living.size(); ++k) {
+    EXPECT_NEAR(ours[k], theirs[k], tolerance) << pedigree.ids[living[k]];
+  }
+}
+
+}  // namespace
+}  // namespace herd

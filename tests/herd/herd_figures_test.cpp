@@ -1,0 +1,270 @@
+// The herd's figures against hand-worked small herds (one per definition:
+// stand-in founders, a living founder, a living ancestor of another living
+// animal, inbreeding, the repairs of the checks) and against the dense
+// tabular computation of dense_herd.h on those and on the two real
+// pedigrees, to 1e-12 relative.
+#include "herd/herd_figures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "herd/report_files.h"
+#include "pedigree/checks.h"
+#include "pedigree/pedigree_reader.h"
+#include "tests/herd/dense_herd.h"
+#include "tests/support/files.h"
+
+namespace herd {
+namespace {
+
+using testing::dense_herd;
+using testing::DenseHerd;
+
+kinship::Pedigree pedigree_of(const std::string& text, kinship::Diagnostics& diagnostics) {
+  kinship::Pedigree pedigree = kinship::check_pedigree(
+      kinship::read_pedigree(text, "herd.csv", {}, diagnostics), diagnostics);
+  EXPECT_TRUE(diagnostics.errors.empty()) << diagnostics.errors.front();
+  return pedigree;
+}
+
+std::vector<std::int32_t> living_of(const kinship::Pedigree& pedigree,
+                                    const std::vector<std::string>& ids) {
+  std::vector<std::int32_t> living;
+  for (const std::string& id : ids) living.push_back(pedigree.find(id));
+  return living;
+}
+
+void expect_close(double expected, double actual, const std::string& what) {
+  const double scale = std::max(std::fabs(expected), std::fabs(actual));
+  EXPECT_LE(std::fabs(expected - actual), 1e-12 * scale)
+      << what << ": expected " << expected << ", got " << actual;
+}
+
+// Every figure of `figures` against the dense computation.
+void expect_dense_agrees(const kinship::Pedigree& pedigree, const std::vector<std::int32_t>& living,
+                         const HerdFigures& figures) {
+  const DenseHerd dense = dense_herd(pedigree, living);
+  std::map<std::int32_t, std::size_t> listed;
+  for (std::size_t k = 0; k < living.size(); ++k) listed[living[k]] = k;
+  for (const AnimalFigures& a : figures.living) {
+    const std::size_t k = listed.at(a.animal);
+    const std::string id = pedigree.ids[a.animal];
+    expect_close(dense.mean_kinship[k], a.mean_kinship, "mean kinship of " + id);
+    expect_close(dense.inbreeding[k], a.inbreeding, "inbreeding of " + id);
+    expect_close(dense.known_ancestry[k], a.known_ancestry, "known ancestry of " + id);
+    expect_close(dense.equivalent_generations[k], a.equivalent_generations,
+                 "equivalent generations of " + id);
+    EXPECT_EQ(dense.offspring[k], a.offspring) << id;
+  }
+  ASSERT_EQ(dense.contribution.size(), figures.founders.size());
+  for (const FounderFigures& f : figures.founders) {
+    const std::string name = founder_name(pedigree, f);
+    ASSERT_TRUE(dense.contribution.contains(name)) << name;
+    expect_close(dense.contribution.at(name), f.contribution, "contribution of " + name);
+  }
+  const HerdSummary& s = figures.summary;
+  expect_close(dense.founder_equivalents, s.founder_equivalents, "FE");
+  expect_close(dense.founder_genome_equivalents, s.founder_genome_equivalents, "FGE");
+  expect_close(dense.gene_diversity, s.gene_diversity, "GD");
+  expect_close(dense.mean_kinship_of_herd, s.mean_kinship, "mean kinship");
+  expect_close(dense.mean_inbreeding, s.mean_inbreeding, "mean inbreeding");
+  // Ranked by mean kinship, ties in list order.
+  for (std::size_t r = 1; r < figures.living.size(); ++r) {
+    const AnimalFigures &before = figures.living[r - 1], &after = figures.living[r];
+    EXPECT_TRUE(before.mean_kinship < after.mean_kinship ||
+                (before.mean_kinship == after.mean_kinship &&
+                 listed.at(before.animal) < listed.at(after.animal)));
+    EXPECT_EQ(after.rank, static_cast<int>(r + 1));
+  }
+}
+
+struct Expected {
+  std::string id;
+  double mean_kinship, inbreeding, known_ancestry, equivalent_generations;
+  std::int64_t offspring;
+  int rank;
+};
+
+struct HandCase {
+  const char* name;
+  const char* pedigree;
+  std::vector<std::string> living;
+  std::vector<Expected> animals;
+  std::map<std::string, double> contributions;
+  double founder_equivalents, founder_genome_equivalents, mean_kinship;
+};
+
+const HandCase kHandCases[] = {
+    {"HalfKnownParentsGetStandInFounders",
+     "id,sire,dam\nS,0,0\nA,S,0\nB,S,0\n",
+     {"A", "B"},
+     // Half sibs: f(A, B) = 1/8, f(A, A) = 1/2.
+     {{"A", 0.3125, 0, 0.5, 0.5, 0, 1}, {"B", 0.3125, 0, 0.5, 0.5, 0, 2}},
+     {{"S", 0.5}, {"unknown dam of A", 0.25}, {"unknown dam of B", 0.25}},
+     8.0 / 3,
+     1.6,
+     0.3125},
+    {"LivingFounderAndItsLivingOffspring",
+     "id,sire,dam\nF1,0,0\nF2,0,0\nC,F1,F2\n",
+     {"F1", "C"},
+     // f(F1, C) = 1/4: both 3/8, a tie kept in list order.
+     {{"F1", 0.375, 0, 1, 0, 1, 1}, {"C", 0.375, 0, 1, 1, 0, 2}},
+     {{"F1", 0.75}, {"F2", 0.25}},
+     1.6,
+     4.0 / 3,
+     0.375},
+    {"FullSibMating",
+     "id,sire,dam\nS,0,0\nD,0,0\nX,S,D\nY,S,D\nZ,X,Y\n",
+     {"Z"},
+     // F = 1/4, f(Z, Z) = 5/8.
+     {{"Z", 0.625, 0.25, 1, 2, 0, 1}},
+     {{"S", 0.5}, {"D", 0.5}},
+     2,
+     0.8,
+     0.625},
+    {"RepairsAsTheChecksMakeThem",
+     // A is its own sire (taken as unknown); Late has no row (a founder);
+     // C is born before both its parents (both links left out).
+     "id,sire,dam,born\nP,0,0,2000\nQ,0,0,2001\nA,A,Q,2002\nB,P,Late,2003\nC,P,A,1999\n",
+     {"A", "B", "C"},
+     {{"A", 1.0 / 6, 0, 0.5, 0.5, 0, 1},
+      {"B", 1.0 / 6, 0, 1, 1, 0, 2},
+      {"C", 1.0 / 6, 0, 1, 0, 0, 3}},
+     {{"Q", 1.0 / 6},
+      {"unknown sire of A", 1.0 / 6},
+      {"P", 1.0 / 6},
+      {"Late", 1.0 / 6},
+      {"C", 1.0 / 3}},
+     4.5,
+     3,
+     1.0 / 6},
+};
+
+class HandWorked : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(HandWorked, GivesTheFiguresWorkedOutByHand) {
+  const HandCase& c = GetParam();
+  kinship::Diagnostics diagnostics;
+  const kinship::Pedigree pedigree = pedigree_of(c.pedigree, diagnostics);
+  const std::vector<std::int32_t> living = living_of(pedigree, c.living);
+  const HerdFigures figures = herd_figures(pedigree, living, {0, 1, true});
+  ASSERT_EQ(figures.living.size(), c.animals.size());
+  for (const Expected& e : c.animals) {
+    const auto it =
+        std::find_if(figures.living.begin(), figures.living.end(),
+                     [&](const AnimalFigures& a) { return pedigree.ids[a.animal] == e.id; });
+    ASSERT_NE(it, figures.living.end()) << e.id;
+    expect_close(e.mean_kinship, it->mean_kinship, "mean kinship of " + e.id);
+    EXPECT_EQ(e.inbreeding, it->inbreeding) << e.id;
+    EXPECT_EQ(e.known_ancestry, it->known_ancestry) << e.id;
+    EXPECT_EQ(e.equivalent_generations, it->equivalent_generations) << e.id;
+    EXPECT_EQ(e.offspring, it->offspring) << e.id;
+    EXPECT_EQ(e.rank, it->rank) << e.id;
+    EXPECT_FALSE(it->genome_uniqueness.has_value());
+  }
+  ASSERT_EQ(figures.founders.size(), c.contributions.size());
+  for (const FounderFigures& f : figures.founders) {
+    const std::string name = founder_name(pedigree, f);
+    ASSERT_TRUE(c.contributions.contains(name)) << name;
+    expect_close(c.contributions.at(name), f.contribution, "contribution of " + name);
+  }
+  EXPECT_EQ(figures.summary.founders, static_cast<std::int64_t>(c.contributions.size()));
+  expect_close(c.founder_equivalents, figures.summary.founder_equivalents, "FE");
+  expect_close(c.founder_genome_equivalents, figures.summary.founder_genome_equivalents, "FGE");
+  expect_close(c.mean_kinship, figures.summary.mean_kinship, "mean kinship");
+  expect_close(1 - c.mean_kinship, figures.summary.gene_diversity, "GD");
+  expect_dense_agrees(pedigree, living, figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Herds, HandWorked, ::testing::ValuesIn(kHandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HerdFigures, EqualMeanKinshipsHaveZScoresOfZero) {
+  kinship::Diagnostics diagnostics;
+  const kinship::Pedigree pedigree = pedigree_of("id,sire,dam\nA,0,0\nB,0,0\n", diagnostics);
+  const HerdFigures figures = herd_figures(pedigree, living_of(pedigree, {"B", "A"}), {});
+  ASSERT_EQ(figures.living.size(), 2u);
+  EXPECT_EQ(pedigree.ids[figures.living[0].animal], "B");
+  for (const AnimalFigures& a : figures.living) {
+    EXPECT_EQ(a.mean_kinship, 0.25);
+    EXPECT_EQ(a.mean_kinship_z, 0.0);
+  }
+}
+
+TEST(HerdFigures, LivingDescendantsCountEachFoundersLivingLine) {
+  kinship::Diagnostics diagnostics;
+  const kinship::Pedigree pedigree =
+      pedigree_of("id,sire,dam\nF1,0,0\nF2,0,0\nF3,0,0\nC,F1,F2\nD,F1,0\nE,C,F3\n", diagnostics);
+  const HerdFigures figures =
+      herd_figures(pedigree, living_of(pedigree, {"F1", "D", "E"}), {0, 1, true});
+  std::map<std::string, std::int64_t> descendants;
+  for (const FounderFigures& f : figures.founders) {
+    descendants[founder_name(pedigree, f)] = f.living_descendants;
+  }
+  const std::map<std::string, std::int64_t> expected = {
+      {"F1", 3}, {"F2", 1}, {"F3", 1}, {"unknown dam of D", 1}};
+  EXPECT_EQ(descendants, expected);
+}
+
+// A real pedigree with its living animals chosen by a column.
+struct RealHerd {
+  kinship::Pedigree pedigree;
+  std::vector<std::int32_t> living;
+};
+
+RealHerd real_herd(const std::string& file, const std::string& column,
+                   bool (*is_living)(const std::string&)) {
+  const std::string text = planner::testing::read_bytes(std::string(PEDIGREES_DIR) + "/" + file);
+  kinship::Diagnostics diagnostics;
+  RealHerd herd{pedigree_of(text, diagnostics), {}};
+  // The column is read here from the header, as the living list would be made.
+  std::istringstream lines(text);
+  std::string header, line;
+  std::getline(lines, header);
+  std::vector<std::string> names;
+  {
+    std::stringstream fields(header);
+    for (std::string field; std::getline(fields, field, ',');) {
+      if (field.size() >= 2 && field.front() == '"') field = field.substr(1, field.size() - 2);
+      names.push_back(field);
+    }
+  }
+  const auto at = std::find(names.begin(), names.end(), column) - names.begin();
+  const auto id_at = 0;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) {
+      if (field.size() >= 2 && field.front() == '"') field = field.substr(1, field.size() - 2);
+      fields.push_back(field);
+    }
+    if (static_cast<std::size_t>(at) < fields.size() && is_living(fields[at])) {
+      herd.living.push_back(herd.pedigree.find(fields[id_at]));
+    }
+  }
+  return herd;
+}
+
+TEST(RealPedigrees, GazelleTargetAnimalsAgreeWithTheDenseComputation) {
+  const RealHerd herd = real_herd("dama_gazelle_pedigree.csv", "target",
+                                  [](const std::string& v) { return v == "1"; });
+  ASSERT_EQ(herd.living.size(), 251u);
+  expect_dense_agrees(herd.pedigree, herd.living, herd_figures(herd.pedigree, herd.living, {}));
+}
+
+TEST(RealPedigrees, CattleBornFrom2006AgreeWithTheDenseComputation) {
+  const RealHerd herd = real_herd("hinterwald_pedigree.csv", "Born", [](const std::string& v) {
+    return !v.empty() && std::stoi(v) >= 2006;
+  });
+  ASSERT_EQ(herd.living.size(), 1065u);
+  expect_dense_agrees(herd.pedigree, herd.living, herd_figures(herd.pedigree, herd.living, {}));
+}
+
+}  // namespace
+}  // namespace herd

@@ -1,0 +1,184 @@
+// Runs of the real herd-report: the files it writes, the summary on standard
+// error, and refusals by their words with nothing written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using planner::testing::read_bytes;
+using planner::testing::write_bytes;
+using ::testing::HasSubstr;
+
+struct RunOutcome {
+  int exit_status;
+  std::string out, errors;
+};
+
+class HerdReportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("herd-e2e-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    write_bytes(dir_ / "herd.csv",
+                "id,sire,dam,sex,born\nS,0,0,M,2000\nD,0,0,F,2000\n"
+                "A,S,D,M,2004\nB,S,0,F,2005\nC,A,B,F,2008\n");
+    write_bytes(dir_ / "living.txt", "A\nB\nC\n");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunOutcome run(const std::string& arguments) {
+    const std::string command = "cd '" + dir_.string() + "' && '" HERD_REPORT_EXE "' " + arguments +
+                                " > out.txt 2> errors.txt";
+    const int status = std::system(command.c_str());
+    RunOutcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "out.txt"),
+                       read_bytes(dir_ / "errors.txt")};
+    fs::remove(dir_ / "out.txt");
+    fs::remove(dir_ / "errors.txt");
+    return outcome;
+  }
+
+  // The files of the scratch folder other than the inputs.
+  std::vector<std::string> outputs() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "herd.csv" && name != "living.txt") names.push_back(name);
+    }
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
+  const RunOutcome outcome =
+      run("herd.csv --living living.txt --out ranked.csv --founders founders.csv "
+          "--problems problems.csv --gene-drop 0");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_EQ(outcome.out, "");
+  // A and B half sibs (1/8), C their offspring: f(A, C) = f(B, C) = 5/16,
+  // f(C, C) = 9/16: MK 15/48, 15/48 and 19/48, the herd's 49/144.
+  EXPECT_EQ(read_bytes(dir_ / "ranked.csv"),
+            "rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,known_ancestry,"
+            "equivalent_generations,offspring,genome_uniqueness\n"
+            "1,A,male,2004,0.3125,-0.7071067811865466,0,1,1,1,\n"
+            "2,B,female,2005,0.3125,-0.7071067811865466,0,0.5,0.5,1,\n"
+            "3,C,female,2008,0.3958333333333333,1.414213562373096,0.125,0.75,1.75,0,\n");
+  EXPECT_EQ(read_bytes(dir_ / "founders.csv"),
+            "founder,contribution,living_descendants\n"
+            "S,0.5,3\n"
+            "D,0.25,2\n"
+            "unknown dam of B,0.25,2\n");
+  EXPECT_EQ(read_bytes(dir_ / "problems.csv"), "line,id,problem,detail\n");
+  EXPECT_EQ(outcome.errors,
+            "living animals: 3\n"
+            "living males: 1\n"
+            "living females: 2\n"
+            "founders: 3\n"
+            "founder equivalents: 2.6666666666666665\n"
+            "founder genome equivalents: 1.469387755102041\n"
+            "gene diversity: 0.6597222222222223\n"
+            "mean kinship: 0.34027777777777773\n"
+            "mean inbreeding: 0.041666666666666664\n"
+            "mean known ancestry: 0.75\n");
+}
+
+TEST_F(HerdReportRun, TheTableGoesToStandardOutputAndTwoRunsAgree) {
+  const RunOutcome first = run("herd.csv --living living.txt");
+  ASSERT_EQ(first.exit_status, 0) << first.errors;
+  EXPECT_THAT(first.out, HasSubstr("\n3,C,female,2008,"));
+  EXPECT_EQ(run("herd.csv --living living.txt").out, first.out);
+  EXPECT_NE(run("herd.csv --living living.txt --seed 99").out, first.out);
+  EXPECT_TRUE(outputs().empty());
+}
+
+TEST_F(HerdReportRun, ProblemsAreCountedOnTheScreenAndListedInTheFile) {
+  write_bytes(dir_ / "herd.csv",
+              "id,sire,dam,born\nS,0,0,2010\nA,S,0,2004\nB,B,NoRow,2005\nC,0,MULT,2006\n");
+  write_bytes(dir_ / "living.txt", "A\nB\nC\n");
+  const RunOutcome outcome =
+      run("herd.csv --living living.txt --out ranked.csv --problems problems.csv");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_EQ(read_bytes(dir_ / "problems.csv"),
+            "line,id,problem,detail\n"
+            "5,C,parents recorded as MULT,dam 'MULT' of 'C' stands for several possible dams: "
+            "taken as unknown\n"
+            "4,B,animals recorded as own parent,'B' is recorded as its own sire: that parent is "
+            "taken as unknown\n"
+            "4,B,parents without a row,dam 'NoRow' of 'B' has no row of its own: added as a "
+            "founder\n"
+            "3,A,parents born after offspring,\"sire 'S' (line 2, born 2010) of 'A' (born 2004) is "
+            "born after its offspring: that parent is taken as unknown\"\n");
+  EXPECT_THAT(outcome.errors,
+              HasSubstr("warning: herd.csv: 1 parents born after offspring (listed in "
+                        "problems.csv)\n"));
+}
+
+struct Refusal {
+  const char* name;
+  const char* arguments;
+  int exit_status;
+  const char* message;
+};
+
+class HerdReportRefusal : public HerdReportRun, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(HerdReportRefusal, SaysWhatIsWrongAndWritesNothing) {
+  write_bytes(dir_ / "unknown.txt", "A\nZZ\n");
+  write_bytes(dir_ / "twice.txt", "A\nB\nA\n");
+  write_bytes(dir_ / "empty.txt", "# none\n");
+  write_bytes(dir_ / "loop.csv", "id,sire,dam\nA,B,0\nB,A,0\n");
+  const Refusal& r = GetParam();
+  const RunOutcome outcome = run(r.arguments);
+  EXPECT_EQ(outcome.exit_status, r.exit_status);
+  EXPECT_THAT(outcome.errors, HasSubstr(r.message));
+  EXPECT_EQ(outcome.out, "");
+  for (const std::string& name : outputs()) {
+    EXPECT_TRUE(name == "unknown.txt" || name == "twice.txt" || name == "empty.txt" ||
+                name == "loop.csv")
+        << name << " was written";
+  }
+}
+
+const Refusal kRefusals[] = {
+    {"NoLiving", "herd.csv --out r.csv", 2,
+     "herd-report: --living FILE is needed: the living animals, one pedigree ID per line\n"},
+    {"NoPedigree", "--living living.txt", 2, "herd-report: no pedigree file given\n"},
+    {"UnknownOption", "herd.csv --living living.txt --colour red", 2, "--colour"},
+    {"GeneDropNotANumber", "herd.csv --living living.txt --gene-drop many --out r.csv", 2,
+     "herd-report: --gene-drop needs a whole number of iterations up to 1000000000 (0 for "
+     "none), not 'many'\n"},
+    {"NegativeSeed", "herd.csv --living living.txt --seed -1 --out r.csv", 2, "--seed"},
+    {"OutputIsTheLivingList", "herd.csv --living living.txt --out living.txt", 2,
+     "herd-report: --out living.txt would replace the input living.txt\n"},
+    {"TwoOutputsOneFile", "herd.csv --living living.txt --out r.csv --founders r.csv", 2,
+     "herd-report: --founders and --out name the same file r.csv\n"},
+    {"LivingNotInThePedigree", "herd.csv --living unknown.txt --out r.csv", 1,
+     "error: unknown.txt:2: living animal 'ZZ' is not in herd.csv\n"},
+    {"LivingListedTwice", "herd.csv --living twice.txt --out r.csv", 1,
+     "error: twice.txt:3: living animal 'A' is listed twice (also at line 1)\n"},
+    {"NoLivingListed", "herd.csv --living empty.txt --out r.csv", 1,
+     "error: empty.txt: no living animals listed\n"},
+    {"Loop", "loop.csv --living living.txt --out r.csv", 1, "loop"},
+    {"MissingPedigree", "none.csv --living living.txt --out r.csv", 1, "none.csv"},
+    {"UnwritableOutput", "herd.csv --living living.txt --out r.csv --founders no/such/f.csv", 1,
+     "error: no/such/f.csv: cannot write: "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, HerdReportRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -34,7 +34,7 @@ for tool in wine wineboot wineserver winepath localedef iconv perl unzip cmp; do
     exit 1
   fi
 done
-for program in mating-planner kinship-table plan-pairs plan-matings; do
+for program in mating-planner kinship-table plan-pairs plan-matings herd-report; do
   if [ ! -x "$linux_build/$program" ]; then
     echo "tools/check_windows.sh: no $linux_build/$program (make build)" >&2
     exit 1
@@ -147,12 +147,27 @@ cp examples/gazelle-20x100.dat "$dir/files.windows/ガゼル群.dat"
 printf 'ガゼル群.dat\n"交配 計画.txt"\n' | sjis > "$dir/answers"
 
 for request in --help --version; do
-  for program in mating-planner kinship-table plan-pairs plan-matings; do
+  for program in mating-planner kinship-table plan-pairs plan-matings herd-report; do
     dir=$(new_case "$program$request" "$program")
     echo "$request" > "$dir/arguments"
-    case $program in plan-pairs | plan-matings) touch "$dir/binary_stdout" ;; esac
+    case $program in plan-pairs | plan-matings | herd-report) touch "$dir/binary_stdout" ;; esac
   done
 done
+
+# herd-report on the gazelle pedigree (every file, the gene drop's default
+# seed) and on the cattle pedigree's young animals (the table to standard
+# output): the gene drop gives the same bytes on both systems.
+dir=$(new_case herd-report-gazelle herd-report)
+cp "$pedigrees/dama_gazelle_pedigree.csv" "$dir/files/pedigree.csv"
+cp examples/gazelle-living.txt "$dir/files/"
+printf '%s\n' pedigree.csv --living gazelle-living.txt --out ranked.csv --founders founders.csv \
+  --problems problems.csv > "$dir/arguments"
+dir=$(new_case herd-report-cattle-to-standard-output herd-report)
+cp "$pedigrees/hinterwald_pedigree.csv" "$dir/files/pedigree.csv"
+awk -F, 'NR > 1 && $6 >= 2008 { gsub(/"/, "", $1); print $1 }' "$pedigrees/hinterwald_pedigree.csv" \
+  > "$dir/files/living.txt"
+printf '%s\n' pedigree.csv --living living.txt --gene-drop 500 --seed 7 > "$dir/arguments"
+touch "$dir/binary_stdout"
 
 gazelle_case() {  # NAME -> a kinship-table case with the pedigree and the lists
   local dir

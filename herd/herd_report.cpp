@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -12,10 +13,13 @@
 #include "common/whole_file.h"
 #include "herd/gene_drop.h"
 #include "herd/herd_figures.h"
+#include "herd/herd_page.h"
 #include "herd/living_list.h"
 #include "herd/report_files.h"
+#include "html/page_date.h"
 #include "pedigree/candidate_list.h"
 #include "pedigree/checks.h"
+#include "pedigree/kinship.h"
 #include "pedigree/pedigree_reader.h"
 
 namespace herd {
@@ -25,7 +29,7 @@ constexpr const char* kVersion = "herd-report 1.0";
 
 constexpr const char* kUsage =
     "usage: herd-report PEDIGREE --living FILE [--out FILE] [--founders FILE] [--problems FILE]\n"
-    "                   [--gene-drop N] [--seed S] [options]\n"
+    "                   [--html FILE] [--gene-drop N] [--seed S] [options]\n"
     "\n"
     "Ranks the living animals by their mean kinship with the living population\n"
     "(lowest first: they carry the rarest genes) and sums up the herd: gene\n"
@@ -41,6 +45,8 @@ constexpr const char* kUsage =
     "                       known_ancestry,equivalent_generations,offspring,genome_uniqueness\n"
     "  --founders FILE      founder,contribution,living_descendants, largest first\n"
     "  --problems FILE      line,id,problem,detail: every problem found in the pedigree\n"
+    "  --html FILE          a page of the figures, their pictures and the ranked table\n"
+    "                       (one file that opens offline in any browser)\n"
     "  --gene-drop N        gene-drop iterations for genome uniqueness (default 5000;\n"
     "                       0 for none)\n"
     "  --seed S             the gene drop's seed, a whole number (fixed by default, so\n"
@@ -64,7 +70,7 @@ using common::UsageError;
 
 struct Options {
   std::string pedigree, living;
-  std::optional<std::string> out, founders, problems;
+  std::optional<std::string> out, founders, problems, html;
   kinship::ReadOptions read;
   std::int64_t iterations = kDefaultIterations;
   std::uint64_t seed = kDefaultSeed;
@@ -72,12 +78,19 @@ struct Options {
 };
 
 constexpr common::OptionSpec kOptions[] = {
-    {"--living", "a file name"},        {"--out", "a file name"},
-    {"--founders", "a file name"},      {"--problems", "a file name"},
-    {"--gene-drop", "a number"},        {"--seed", "a number"},
-    {"--id-column", "a column name"},   {"--sire-column", "a column name"},
-    {"--dam-column", "a column name"},  {"--sex-column", "a column name"},
-    {"--born-column", "a column name"}, {"--unknown", "a token", true},
+    {"--living", "a file name"},
+    {"--out", "a file name"},
+    {"--founders", "a file name"},
+    {"--problems", "a file name"},
+    {"--html", "a file name"},
+    {"--gene-drop", "a number"},
+    {"--seed", "a number"},
+    {"--id-column", "a column name"},
+    {"--sire-column", "a column name"},
+    {"--dam-column", "a column name"},
+    {"--sex-column", "a column name"},
+    {"--born-column", "a column name"},
+    {"--unknown", "a token", true},
 };
 
 // A whole number of at most `max`, every byte a digit.
@@ -110,6 +123,7 @@ Options parse_options(const std::vector<std::string>& arguments) {
   options.out = line.value("--out");
   options.founders = line.value("--founders");
   options.problems = line.value("--problems");
+  options.html = line.value("--html");
   for (const auto& [option, field] : {std::pair{"--id-column", &options.read.id_column},
                                       {"--sire-column", &options.read.sire_column},
                                       {"--dam-column", &options.read.dam_column},
@@ -135,7 +149,8 @@ std::vector<std::pair<std::string, std::string>> outputs(const Options& options)
   std::vector<std::pair<std::string, std::string>> named;
   for (const auto& [option, file] : {std::pair{"--out", &options.out},
                                      {"--founders", &options.founders},
-                                     {"--problems", &options.problems}}) {
+                                     {"--problems", &options.problems},
+                                     {"--html", &options.html}}) {
     if (*file) named.emplace_back(option, **file);
   }
   return named;
@@ -182,6 +197,25 @@ void show_warning_counts(std::ostream& errors, const std::vector<kinship::Warnin
 
 void show_errors(std::ostream& errors, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) errors << "error: " << text << "\n";
+}
+
+// The page, with the kinship among the lowest-ranked animals for its heat map.
+std::string page_text(const kinship::Pedigree& pedigree, const HerdFigures& figures,
+                      const Options& options) {
+  HerdPage page;
+  page.pedigree_file = options.pedigree;
+  page.living_file = options.living;
+  page.date = html::page_date(std::getenv("SOURCE_DATE_EPOCH"));
+  page.gene_drop_iterations = options.iterations;
+  page.heat_map_animals = std::min(kHeatMapAnimals, figures.living.size());
+  kinship::Candidates shown;
+  for (std::size_t r = 0; r < page.heat_map_animals; ++r) {
+    shown.males.push_back(figures.living[r].animal);
+  }
+  shown.females = shown.males;
+  const kinship::KinshipTable table = kinship::compute_kinship(pedigree, shown);
+  page.heat_map_kinship.assign(table.kinship.begin(), table.kinship.end());
+  return herd_page_html(pedigree, figures, page);
 }
 
 class OutputError : public std::runtime_error {
@@ -233,6 +267,11 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   if (options.problems) {
     problems = problems_csv(diagnostics.warnings);
     files.push_back({*options.problems, problems});
+  }
+  std::string page;
+  if (options.html) {
+    page = page_text(pedigree, figures, options);
+    files.push_back({*options.html, page});
   }
   if (const auto failure = common::write_files_whole(files)) {
     throw OutputError(failure->path + ": cannot write: " + failure->reason());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/browse_page.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -174,11 +175,44 @@ const Refusal kRefusals[] = {
      "error: empty.txt: no living animals listed\n"},
     {"Loop", "loop.csv --living living.txt --out r.csv", 1, "loop"},
     {"MissingPedigree", "none.csv --living living.txt --out r.csv", 1, "none.csv"},
+    {"PageIsThePedigree", "herd.csv --living living.txt --html herd.csv", 2,
+     "herd-report: --html herd.csv would replace the input herd.csv\n"},
+    {"UnwritablePage", "herd.csv --living living.txt --out r.csv --html no/such/p.html", 1,
+     "error: no/such/p.html: cannot write: "},
     {"UnwritableOutput", "herd.csv --living living.txt --out r.csv --founders no/such/f.csv", 1,
      "error: no/such/f.csv: cannot write: "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, HerdReportRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The gazelle pedigree's page in headless Chromium with the network cut: it
+// opens without asking for anything, its script ran, its pictures are drawn
+// and it holds the summary's figures as the summary prints them.
+TEST_F(HerdReportRun, TheGazellePageOpensOfflineWithItsPicturesAndFigures) {
+  const RunOutcome outcome =
+      run("'" PEDIGREES_DIR "/dama_gazelle_pedigree.csv' --living '" + std::string(EXAMPLES_DIR) +
+          "/gazelle-living.txt' --out ranked.csv --html herd.html");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  const auto browsed = planner::testing::browse_page(dir_ / "herd.html");
+  ASSERT_EQ(browsed.status, 0) << browsed.messages;
+  using planner::testing::occurrences;
+  // Every figure of the summary, as it prints it.
+  for (const char* name : {"gene diversity", "mean kinship", "founder equivalents",
+                           "founder genome equivalents", "mean inbreeding"}) {
+    const std::string prefix = std::string(name) + ": ";
+    const auto at = outcome.errors.find(prefix);
+    ASSERT_NE(at, std::string::npos) << name;
+    const std::string value = outcome.errors.substr(
+        at + prefix.size(), outcome.errors.find('\n', at) - at - prefix.size());
+    EXPECT_THAT(browsed.dom, HasSubstr(">" + value + "<")) << name;
+  }
+  // The histogram, the founders, the scatter and the heat map, drawn.
+  EXPECT_EQ(occurrences(browsed.dom, "role=\"img\""), 4u);
+  EXPECT_GE(occurrences(browsed.dom, "<rect"), 200u * 200u);
+  EXPECT_THAT(browsed.dom, HasSubstr("The 200 lowest-ranked of 251 living animals are shown."));
+  // The ranked table, every living animal.
+  EXPECT_EQ(occurrences(browsed.dom, "<tr"), 251u + 1u);
+}
 
 }  // namespace

@@ -1,0 +1,308 @@
+#include "herd/herd_page.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/shortest_decimal.h"
+#include "herd/report_files.h"
+#include "html/histogram.h"
+#include "html/page.h"
+#include "html/palette.h"
+#include "html/scale.h"
+#include "html/svg.h"
+
+namespace herd {
+namespace {
+
+using common::shortest_decimal;
+
+// Founders drawn as bars at most; the rest are counted.
+constexpr std::size_t kFounderBars = 30;
+
+// A figure for a reader: four significant digits.
+std::string rounded(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+const char* sex_word(kinship::Sex sex) {
+  return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
+}
+
+std::vector<html::Figure> summary_figures(const HerdSummary& s) {
+  return {
+      {"gene diversity", shortest_decimal(s.gene_diversity),
+       "the share of the founders' gene diversity the herd keeps: 1 - mean kinship"},
+      {"mean kinship", shortest_decimal(s.mean_kinship),
+       "the kinship of two animals of the herd drawn at random (each may be drawn twice); "
+       "what a random mating's offspring would be inbred"},
+      {"founder equivalents", shortest_decimal(s.founder_equivalents),
+       "as many founders, contributing equally, would give the herd its founders' shares"},
+      {"founder genome equivalents", shortest_decimal(s.founder_genome_equivalents),
+       "as many unrelated founders, with no genes lost, would give the herd its gene diversity"},
+      {"mean inbreeding", shortest_decimal(s.mean_inbreeding),
+       "the share of an animal's genes, on average, that are copies of one ancestral gene"},
+      {"mean known ancestry", shortest_decimal(s.mean_known_ancestry),
+       "the share of the genome traced to known founders: below 1, kinship is underestimated"},
+      {"founders", std::to_string(s.founders),
+       "ancestors with both parents unknown, and one stand-in for each unknown parent of an "
+       "animal with the other known"},
+      {"living animals", std::to_string(s.living),
+       std::to_string(s.males) + " males, " + std::to_string(s.females) + " females"},
+  };
+}
+
+// Axis ticks with their labels along the bottom or the left of a plot.
+void x_axis(html::Svg& svg, const html::LinearScale& x, double y, const std::string& title,
+            double title_x) {
+  svg.tick(x(x.domain_low()), y, x(x.domain_high()), y, "axis");
+  for (double t : x.ticks(6)) {
+    svg.tick(x(t), y, x(t), y + 5, "axis");
+    svg.label(x(t), y + 18, shortest_decimal(t), html::Anchor::kMiddle);
+  }
+  svg.label(title_x, y + 36, title, html::Anchor::kMiddle);
+}
+
+void y_axis(html::Svg& svg, const html::LinearScale& y, double x, const std::string& title) {
+  svg.tick(x, y(y.domain_low()), x, y(y.domain_high()), "axis");
+  for (double t : y.ticks(5)) {
+    svg.tick(x - 5, y(t), x, y(t), "axis");
+    svg.label(x - 8, y(t) + 4, shortest_decimal(t), html::Anchor::kEnd);
+  }
+  svg.label(14, (y(y.domain_low()) + y(y.domain_high())) / 2, title, html::Anchor::kMiddle, "",
+            true);
+}
+
+void mean_kinship_histogram(html::Page& out, const kinship::Pedigree& pedigree,
+                            const HerdFigures& figures) {
+  double low = figures.living.front().mean_kinship, high = figures.living.back().mean_kinship;
+  if (low == high) {
+    low -= 0.01;
+    high += 0.01;
+  }
+  constexpr int kBins = 20;
+  struct Series {
+    kinship::Sex sex;
+    const char* name;
+    const char* css_class;
+    std::vector<double> values;
+  };
+  std::vector<Series> series = {{kinship::Sex::kMale, "males", "q7", {}},
+                                {kinship::Sex::kFemale, "females", "q2", {}},
+                                {kinship::Sex::kUnknown, "sex unknown", "shade", {}}};
+  for (const AnimalFigures& a : figures.living) {
+    for (Series& s : series) {
+      if (pedigree.sex[a.animal] == s.sex) s.values.push_back(a.mean_kinship);
+    }
+  }
+  std::erase_if(series, [](const Series& s) { return s.values.empty(); });
+  std::vector<html::Bins> bins;
+  long long most = 1;
+  for (const Series& s : series) {
+    bins.push_back(html::bin_values(s.values, low, high, kBins));
+    for (long long c : bins.back().counts) most = std::max(most, c);
+  }
+  const double width = 760, height = 320, left = 60, right = 740, top = 50, bottom = 270;
+  html::Svg svg(width, height, "Histogram of the living animals' mean kinship by sex");
+  const html::LinearScale x(low, high, left, right);
+  const html::LinearScale y(0, static_cast<double>(most), bottom, top);
+  const double bin_width = (right - left) / kBins;
+  const double bar_width = bin_width / static_cast<double>(series.size());
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    for (int b = 0; b < kBins; ++b) {
+      const long long count = bins[s].counts[static_cast<std::size_t>(b)];
+      if (count == 0) continue;
+      const double x0 = left + b * bin_width + static_cast<double>(s) * bar_width;
+      svg.bar(x0, y(static_cast<double>(count)), bar_width, bottom - y(static_cast<double>(count)),
+              series[s].css_class);
+      svg.tick(x0, y(static_cast<double>(count)), x0 + bar_width, y(static_cast<double>(count)),
+               "axis");
+    }
+  }
+  const double mean = figures.summary.mean_kinship;
+  svg.tick(x(mean), top - 14, x(mean), bottom, "dashed");
+  svg.label(x(mean) + 4, top - 4, "herd mean " + rounded(mean));
+  x_axis(svg, x, bottom, "mean kinship", (left + right) / 2);
+  y_axis(svg, y, left, "animals");
+  // The legend, in a row above the plot.
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    const double lx = left + 120 * static_cast<double>(s);
+    svg.bar(lx, 4, 14, 12, series[s].css_class);
+    svg.tick(lx, 4, lx + 14, 4, "axis");
+    svg.label(lx + 20, 15, series[s].name);
+  }
+  out.section("Mean kinship by sex");
+  out.paragraph(
+      "Each animal's mean kinship with the living herd, itself included. Animals on the left "
+      "carry the rarest genes: breed them first. Bars: males dark, females light, side by side "
+      "in each class; the dashed line is the herd's mean.");
+  out.picture(svg, "Mean kinship of the living animals by sex");
+}
+
+void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const HerdFigures& figures) {
+  const std::size_t shown = std::min(kFounderBars, figures.founders.size());
+  const double row = 20, left = 230, right = 640, top = 30;
+  const double height = top + row * static_cast<double>(shown) + 50;
+  html::Svg svg(760, height, "Founder contributions, largest first");
+  const double largest = figures.founders.front().contribution;
+  const html::LinearScale x(0, largest, left, right);
+  for (std::size_t k = 0; k < shown; ++k) {
+    const FounderFigures& f = figures.founders[k];
+    const double y = top + row * static_cast<double>(k);
+    svg.label(left - 8, y + 14, founder_name(pedigree, f), html::Anchor::kEnd);
+    // A stand-in (unknown ancestry) is hatched grey, a real founder solid.
+    svg.bar(left, y + 3, x(f.contribution) - left, row - 6,
+            f.kind == FounderKind::kFounder ? "q6" : "shade");
+    svg.label(x(f.contribution) + 6, y + 14, rounded(f.contribution));
+  }
+  x_axis(svg, x, top + row * static_cast<double>(shown) + 4, "contribution", (left + right) / 2);
+  out.section("Founders");
+  const HerdSummary& s = figures.summary;
+  out.paragraph("Founder equivalents: " + rounded(s.founder_equivalents) + " of " +
+                std::to_string(s.founders) +
+                " founders. Each bar is a founder's share of the living herd's genes; the more "
+                "even the bars, the higher the founder equivalents. Grey bars are unknown "
+                "parents standing in as founders.");
+  if (shown < figures.founders.size()) {
+    out.paragraph("The " + std::to_string(shown) + " largest of " +
+                  std::to_string(figures.founders.size()) + " founders are drawn.");
+  }
+  out.picture(svg,
+              "Founder contributions (founder equivalents " + rounded(s.founder_equivalents) + ")");
+}
+
+void ancestry_scatter(html::Page& out, const HerdFigures& figures) {
+  double low = figures.living.front().mean_kinship, high = figures.living.back().mean_kinship;
+  if (low == high) {
+    low -= 0.01;
+    high += 0.01;
+  }
+  const double left = 70, right = 740, top = 20, bottom = 300;
+  html::Svg svg(760, 350, "Known ancestry against mean kinship, one mark per living animal");
+  const html::LinearScale x(0, 1, left, right);
+  const html::LinearScale y(low, high, bottom, top);
+  // Under half the genome traced: a low mean kinship there may only be unknown ancestry.
+  svg.bar(x(0), top, x(0.5) - x(0), bottom - top, "range");
+  svg.label(x(0) + 6, top + 16, "under half the ancestry known");
+  std::vector<std::pair<double, double>> centres;
+  for (const AnimalFigures& a : figures.living) {
+    centres.emplace_back(x(a.known_ancestry), y(a.mean_kinship));
+  }
+  svg.marks(centres, 6, "mark");
+  x_axis(svg, x, bottom, "known ancestry", (left + right) / 2);
+  y_axis(svg, y, left, "mean kinship");
+  out.section("Known ancestry and mean kinship");
+  out.paragraph(
+      "One square per living animal. A low mean kinship with little known ancestry (bottom "
+      "left, in the dashed band) may only mean that the animal's relatives are not recorded.");
+  out.picture(svg, "Known ancestry against mean kinship");
+}
+
+void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
+                      const HerdFigures& figures, const HerdPage& page) {
+  const std::size_t n = page.heat_map_animals;
+  if (n == 0) return;
+  double low = 1, high = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (i == j) continue;
+      low = std::min(low, page.heat_map_kinship[i * n + j]);
+      high = std::max(high, page.heat_map_kinship[i * n + j]);
+    }
+  }
+  if (n == 1) low = high = page.heat_map_kinship[0];
+  const double side = 600, left = 40, top = 40;
+  const double cell = side / static_cast<double>(n);
+  html::Svg svg(left + side + 180, top + side + 20,
+                "Kinship among the living animals, ordered by rank");
+  html::GridTips tips;
+  tips.x = left;
+  tips.y = top;
+  tips.cell_width = tips.cell_height = cell;
+  tips.row_noun = tips.column_noun = "animal";
+  for (std::size_t i = 0; i < n; ++i) {
+    tips.rows.push_back(pedigree.ids[figures.living[i].animal]);
+  }
+  tips.columns = tips.rows;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const double value = page.heat_map_kinship[i * n + j];
+      svg.cell(left + static_cast<double>(j) * cell, top + static_cast<double>(i) * cell, cell,
+               cell, html::step_class(html::sequential_step(value, low, high)));
+      tips.values.push_back(shortest_decimal(value));
+    }
+  }
+  svg.label(left, top - 10, "rank 1 at the top left; rows and columns in rank order");
+  // The colour key.
+  for (std::size_t step = 0; step < html::kSequential.size(); ++step) {
+    const double y = top + 20 * static_cast<double>(step);
+    svg.bar(left + side + 20, y, 20, 20, html::step_class(static_cast<int>(step)));
+    const double from = low + (high - low) * static_cast<double>(step) / 9.0;
+    svg.label(left + side + 46, y + 14, (step == 0 ? "up to " : "from ") + rounded(from));
+  }
+  svg.tick(left + side + 20, top, left + side + 20, top + 180, "axis");
+  out.section("Kinship among the living animals");
+  std::string words =
+      "Each square is the kinship of two living animals, lightest for the least related; the "
+      "diagonal is each animal with itself. Hover over a square for its value.";
+  if (n < figures.living.size()) {
+    words += " The " + std::to_string(n) + " lowest-ranked of " +
+             std::to_string(figures.living.size()) + " living animals are shown.";
+  }
+  out.paragraph(words);
+  out.grid_picture(svg, tips, "Kinship among the living animals by rank");
+}
+
+void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const HerdFigures& figures) {
+  html::Table table;
+  table.caption = "The living animals by rank (click a heading to sort)";
+  for (const char* name :
+       {"rank", "id", "sex", "born", "mean kinship", "z", "inbreeding", "known ancestry",
+        "equivalent generations", "offspring", "genome uniqueness"}) {
+    const std::string text = name;
+    table.columns.push_back({text, text != "id" && text != "sex"});
+  }
+  for (const AnimalFigures& a : figures.living) {
+    const int born = pedigree.born[a.animal];
+    html::Row row;
+    for (std::string text :
+         {std::to_string(a.rank), pedigree.ids[a.animal],
+          std::string(sex_word(pedigree.sex[a.animal])),
+          born == kinship::kNoYear ? std::string() : std::to_string(born),
+          shortest_decimal(a.mean_kinship), rounded(a.mean_kinship_z),
+          shortest_decimal(a.inbreeding), shortest_decimal(a.known_ancestry),
+          shortest_decimal(a.equivalent_generations), std::to_string(a.offspring),
+          a.genome_uniqueness ? shortest_decimal(*a.genome_uniqueness) : std::string()}) {
+      row.cells.push_back({std::move(text), ""});
+    }
+    table.rows.push_back(std::move(row));
+  }
+  out.section("Ranked animals");
+  out.table(table);
+}
+
+}  // namespace
+
+std::string herd_page_html(const kinship::Pedigree& pedigree, const HerdFigures& figures,
+                           const HerdPage& page) {
+  html::Page out("Herd report: " + page.pedigree_file);
+  out.heading("Herd report");
+  out.facts({{"pedigree", page.pedigree_file},
+             {"living animals", page.living_file},
+             {"date", page.date},
+             {"genome uniqueness",
+              page.gene_drop_iterations > 0
+                  ? "gene drop of " + std::to_string(page.gene_drop_iterations) + " iterations"
+                  : "not computed (--gene-drop 0)"}});
+  out.section("The herd at a glance");
+  out.figures(summary_figures(figures.summary));
+  mean_kinship_histogram(out, pedigree, figures);
+  founder_bars(out, pedigree, figures);
+  ancestry_scatter(out, figures);
+  kinship_heat_map(out, pedigree, figures, page);
+  ranked_table(out, pedigree, figures);
+  return out.finish();
+}
+
+}  // namespace herd

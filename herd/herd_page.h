@@ -1,0 +1,33 @@
+// The page of herd-report (--html): the summary's figures with what each
+// means for a breeder, the mean kinship by sex, the founders'
+// contributions, known ancestry against mean kinship, the kinship among the
+// lowest-ranked animals as a heat map, and the ranked table. Drawn with the
+// project's page writer (html/); it knows nothing of how the figures were
+// computed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "herd/herd_figures.h"
+#include "pedigree/pedigree.h"
+
+namespace herd {
+
+// The heat map's animals at most: the lowest-ranked this many.
+inline constexpr std::size_t kHeatMapAnimals = 200;
+
+struct HerdPage {
+  std::string pedigree_file, living_file, date;
+  std::int64_t gene_drop_iterations = 0;
+  // The kinship among the first `heat_map_animals` of the ranked table, row
+  // by row.
+  std::size_t heat_map_animals = 0;
+  std::vector<double> heat_map_kinship;
+};
+
+std::string herd_page_html(const kinship::Pedigree& pedigree, const HerdFigures& figures,
+                           const HerdPage& page);
+
+}  // namespace herd

@@ -151,7 +151,7 @@ void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const Herd
     const FounderFigures& f = figures.founders[k];
     const double y = top + row * static_cast<double>(k);
     svg.label(left - 8, y + 14, founder_name(pedigree, f), html::Anchor::kEnd);
-    // A stand-in (unknown ancestry) is hatched grey, a real founder solid.
+    // A stand-in (unknown ancestry) is grey, a real founder blue.
     svg.bar(left, y + 3, x(f.contribution) - left, row - 6,
             f.kind == FounderKind::kFounder ? "q6" : "shade");
     svg.label(x(f.contribution) + 6, y + 14, rounded(f.contribution));
@@ -159,11 +159,14 @@ void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const Herd
   x_axis(svg, x, top + row * static_cast<double>(shown) + 4, "contribution", (left + right) / 2);
   out.section("Founders");
   const HerdSummary& s = figures.summary;
+  const bool stand_ins =
+      std::any_of(figures.founders.begin(), figures.founders.end(),
+                  [](const FounderFigures& f) { return f.kind != FounderKind::kFounder; });
   out.paragraph("Founder equivalents: " + rounded(s.founder_equivalents) + " of " +
                 std::to_string(s.founders) +
                 " founders. Each bar is a founder's share of the living herd's genes; the more "
-                "even the bars, the higher the founder equivalents. Grey bars are unknown "
-                "parents standing in as founders.");
+                "even the bars, the higher the founder equivalents." +
+                (stand_ins ? " Grey bars are unknown parents standing in as founders." : ""));
   if (shown < figures.founders.size()) {
     out.paragraph("The " + std::to_string(shown) + " largest of " +
                   std::to_string(figures.founders.size()) + " founders are drawn.");

@@ -24,6 +24,7 @@
 #include "planfiles/csv_writer.h"
 #include "planfiles/data_file_words.h"
 #include "planfiles/id_map.h"
+#include "planfiles/unknown_ancestry.h"
 
 namespace matings {
 namespace {
@@ -286,14 +287,38 @@ void write_summary(std::ostream& err, const plan::MatingModel& model, const plan
                                             : "the plan is the only optimal plan\n");
 }
 
+// Every animal of the data file with its matings in the plan.
+std::vector<pairs::PlannedAnimal> planned_animals(
+    const KinshipData& data, const plan::MatingModel& model, const plan::Plan& plan,
+    const AnimalIndex& animals, const std::optional<pairs::Generations>& generations) {
+  const auto generations_of = [&](std::int32_t id) -> std::optional<double> {
+    if (!generations) return std::nullopt;
+    const auto found = generations->find(id);
+    return found == generations->end() ? std::nullopt : std::optional<double>(found->second);
+  };
+  std::vector<long long> load(static_cast<std::size_t>(data.males), 0);
+  for (int male : plan) ++load[static_cast<std::size_t>(male)];
+  std::vector<pairs::PlannedAnimal> planned;
+  for (int i = 0; i < data.males; ++i) {
+    planned.push_back({animals.male_name(i), true, load[static_cast<std::size_t>(i)],
+                       generations_of(data.male_ids[static_cast<std::size_t>(i)])});
+  }
+  for (int f = 0; f < data.females; ++f) {
+    planned.push_back({animals.female_name(f), false, model.matings[static_cast<std::size_t>(f)],
+                       generations_of(data.female_ids[static_cast<std::size_t>(f)])});
+  }
+  return planned;
+}
+
 int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   check_output_is_no_input(options);
   const KinshipData data = read_kinship_data(options.data_file);
   check_unique_ids(data.male_ids, "male", options.data_file);
   check_unique_ids(data.female_ids, "female", options.data_file);
   std::optional<pairs::IdMap> map;
+  std::optional<pairs::Generations> generations;
   if (options.id_map_file) {
-    map = pairs::read_id_map_file(*options.id_map_file, pairs::table_digest(data));
+    map = pairs::read_id_map_file(*options.id_map_file, pairs::table_digest(data), &generations);
     if (auto gap = pairs::id_map_gap(*map, data, *options.id_map_file, options.data_file)) {
       throw Failure{*gap};
     }
@@ -310,6 +335,14 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   pairs::write_pairs_csv(csv, rows);
   if (auto failure = pairs::deliver_csv(csv.str(), options.out_file, out)) throw Failure{*failure};
   write_summary(err, model, plan, analysis, rows, options);
+  for (const std::string& line :
+       pairs::unknown_ancestry_lines(planned_animals(data, model, plan, animals, generations),
+                                     !map          ? pairs::GenerationsSource::kNoMap
+                                     : generations ? pairs::GenerationsSource::kMap
+                                                   : pairs::GenerationsSource::kMapWithoutColumn,
+                                     "")) {
+    err << line << '\n';
+  }
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "planfiles/csv_writer.h"
 #include "planfiles/data_file_words.h"
 #include "planfiles/id_map.h"
+#include "planfiles/unknown_ancestry.h"
 
 namespace pairs {
 namespace {
@@ -228,6 +229,30 @@ void write_summary(std::ostream& err, const KinshipData& data, const ReportedPla
                                             : "the plan is the only optimal plan\n");
 }
 
+// Every animal of the plan with its matings: the males by their pairs, each
+// female once.
+std::vector<PlannedAnimal> planned_animals(const KinshipData& data, const CheckedPlan& checked,
+                                           const std::optional<IdMap>& map,
+                                           const std::optional<Generations>& generations) {
+  const auto animal = [&](std::int32_t id, bool male, long long matings) {
+    PlannedAnimal planned{map ? map->at(id) : std::to_string(id), male, matings, std::nullopt};
+    if (generations) {
+      if (const auto found = generations->find(id); found != generations->end()) {
+        planned.generations = found->second;
+      }
+    }
+    return planned;
+  };
+  std::vector<long long> load(static_cast<std::size_t>(data.males), 0);
+  for (const Pair& pair : checked.pairs) ++load[static_cast<std::size_t>(pair.male)];
+  std::vector<PlannedAnimal> animals;
+  for (std::size_t i = 0; i < load.size(); ++i) {
+    animals.push_back(animal(data.male_ids[i], true, load[i]));
+  }
+  for (const std::int32_t id : data.female_ids) animals.push_back(animal(id, false, 1));
+  return animals;
+}
+
 // An output file that is one of the inputs would replace it.
 void check_output_is_no_input(const Options& options) {
   if (!options.out_file) return;
@@ -249,8 +274,9 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
   check_report_is_of_the_table(report, data, options);
   check_reported_mean(report, data, checked, options);
   std::optional<IdMap> map;
+  std::optional<Generations> generations;
   if (options.id_map_file) {
-    map = read_id_map_file(*options.id_map_file, table_digest(data));
+    map = read_id_map_file(*options.id_map_file, table_digest(data), &generations);
     check_id_map(*map, data, *options.id_map_file, options.data_file);
   }
   const plan::PlanAnalysis analysis = analyse_plan(data, checked.male_of_female);
@@ -260,6 +286,14 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
   write_pairs_csv(csv, rows);
   if (auto failure = deliver_csv(csv.str(), options.out_file, out)) throw Failure{*failure};
   write_summary(err, data, report, analysis, rows, options);
+  for (const std::string& line :
+       unknown_ancestry_lines(planned_animals(data, checked, map, generations),
+                              !map          ? GenerationsSource::kNoMap
+                              : generations ? GenerationsSource::kMap
+                                            : GenerationsSource::kMapWithoutColumn,
+                              "plan-matings ")) {
+    err << line << '\n';
+  }
   return 0;
 }
 

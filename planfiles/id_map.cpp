@@ -48,10 +48,17 @@ std::int32_t parse_planner_id(const std::string& text, long long line_no, const 
   return id;
 }
 
+std::optional<double> number(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 IdMap read_id_map(std::string_view bytes, const std::string& file_name,
-                  std::string_view table_digest) {
+                  std::string_view table_digest, std::optional<Generations>* generations) {
   const MapReader reader(file_name);
   if (bytes.empty()) reader.fail(0, "the file is empty");
   try {
@@ -59,6 +66,12 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name,
     const std::size_t planner_column = column_of(csv, "planner_id", reader);
     const std::size_t pedigree_column = column_of(csv, "pedigree_id", reader);
     const std::optional<std::size_t> digest_column = csv.find_column({"table_digest"});
+    const std::optional<std::size_t> generations_column =
+        csv.find_column({"equivalent_generations"});
+    if (generations) {
+      *generations = std::nullopt;
+      if (generations_column) generations->emplace();
+    }
     IdMap map;
     std::unordered_map<std::int32_t, long long> line_of;
     std::unordered_map<std::string, std::pair<std::int32_t, long long>> planner_of;
@@ -95,6 +108,11 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name,
                                  ": a studbook ID names one animal");
       }
       map.emplace(id, pedigree_id);
+      if (generations && generations_column) {
+        if (const auto value = number(fields[*generations_column])) {
+          (*generations)->emplace(id, *value);
+        }
+      }
     }
     return map;
   } catch (const common::CsvError& error) {
@@ -102,7 +120,8 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name,
   }
 }
 
-IdMap read_id_map_file(const std::string& path, std::string_view table_digest) {
+IdMap read_id_map_file(const std::string& path, std::string_view table_digest,
+                       std::optional<Generations>* generations) {
   const MapReader reader(path);
   const std::filesystem::path file = common::system_path(path);
   std::error_code error;
@@ -116,7 +135,7 @@ IdMap read_id_map_file(const std::string& path, std::string_view table_digest) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   if (in.bad()) reader.fail(0, "cannot be read");
-  return read_id_map(bytes.str(), path, table_digest);
+  return read_id_map(bytes.str(), path, table_digest, generations);
 }
 
 std::string describe(const IdMapError& error) {

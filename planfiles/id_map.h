@@ -18,6 +18,9 @@
 namespace pairs {
 
 using IdMap = std::unordered_map<std::int32_t, std::string>;  // planner ID -> studbook ID
+// planner ID -> the animal's equivalent complete generations (the map's
+// equivalent_generations column, where a row gives a number).
+using Generations = std::unordered_map<std::int32_t, double>;
 
 struct IdMapError {
   std::string file_name;
@@ -31,7 +34,10 @@ struct IdMapError {
 // table_digest is not `table_digest`, the digest of the data file the map is
 // used with, belongs to another table. A map without that column (or with
 // the field empty) is taken as it is.
-IdMap read_id_map_file(const std::string& path, std::string_view table_digest);
+// With `generations`, it is given the equivalent_generations column, or
+// nullopt when the map has none.
+IdMap read_id_map_file(const std::string& path, std::string_view table_digest,
+                       std::optional<Generations>* generations = nullptr);
 
 // The digest kinship-table records in the ID map of this table: its IDs and
 // every value, male by male.
@@ -42,7 +48,7 @@ std::string table_digest(const datafile::KinshipData& data);
 std::optional<std::string> id_map_gap(const IdMap& map, const datafile::KinshipData& data,
                                       const std::string& map_name, const std::string& data_name);
 IdMap read_id_map(std::string_view bytes, const std::string& file_name,
-                  std::string_view table_digest);
+                  std::string_view table_digest, std::optional<Generations>* generations = nullptr);
 
 std::string describe(const IdMapError& error);
 

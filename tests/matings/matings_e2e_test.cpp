@@ -90,6 +90,40 @@ TEST_F(PlanMatingsExecutable, GazelleSeasonWithConstraints) {
   EXPECT_EQ(read_bytes(dir_ / "stdout.csv"), csv);
 }
 
+// The trap of unknown ancestry: a bull of 0.75 equivalent generations has
+// kinship 0 with every cow, so a free range piles the matings onto him. The
+// summary names him with his matings and the way to cap him; the cows of
+// known ancestry are not named.
+TEST_F(PlanMatingsExecutable, SummaryNamesThePlannedAnimalsOfUnknownAncestry) {
+  write_bytes(dir_ / "herd.dat",
+              "3 4\n21 22 23 24\n11 0 0 0 0\n12 0.125 0.25 0.125 0.0625\n"
+              "13 0.25 0.125 0.0625 0.125\n");
+  write_bytes(dir_ / "herd.dat.ids.csv",
+              "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n"
+              "11,OLD-BULL,male,male,2010,0,0.7500\n12,B-12,male,male,2015,0,3.2500\n"
+              "13,B-13,male,male,2016,0,1.0000\n21,C-21,female,female,2017,0,2.0000\n"
+              "22,C-22,female,female,2017,0,2.5000\n23,C-23,female,female,2018,0,0.5000\n"
+              "24,C-24,female,female,2018,0,3.0000\n");
+  write_bytes(dir_ / "resting.csv", "female,matings\nC-23,0\n");
+  const Run run = plan_matings(
+      "herd.dat --ids herd.dat.ids.csv --quota 0:4 --female-matings resting.csv --out plan.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.ends_with(
+      "the plan is the only optimal plan\n"
+      "unknown ancestry: male OLD-BULL has 0.75 equivalent complete generations (under 1) and 3 "
+      "matings: his zero kinships mean unknown, not unrelated; to cap him, give him a maximum "
+      "with --male-quotas (a row OLD-BULL,,MAX)\n"))
+      << run.err;
+  // Without the map the summary cannot tell, and says so once.
+  const Run without = plan_matings("herd.dat --quota 0:4 --out plan.csv");
+  EXPECT_EQ(without.status, 0) << without.err;
+  EXPECT_TRUE(without.err.ends_with(
+      "unknown ancestry: without the ID map (--ids), this summary cannot tell which planned "
+      "animals have under 1 equivalent complete generation (their zero kinships mean unknown, "
+      "not unrelated)\n"))
+      << without.err;
+}
+
 TEST_F(PlanMatingsExecutable, RefusalLeavesAnExistingOutputAsItWas) {
   write_bytes(dir_ / "plan.csv", "last season\n");
   EXPECT_EQ(shell("'" PLAN_MATINGS_EXE "' '" EXAMPLES_DIR

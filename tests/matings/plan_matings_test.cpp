@@ -78,7 +78,10 @@ TEST_F(PlanMatings, EqualQuotasWriteEveryMatingWithItsBackup) {
             "largest pair kinship: 0 (male 11, female 21)\n"
             "females that could go to another male at no cost: 0 of 6\n"
             "backups that need no other move: 0 of 6\n"
-            "the plan is the only optimal plan\n");
+            "the plan is the only optimal plan\n"
+            "unknown ancestry: without the ID map (--ids), this summary cannot tell which "
+            "planned animals have under 1 equivalent complete generation (their zero kinships "
+            "mean unknown, not unrelated)\n");
 }
 
 TEST_F(PlanMatings, ConstraintsOfARealSeason) {
@@ -112,7 +115,10 @@ TEST_F(PlanMatings, ConstraintsOfARealSeason) {
             "females that could go to another male at no cost: 0 of 5\n"
             "backups that need no other move: 2 of 6\n"
             "matings without a backup (no plan keeps every constraint without the pair): 2\n"
-            "the plan is the only optimal plan\n");
+            "the plan is the only optimal plan\n"
+            "unknown ancestry: without the ID map (--ids), this summary cannot tell which "
+            "planned animals have under 1 equivalent complete generation (their zero kinships "
+            "mean unknown, not unrelated)\n");
 }
 
 TEST_F(PlanMatings, ThePlannersMeanWhereTheModelIsThePlanners) {
@@ -141,7 +147,7 @@ TEST_F(PlanMatings, OneFemaleFreeToMoveMakesSeveralOptimalPlans) {
   EXPECT_NE(r.err.find("females that could go to another male at no cost: 1 of 2\n"),
             std::string::npos)
       << r.err;
-  EXPECT_TRUE(r.err.ends_with("the plan is one of several optimal plans\n")) << r.err;
+  EXPECT_NE(r.err.find("the plan is one of several optimal plans\n"), std::string::npos) << r.err;
 }
 
 TEST_F(PlanMatings, NoPlanPossibleSaysWhyAndWritesNothing) {

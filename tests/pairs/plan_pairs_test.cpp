@@ -86,7 +86,10 @@ TEST_F(PlanPairs, WritesEveryPairWithItsBackupAndASummary) {
             "largest pair kinship: 0.125 (male 101, female 203)\n"
             "females that could go to another male at no cost: 0 of 4\n"
             "backups that need no other move: 0 of 4\n"
-            "the plan is the only optimal plan\n");
+            "the plan is the only optimal plan\n"
+            "unknown ancestry: without the ID map (--ids), this summary cannot tell which "
+            "planned animals have under 1 equivalent complete generation (their zero kinships "
+            "mean unknown, not unrelated)\n");
 }
 
 // Line ends from another system, a byte order mark and the texts converted to
@@ -271,7 +274,10 @@ TEST_F(PlanPairs, PlanThatIsNotOptimal) {
             "the plan is not optimal: the least mean kinship of D is 0.0625; an increase below 0 "
             "is a change that lowers the mean\n"
             "females that could go to another male at no cost or a gain: 4 of 4\n"
-            "backups that need no other move: 0 of 4\n");
+            "backups that need no other move: 0 of 4\n"
+            "unknown ancestry: without the ID map (--ids), this summary cannot tell which "
+            "planned animals have under 1 equivalent complete generation (their zero kinships "
+            "mean unknown, not unrelated)\n");
 }
 
 TEST_F(PlanPairs, OneMaleHasNoBackup) {
@@ -304,6 +310,7 @@ TEST_F(PlanPairs, StudbookIdsFromTheIdMap) {
       "204,F204,female,F,2018,0,4\r\n");
   const Outcome r = run({path("d.dat"), path("r.txt"), "--ids=" + path("ids.csv")});
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.ends_with("the plan is the only optimal plan\n")) << r.err;
   EXPECT_EQ(
       r.out,
       "male,female,kinship,backup_male,backup_kinship,increase,changes\n"
@@ -311,6 +318,46 @@ TEST_F(PlanPairs, StudbookIdsFromTheIdMap) {
       "SB-1,F203,0.125,\"SB 2, \"\"Kibo\"\"\",0.5,0.15625,\"F202:SB 2, \"\"Kibo\"\">SB-1\"\n"
       "\"SB 2, \"\"Kibo\"\"\",F202,0,SB-1,0.25,0.125,\"F201:SB-1>SB 2, \"\"Kibo\"\"\"\n"
       "\"SB 2, \"\"Kibo\"\"\",F204,0.125,SB-1,0.5,0.15625,\"F201:SB-1>SB 2, \"\"Kibo\"\"\"\n");
+}
+
+// Zero kinships with an animal of under 1 equivalent complete generation
+// mean unknown ancestry: each such animal of the plan is named with its
+// matings and the way to cap it; a map without the figures, or no map, is
+// said once to leave the summary unable to tell.
+TEST_F(PlanPairs, NamesEveryPlannedAnimalOfUnknownAncestry) {
+  const std::string header =
+      "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations\n";
+  write_bytes(dir_ / "ids.csv", header +
+                                    "101,\"SB 1, Kibo\",male,M,2015,0,0.7500\n"
+                                    "102,SB-2,male,M,2016,0,1.0000\n"
+                                    "201,F201,female,F,2017,0,0.0000\n"
+                                    "202,F202,female,F,2017,0,0.9999\n"
+                                    "203,F203,female,F,2018,0,4\n"
+                                    "204,F204,female,F,2018,0,\n");
+  Outcome r = run({path("d.dat"), path("r.txt"), "--ids", path("ids.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.ends_with(
+      "the plan is the only optimal plan\n"
+      "unknown ancestry: male SB 1, Kibo has 0.75 equivalent complete generations (under 1) and "
+      "2 matings: his zero kinships mean unknown, not unrelated; to cap him, give him a maximum "
+      "with plan-matings --male-quotas (a row \"SB 1, Kibo\",,MAX)\n"
+      "unknown ancestry: female F201 has 0 equivalent complete generations (under 1) and 1 "
+      "mating: her zero kinships mean unknown, not unrelated; to leave her out, give her 0 "
+      "matings with plan-matings --female-matings (a row F201,0)\n"
+      "unknown ancestry: female F202 has 0.9999 equivalent complete generations (under 1) and 1 "
+      "mating: her zero kinships mean unknown, not unrelated; to leave her out, give her 0 "
+      "matings with plan-matings --female-matings (a row F202,0)\n"))
+      << r.err;
+  write_bytes(dir_ / "ids.csv",
+              "planner_id,pedigree_id\n101,a\n102,b\n201,c\n202,d\n203,e\n204,f\n");
+  r = run({path("d.dat"), path("r.txt"), "--ids", path("ids.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.ends_with(
+      "the plan is the only optimal plan\n"
+      "unknown ancestry: the ID map has no equivalent_generations column: this summary cannot "
+      "tell which planned animals have under 1 equivalent complete generation (their zero "
+      "kinships mean unknown, not unrelated)\n"))
+      << r.err;
 }
 
 // The map as editors save it: the studbook column read last, first or in

@@ -30,7 +30,9 @@ struct Plan {
   std::string destination;  // the target, or the file its symbolic link leads to
   bool direct = false;      // an existing file that is no regular file
   mode_t mode = 0;          // of the file that takes the target's place
+  bool exists = false;      // a regular file is replaced
   std::string temporary;    // set once the temporary file exists
+  std::string backup;       // set once the old file is kept under this name
 };
 
 mode_t new_file_mode() {
@@ -52,11 +54,14 @@ bool is_symbolic_link(const std::string& path) {
 
 Plan plan_for(const std::string& path) {
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) != 0) return Plan{path, false, new_file_mode(), {}};
-  if (!S_ISREG(existing.st_mode)) return Plan{path, true, 0, {}};
+  if (::stat(path.c_str(), &existing) != 0)
+    return Plan{path, false, new_file_mode(), false, {}, {}};
+  if (!S_ISREG(existing.st_mode)) return Plan{path, true, 0, false, {}, {}};
   return Plan{is_symbolic_link(path) ? resolved(path) : path,
               false,
               static_cast<mode_t>(existing.st_mode & 07777),
+              true,
+              {},
               {}};
 }
 
@@ -72,13 +77,26 @@ int give_modes(int fd, mode_t mode) {
 #endif
 }
 
-// Renames `from` over `to`, replacing it (which a plain rename does not on
-// Windows); returns 0 or the errno of the failure (Windows' own error codes
-// turned into theirs).
-int replace_file(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::rename(system_path(from), system_path(to), error);
-  return error ? error.default_error_condition().value() : 0;
+// Keeps the old file of `plan` under a new name beside it, so that it can go
+// back: a second link to it, or a copy where the folder takes no links (or
+// refuses one to a file of another owner). Returns 0 or the errno.
+int keep_old_file(Plan& plan) {
+  const std::string stem =
+      plan.destination + ".old-" + plan.temporary.substr(plan.temporary.size() - 6);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
+    std::error_code error;
+    if (std::filesystem::exists(system_path(name), error)) continue;
+    std::filesystem::create_hard_link(system_path(plan.destination), system_path(name), error);
+    if (error) {
+      error.clear();
+      std::filesystem::copy_file(system_path(plan.destination), system_path(name), error);
+    }
+    if (error) return error.default_error_condition().value();
+    plan.backup = name;
+    return 0;
+  }
+  return EEXIST;
 }
 
 // Writes `bytes` to a new temporary file beside the destination; returns 0
@@ -112,14 +130,39 @@ int write_directly(const std::string& path, std::string_view bytes) {
 void remove_temporaries(const std::vector<Plan>& plans) {
   for (const Plan& plan : plans) {
     if (!plan.temporary.empty()) ::unlink(plan.temporary.c_str());
+    if (!plan.backup.empty()) ::unlink(plan.backup.c_str());
+  }
+}
+
+// Puts back what the targets of `plans` were before this call replaced them:
+// the old file where there was one, no file where there was none.
+void restore_replaced(std::vector<Plan>& plans, std::size_t from) {
+  for (std::size_t done = from; done < plans.size(); ++done) {
+    Plan& plan = plans[done];
+    if (plan.direct) continue;
+    if (!plan.exists) {
+      ::unlink(plan.destination.c_str());
+    } else if (!plan.backup.empty()) {
+      // Should even that fail, the old file stays under its kept name.
+      replace_by_rename(plan.backup, plan.destination);
+      plan.backup.clear();
+    }
+    plan.temporary.clear();
   }
 }
 
 }  // namespace
 
+int replace_by_rename(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::rename(system_path(from), system_path(to), error);
+  return error ? error.default_error_condition().value() : 0;
+}
+
 std::string WriteFailure::reason() const { return std::strerror(error_number); }
 
-std::optional<WriteFailure> write_files_whole(std::span<const FileContents> files) {
+std::optional<WriteFailure> write_files_whole(std::span<const FileContents> files,
+                                              const ReplaceStep& replace) {
   std::vector<Plan> plans;
   for (const FileContents& file : files) plans.push_back(plan_for(file.path));
   const auto fail = [&](std::size_t k, int error) {
@@ -138,16 +181,20 @@ std::optional<WriteFailure> write_files_whole(std::span<const FileContents> file
       return fail(k, error);
     }
   }
+  // Every target but the one renamed last may have to go back.
+  for (std::size_t k = 1; k < files.size(); ++k) {
+    if (plans[k].direct || !plans[k].exists) continue;
+    if (const int error = keep_old_file(plans[k]); error != 0) return fail(k, error);
+  }
   for (std::size_t k = files.size(); k-- > 0;) {
     if (plans[k].direct) continue;
-    if (const int error = replace_file(plans[k].temporary, plans[k].destination); error != 0) {
-      for (std::size_t done = k + 1; done < files.size(); ++done) {
-        if (!plans[done].direct) ::unlink(plans[done].destination.c_str());
-        plans[done].temporary.clear();
-      }
+    if (const int error = replace(plans[k].temporary, plans[k].destination); error != 0) {
+      restore_replaced(plans, k + 1);
       return fail(k, error);
     }
+    plans[k].temporary.clear();
   }
+  remove_temporaries(plans);  // the old files kept, now that every target is new
   return std::nullopt;
 }
 

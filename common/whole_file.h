@@ -12,6 +12,7 @@
 // the temporary files, which a failure there removes too.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,11 +31,23 @@ struct WriteFailure {
   std::string reason() const;  // the system's words for it
 };
 
+// Moves a finished temporary file over its target, replacing it: returns 0
+// or the errno of the failure.
+using ReplaceStep = std::function<int(const std::string& from, const std::string& to)>;
+
+// The system's rename, replacing the target on Windows too.
+int replace_by_rename(const std::string& from, const std::string& to);
+
 // Writes `files` whole or not at all. Temporary files are renamed over their
 // targets last file first, so that the first file, which the others describe,
-// appears last; should a rename fail, the targets this call already replaced
-// are removed, so that none stands without the others.
-std::optional<WriteFailure> write_files_whole(std::span<const FileContents> files);
+// appears last. The files go together (a table and its map): should a rename
+// fail, the targets this call already replaced go back to what they were (a
+// link to each old file, or a copy where the folder takes no links, is kept
+// beside it until the last rename), and those it created are removed, so
+// that no file stands beside the others' old or missing partners. `replace`
+// is the rename of a temporary file over its target, which tests refuse.
+std::optional<WriteFailure> write_files_whole(std::span<const FileContents> files,
+                                              const ReplaceStep& replace = replace_by_rename);
 
 std::optional<WriteFailure> write_file_whole(const std::string& path, std::string_view bytes);
 

@@ -126,10 +126,10 @@ std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
 }
 
 void write_table_files(const std::string& data_file, std::string_view table,
-                       std::string_view id_map) {
+                       std::string_view id_map, const common::ReplaceStep& replace) {
   // The data file first: it is renamed into place last, after its map.
   const common::FileContents files[] = {{data_file, table}, {data_file + ".ids.csv", id_map}};
-  if (const auto failure = common::write_files_whole(files)) {
+  if (const auto failure = common::write_files_whole(files, replace)) {
     throw OutputError(failure->path + ": cannot write: " + failure->reason());
   }
 }

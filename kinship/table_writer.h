@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/whole_file.h"
 #include "pedigree/kinship.h"
 #include "pedigree/pedigree.h"
 
@@ -43,9 +44,11 @@ std::string id_map_text(const Pedigree& pedigree, const Candidates& candidates,
                         const std::string& digest);
 
 // Writes both files whole or not at all (common/whole_file.h): when either
-// cannot be written, neither is. Throws OutputError, naming the file and the
-// reason.
+// cannot be written, neither is, and old files stay as they were, in pairs.
+// Throws OutputError, naming the file and the reason. `replace` renames each
+// finished file over its target (tests refuse it).
 void write_table_files(const std::string& data_file, std::string_view table,
-                       std::string_view id_map);
+                       std::string_view id_map,
+                       const common::ReplaceStep& replace = common::replace_by_rename);
 
 }  // namespace kinship

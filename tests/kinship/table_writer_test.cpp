@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +111,7 @@ class WriteTableFiles : public ::testing::Test {
 
 TEST_F(WriteTableFiles, BothFilesReplaceOldOnes) {
   planner::testing::write_bytes(dir_ / "out.dat", "old");
+  planner::testing::write_bytes(dir_ / "out.dat.ids.csv", "old map");
   write_table_files((dir_ / "out.dat").string(), "table\n", "map\n");
   EXPECT_EQ(planner::testing::read_bytes(dir_ / "out.dat"), "table\n");
   EXPECT_EQ(planner::testing::read_bytes(dir_ / "out.dat.ids.csv"), "map\n");
@@ -123,6 +126,54 @@ TEST_F(WriteTableFiles, NothingIsLeftWhenATargetCannotBeWritten) {
   // A folder that does not exist.
   EXPECT_THROW(write_table_files((dir_ / "none" / "out.dat").string(), "t", "m"), OutputError);
   EXPECT_EQ(names(), std::vector<std::string>{"out.dat"});
+}
+
+// The map is renamed over its target first, then the table. When the
+// system refuses the table's rename (a folder with the sticky bit and a
+// table owned by another user), the map goes back to what it was: the old
+// map beside the old table, or no map where there was none.
+TEST_F(WriteTableFiles, ATableRenameRefusedAfterItsMapPutsTheOldMapBack) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> old_table, old_map;
+  };
+  const Case cases[] = {
+      {"both files there", "old table\n", "old map\n"},
+      {"neither there", std::nullopt, std::nullopt},
+      {"a table without its map", "old table\n", std::nullopt},
+      {"a map without its table", std::nullopt, "old map\n"},
+  };
+  const std::string table = (dir_ / "out.dat").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::vector<std::string> before;
+    if (c.old_table) {
+      planner::testing::write_bytes(table, *c.old_table);
+      before.push_back("out.dat");
+    }
+    if (c.old_map) {
+      planner::testing::write_bytes(table + ".ids.csv", *c.old_map);
+      before.push_back("out.dat.ids.csv");
+    }
+    std::vector<std::string> renamed;
+    const common::ReplaceStep refuse_the_second = [&](const std::string& from,
+                                                      const std::string& to) {
+      renamed.push_back(fs::path(to).filename());
+      return renamed.size() == 2 ? EPERM : common::replace_by_rename(from, to);
+    };
+    try {
+      write_table_files(table, "table\n", "map\n", refuse_the_second);
+      ADD_FAILURE() << "no error";
+    } catch (const OutputError& error) {
+      EXPECT_EQ(std::string(error.what()), table + ": cannot write: Operation not permitted");
+    }
+    EXPECT_EQ(renamed, (std::vector<std::string>{"out.dat.ids.csv", "out.dat"}));
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(planner::testing::read_bytes(table), c.old_table.value_or(""));
+    EXPECT_EQ(planner::testing::read_bytes(table + ".ids.csv"), c.old_map.value_or(""));
+  }
 }
 
 }  // namespace

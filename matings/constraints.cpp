@@ -45,12 +45,20 @@ std::vector<std::size_t> columns(const CsvReader& reader,
 }
 
 // A count of matings: a whole number of 0 or more, not above a billion.
-int count(const CsvReader& reader, std::string_view field, const char* what) {
+int count(const CsvReader& reader, std::string_view field, const char* what,
+          const char* or_else = "") {
   const std::optional<long long> value = whole_number(field);
   if (!value || *value < 0 || *value > 1'000'000'000) {
-    reader.fail(std::string(what) + " " + quoted(field) + " is not a whole number of 0 or more");
+    reader.fail(std::string(what) + " " + quoted(field) + " is not a whole number of 0 or more" +
+                or_else);
   }
   return static_cast<int>(*value);
+}
+
+// "none" in a max column: no limit.
+bool is_none(std::string_view field) {
+  return field.size() == 4 && (field[0] | 0x20) == 'n' && (field[1] | 0x20) == 'o' &&
+         (field[2] | 0x20) == 'n' && (field[3] | 0x20) == 'e';
 }
 
 int place_of_male(const CsvReader& reader, const AnimalIndex& animals, std::string_view id) {
@@ -136,7 +144,12 @@ std::vector<std::optional<Range>> read_male_quotas(std::string_view bytes,
       check_first_listing(reader, listed_on, male, "male", id);
       Range range;
       if (!fields[column[1]].empty()) range.min = count(reader, fields[column[1]], "min");
-      if (!fields[column[2]].empty()) range.max = count(reader, fields[column[2]], "max");
+      const std::string& max = fields[column[2]];
+      if (max.empty()) {
+        range.default_max = true;
+      } else if (!is_none(max)) {
+        range.max = count(reader, max, "max", ", nor none (no limit)");
+      }
       if (range.max && range.min > *range.max) {
         reader.fail("min " + std::to_string(range.min) + " is above max " +
                     std::to_string(*range.max) + " for male " + quoted(id));

@@ -4,7 +4,8 @@
 //
 // Constraint files are tables read as every table of the companions is
 // (common/csv_reader.h), with a header row:
-//   male quotas     male,min,max      empty min 0, empty max no limit
+//   male quotas     male,min,max      empty min 0, empty max the default
+//                                     maximum (raised to min), none no limit
 //   female matings  female,matings    0 leaves her out this season
 //   forbidden pairs male,female       those pairs are never used
 // Columns are found by their header names; others are ignored.
@@ -35,6 +36,9 @@ std::string describe(const InputError& error);
 struct Range {
   int min = 0;
   std::optional<int> max;
+  // A male's row with an empty max: the default maximum (--quota's or the
+  // even split's), raised to his min where that is higher; `max` is unset.
+  bool default_max = false;
 };
 
 // Finds animals by the IDs the files use: the data file's IDs, or with an ID

@@ -24,9 +24,13 @@ plan::MatingModel build_model(const plan::KinshipTable& table, const Requests& r
              static_cast<int>((total + table.males - 1) / table.males)};
   const Range fallback = requests.quota.value_or(even);
   for (int i = 0; i < table.males; ++i) {
-    const Range range = requests.male_ranges.empty() || !requests.male_ranges[index(i)]
-                            ? fallback
-                            : *requests.male_ranges[index(i)];
+    Range range = requests.male_ranges.empty() || !requests.male_ranges[index(i)]
+                      ? fallback
+                      : *requests.male_ranges[index(i)];
+    if (range.default_max) {
+      range.max = fallback.max;
+      if (range.max) range.max = std::max(*range.max, range.min);
+    }
     model.min_load.push_back(range.min);
     model.max_load.push_back(std::min(range.max.value_or(no_limit), no_limit));
   }

@@ -20,7 +20,8 @@ struct Requests {
 };
 
 // The model: T the sum of the females' matings; each male's range his own,
-// else --quota, else floor(T / males) to ceil(T / males). No limit is
+// else --quota, else floor(T / males) to ceil(T / males); an empty max of
+// his own is the default maximum, raised to his min. No limit is
 // min(T, females): a male has each female at most once.
 plan::MatingModel build_model(const plan::KinshipTable& table, const Requests& requests);
 

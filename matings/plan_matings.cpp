@@ -45,7 +45,7 @@ constexpr const char* kUsage =
     "  --quota MIN:MAX          every male's range of matings (default: as even as possible);\n"
     "                           either side may be empty (:3, 2:)\n"
     "  --male-quotas FILE       CSV male,min,max: a male's own range (empty min 0, empty max\n"
-    "                           no limit)\n"
+    "                           the default maximum raised to min, none no limit)\n"
     "  --female-matings FILE    CSV female,matings: how many males each female gets (default\n"
     "                           1; 0 leaves her out)\n"
     "  --forbid FILE            CSV male,female: pairs never used\n"

@@ -124,6 +124,56 @@ TEST_F(PlanMatingsExecutable, SummaryNamesThePlannedAnimalsOfUnknownAncestry) {
       << without.err;
 }
 
+// Empty cells of --male-quotas read as "as usual": an empty max is the
+// default maximum (--quota's or the even split's) raised to the row's min,
+// `none` lifts it, an empty min is 0. Male 11 is unrelated to every female,
+// so the plan gives him as many as his maximum lets him have.
+TEST_F(PlanMatingsExecutable, EmptyCellsOfMaleQuotasMeanAsUsual) {
+  write_bytes(dir_ / "herd.dat",
+              "3 6\n21 22 23 24 25 26\n11 0 0 0 0 0 0\n12 0.5 0.5 0.25 0.5 0.5 0.5\n"
+              "13 0.5 0.5 0.5 0.25 0.5 0.5\n");
+  struct Case {
+    const char* quota;  // --quota, or "" for the even split (2 to 2)
+    const char* row;    // of --male-quotas
+    int matings_of_11;
+    const char* more = "";
+  };
+  const Case cases[] = {
+      {"0:2", "11,,", 2},      // the default maximum
+      {"0:2", "11,3,", 3},     // raised to his min
+      {"0:2", "11,1,", 2},     // a min below the default maximum keeps it
+      {"0:2", "11,,3", 3},     // his own maximum
+      {"0:2", "11,,none", 6},  // no limit
+      {"0:2", "11,,NONE", 6},  // in any case
+      {"1:", "11,,", 4},       // --quota without a maximum: none
+      {"", "11,0,", 2},        // the even split's maximum
+      {"", "11,,1", 1, " --female-matings resting.csv"},  // his own, below the even split
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.quota) + " " + c.row);
+    write_bytes(dir_ / "quotas.csv", std::string("male,min,max\n") + c.row + "\n");
+    std::string args = "herd.dat --male-quotas quotas.csv --out plan.csv";
+    if (*c.quota != '\0') args += std::string(" --quota ") + c.quota;
+    args += c.more;
+    write_bytes(dir_ / "resting.csv", "female,matings\n21,0\n22,0\n");
+    const Run run = plan_matings(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string csv = read_bytes(dir_ / "plan.csv");
+    int of_11 = 0;
+    for (std::size_t at = csv.find("\n11,"); at != std::string::npos;
+         at = csv.find("\n11,", at + 1)) {
+      ++of_11;
+    }
+    EXPECT_EQ(of_11, c.matings_of_11);
+  }
+  write_bytes(dir_ / "quotas.csv", "male,min,max\n11,,nothing\n");
+  const Run refused = plan_matings("herd.dat --male-quotas quotas.csv --out plan.csv");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "plan-matings: quotas.csv line 2: max \"nothing\" is not a whole number of 0 or more, "
+            "nor none (no limit)\n");
+}
+
 TEST_F(PlanMatingsExecutable, RefusalLeavesAnExistingOutputAsItWas) {
   write_bytes(dir_ / "plan.csv", "last season\n");
   EXPECT_EQ(shell("'" PLAN_MATINGS_EXE "' '" EXAMPLES_DIR

@@ -70,7 +70,7 @@ std::vector<std::string> ordered_warnings(const std::vector<Warning>& warnings,
     if (far_count > 0) {
       rest.push_back(file_name + ": " + std::to_string(far_count) + " " + kind +
                      " outside the candidates' ancestry (not listed: they change nothing in "
-                     "the table)");
+                     "the table; herd-report --problems FILE lists each)");
     }
   }
   first.insert(first.end(), rest.begin(), rest.end());

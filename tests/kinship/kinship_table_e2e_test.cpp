@@ -618,7 +618,7 @@ TEST_F(RealPedigree, CattleTableIsExactAndEveryPlantedErrorReported) {
         near + "6090: sire '276000800000591' (line 10741, born 1950) of '276000802420682' "
                "(born 1948) is born after its offspring: that parent is taken as unknown\n",
         far + "1 animals recorded as own parent outside the candidates' ancestry (not listed: "
-              "they change nothing in the table)\n",
+              "they change nothing in the table; herd-report --problems FILE lists each)\n",
         // A sire without a row of four animals relates the candidates below them.
         near + "1502: sire '276000800000608' has no row of its own yet links 4 animals as "
                "their sire (the first '276000802420244'): added as one founder, it changes the "
@@ -626,7 +626,7 @@ TEST_F(RealPedigree, CattleTableIsExactAndEveryPlantedErrorReported) {
         std::string("' and 186 more; if '276000800000608' stands for an unknown parent, give "
                     "it with --unknown\n"),
         far + "2 parents born after offspring outside the candidates' ancestry (not listed: "
-              "they change nothing in the table)\n"}) {
+              "they change nothing in the table; herd-report --problems FILE lists each)\n"}) {
     EXPECT_THAT(outcome.errors, HasSubstr(message));
   }
   // The warnings about the ancestry come first.

@@ -55,11 +55,11 @@ TEST(OrderedWarnings, AncestryFirstInFullTheRestCountedByKind) {
           "as a founder",
           "in the candidates' ancestry: ped.csv:4: 'g' (line 2), recorded male, is the dam of 'f'",
           "ped.csv: 1 birth fields without a four-digit year outside the candidates' ancestry "
-          "(not listed: they change nothing in the table)",
+          "(not listed: they change nothing in the table; herd-report --problems FILE lists each)",
           "ped.csv: 1 animals recorded as own parent outside the candidates' ancestry (not "
-          "listed: they change nothing in the table)",
+          "listed: they change nothing in the table; herd-report --problems FILE lists each)",
           "ped.csv: 3 parents without a row outside the candidates' ancestry (not listed: they "
-          "change nothing in the table)"));
+          "change nothing in the table; herd-report --problems FILE lists each)"));
 }
 
 TEST(OrderedWarnings, AWarningAboutNoAnimalIsAboutTheCandidates) {

@@ -32,14 +32,73 @@ std::string counted(long long count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string max_text(int max) { return "at most " + std::to_string(max); }
-
 // A pair may carry a mating: allowed, and the male may have any.
 bool usable(const plan::MatingModel& model, int male, int female) {
   return model.max_load[index(male)] > 0 && model.is_allowed(male, female);
 }
 
-std::optional<std::string> total_outside_ranges(const plan::MatingModel& model) {
+enum class Bound { kMin, kMax };
+
+// The males of `males` grouped by where their bound comes from, one line a
+// group: the bound and the option that changes it, then the males (20
+// shown).
+std::string bound_lines(const plan::MatingModel& model, const AnimalNames& names,
+                        const BoundOrigins& origins, const std::vector<int>& males, Bound bound) {
+  const bool is_max = bound == Bound::kMax;
+  const std::vector<int>& load = is_max ? model.max_load : model.min_load;
+  const std::vector<BoundOrigin>& origin = is_max ? origins.max : origins.min;
+  const char* word = is_max ? "maximum" : "minimum";
+  std::string text;
+  for (const BoundOrigin group :
+       {BoundOrigin::kEvenSplit, BoundOrigin::kQuota, BoundOrigin::kMaleQuotas}) {
+    std::vector<std::string> listed_males;
+    int value = 0;
+    for (const int i : males) {
+      if (origin[index(i)] != group) continue;
+      value = load[index(i)];
+      listed_males.push_back(group == BoundOrigin::kMaleQuotas
+                                 ? names.male(i) + " (" + (is_max ? "at most " : "at least ") +
+                                       std::to_string(value) + ")"
+                                 : names.male(i));
+    }
+    if (listed_males.empty()) continue;
+    const std::string count =
+        std::to_string(listed_males.size()) + (listed_males.size() == 1 ? " male" : " males");
+    const std::string change = is_max ? "raise" : "lower";
+    text += "\n  " + count + " at ";
+    switch (group) {
+      case BoundOrigin::kEvenSplit:
+        text += std::string("the even split's ") + word + " of " + std::to_string(value) + " (" +
+                change + " it for every male with --quota " + (is_max ? ":MAX" : "MIN:") + ")";
+        break;
+      case BoundOrigin::kQuota:
+        text += std::string("--quota's ") + word + " of " + std::to_string(value) + " (" + change +
+                " it with --quota MIN:MAX)";
+        break;
+      case BoundOrigin::kMaleQuotas:
+        text += (listed_males.size() == 1
+                     ? std::string("his ") + word
+                     : std::string("their own ") + (is_max ? "maxima" : "minima")) +
+                " from " + origins.male_quotas_file + " (" + change +
+                (listed_males.size() == 1 ? " it" : " them") + " there, --male-quotas)";
+        break;
+    }
+    text += ": " + listed(listed_males);
+  }
+  return text;
+}
+
+std::vector<int> every_male(const plan::MatingModel& model, Bound bound) {
+  std::vector<int> males;
+  for (int i = 0; i < model.table.males; ++i) {
+    if (bound == Bound::kMax || model.min_load[index(i)] > 0) males.push_back(i);
+  }
+  return males;
+}
+
+std::optional<std::string> total_outside_ranges(const plan::MatingModel& model,
+                                                const AnimalNames& names,
+                                                const BoundOrigins& origins) {
   const long long total = model.total_matings();
   long long minima = 0, maxima = 0;
   for (int i = 0; i < model.table.males; ++i) {
@@ -48,11 +107,13 @@ std::optional<std::string> total_outside_ranges(const plan::MatingModel& model) 
   }
   if (total < minima) {
     return "the females are to have " + counted(total, "mating") +
-           ", but the males' minima add up to " + std::to_string(minima);
+           ", but the males' minima add up to " + std::to_string(minima) +
+           bound_lines(model, names, origins, every_male(model, Bound::kMin), Bound::kMin);
   }
   if (total > maxima) {
     return "the females are to have " + counted(total, "mating") +
-           ", but the males' maxima add up to only " + std::to_string(maxima);
+           ", but the males' maxima add up to only " + std::to_string(maxima) +
+           bound_lines(model, names, origins, every_male(model, Bound::kMax), Bound::kMax);
   }
   return std::nullopt;
 }
@@ -77,7 +138,8 @@ std::optional<std::string> female_short_of_males(const plan::MatingModel& model,
 }
 
 std::optional<std::string> male_short_of_females(const plan::MatingModel& model,
-                                                 const AnimalNames& names) {
+                                                 const AnimalNames& names,
+                                                 const BoundOrigins& origins) {
   for (int i = 0; i < model.table.males; ++i) {
     const int need = model.min_load[index(i)];
     if (need == 0) continue;
@@ -91,7 +153,7 @@ std::optional<std::string> male_short_of_females(const plan::MatingModel& model,
              (allowed == 0
                   ? "no female"
                   : "only " + std::to_string(allowed) + (allowed == 1 ? " female" : " females")) +
-             " may be paired with him";
+             " may be paired with him" + bound_lines(model, names, origins, {i}, Bound::kMin);
     }
   }
   return std::nullopt;
@@ -141,10 +203,12 @@ Cut minimum_cut(const plan::MatingModel& model, bool females_first,
 // the source side of a minimum cut holds them and the males whose maxima
 // are the bottleneck; pairs with the other males carry one mating each.
 std::optional<std::string> females_beyond_maxima(const plan::MatingModel& model,
-                                                 const AnimalNames& names) {
+                                                 const AnimalNames& names,
+                                                 const BoundOrigins& origins) {
   const Cut cut = minimum_cut(model, true, model.matings, model.max_load);
   if (cut.flow >= model.total_matings()) return std::nullopt;
-  std::vector<std::string> females, males;
+  std::vector<std::string> females;
+  std::vector<int> males;
   long long need = 0, by_maxima = 0, by_pairs = 0;
   for (int f = 0; f < model.table.females; ++f) {
     if (!cut.first_in_source_side[index(f)] || model.matings[index(f)] == 0) continue;
@@ -156,34 +220,40 @@ std::optional<std::string> females_beyond_maxima(const plan::MatingModel& model,
   }
   for (int i = 0; i < model.table.males; ++i) {
     if (!cut.second_in_source_side[index(i)]) continue;
-    males.push_back(names.male(i) + " (" + max_text(model.max_load[index(i)]) + ")");
+    males.push_back(i);
     by_maxima += model.max_load[index(i)];
   }
   std::string text = std::to_string(females.size()) + " females are to have " +
                      std::to_string(need) + " matings, but the males they may go to can take " +
                      "only " + std::to_string(by_maxima + by_pairs);
-  text += "\n  females: " + listed(females);
-  if (!males.empty()) text += "\n  males at their maxima: " + listed(males);
+  text += "\n  the females: " + listed(females);
+  text += bound_lines(model, names, origins, males, Bound::kMax);
   if (by_pairs > 0) {
-    text += by_pairs == 1 ? "\n  and 1 pair with another male, one mating"
-                          : "\n  and " + std::to_string(by_pairs) +
-                                " pairs with other males, one mating each";
+    text += by_pairs == 1
+                ? std::string(
+                      "\n  and 1 mating with another male: the only allowed pair of these "
+                      "females with a male not named above")
+                : "\n  and " + std::to_string(by_pairs) +
+                      " matings with other males: the allowed pairs of these females with males "
+                      "not named above, one mating each";
   }
   return text;
 }
 
 // Males whose minima their allowed females cannot fill together.
 std::optional<std::string> males_beyond_females(const plan::MatingModel& model,
-                                                const AnimalNames& names) {
+                                                const AnimalNames& names,
+                                                const BoundOrigins& origins) {
   long long minima = 0;
   for (int m : model.min_load) minima += m;
   const Cut cut = minimum_cut(model, false, model.min_load, model.matings);
   if (cut.flow >= minima) return std::nullopt;
-  std::vector<std::string> males, females;
+  std::vector<int> males;
+  std::vector<std::string> females;
   long long need = 0, by_matings = 0, by_pairs = 0;
   for (int i = 0; i < model.table.males; ++i) {
     if (!cut.first_in_source_side[index(i)] || model.min_load[index(i)] == 0) continue;
-    males.push_back(names.male(i) + " (at least " + std::to_string(model.min_load[index(i)]) + ")");
+    males.push_back(i);
     need += model.min_load[index(i)];
     for (int f = 0; f < model.table.females; ++f) {
       if (!cut.second_in_source_side[index(f)] && model.matings[index(f)] > 0 &&
@@ -199,24 +269,29 @@ std::optional<std::string> males_beyond_females(const plan::MatingModel& model,
   std::string text = std::to_string(males.size()) + " males are to have at least " +
                      std::to_string(need) + " matings, but the females they may have can give " +
                      "only " + std::to_string(by_matings + by_pairs);
-  text += "\n  males: " + listed(males);
-  if (!females.empty()) text += "\n  females with all their matings: " + listed(females);
+  text += bound_lines(model, names, origins, males, Bound::kMin);
+  if (!females.empty()) text += "\n  the females with all their matings: " + listed(females);
   if (by_pairs > 0) {
-    text += by_pairs == 1 ? "\n  and 1 pair with another female, one mating"
-                          : "\n  and " + std::to_string(by_pairs) +
-                                " pairs with other females, one mating each";
+    text += by_pairs == 1
+                ? std::string(
+                      "\n  and 1 mating with another female: the only allowed pair of "
+                      "these males with a female not named above")
+                : "\n  and " + std::to_string(by_pairs) +
+                      " matings with other females: the allowed pairs of these males with "
+                      "females not named above, one mating each";
   }
   return text;
 }
 
 }  // namespace
 
-std::string explain_infeasibility(const plan::MatingModel& model, const AnimalNames& names) {
-  if (auto reason = total_outside_ranges(model)) return *reason;
+std::string explain_infeasibility(const plan::MatingModel& model, const AnimalNames& names,
+                                  const BoundOrigins& origins) {
+  if (auto reason = total_outside_ranges(model, names, origins)) return *reason;
   if (auto reason = female_short_of_males(model, names)) return *reason;
-  if (auto reason = male_short_of_females(model, names)) return *reason;
-  if (auto reason = females_beyond_maxima(model, names)) return *reason;
-  if (auto reason = males_beyond_females(model, names)) return *reason;
+  if (auto reason = male_short_of_females(model, names, origins)) return *reason;
+  if (auto reason = females_beyond_maxima(model, names, origins)) return *reason;
+  if (auto reason = males_beyond_females(model, names, origins)) return *reason;
   return "the males' minima and maxima and the females' matings cannot all be met at once";
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "plan/backup.h"
 
@@ -22,8 +23,19 @@ struct AnimalNames {
   std::function<std::string(int)> male, female;  // 0-based place -> ID
 };
 
+// Where a male's minimum or maximum comes from: what the breeder changes to
+// change it.
+enum class BoundOrigin { kEvenSplit, kQuota, kMaleQuotas };
+
+struct BoundOrigins {
+  std::vector<BoundOrigin> min, max;  // per male
+  std::string male_quotas_file;       // the --male-quotas file, for kMaleQuotas
+};
+
 // The reason, as one or more lines without the final line end. For a model
-// that has a plan, says that every check passes.
-std::string explain_infeasibility(const plan::MatingModel& model, const AnimalNames& names);
+// that has a plan, says that every check passes. Minima and maxima that
+// bind are named by where they come from, with the option that changes them.
+std::string explain_infeasibility(const plan::MatingModel& model, const AnimalNames& names,
+                                  const BoundOrigins& origins);
 
 }  // namespace matings

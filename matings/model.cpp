@@ -48,6 +48,30 @@ plan::MatingModel build_model(const plan::KinshipTable& table, const Requests& r
   return model;
 }
 
+BoundOrigins bound_origins(const Requests& requests, const plan::MatingModel& model,
+                           std::string male_quotas_file) {
+  const BoundOrigin fallback = requests.quota ? BoundOrigin::kQuota : BoundOrigin::kEvenSplit;
+  const int males = model.table.males;
+  const std::optional<int> fallback_max =
+      requests.quota
+          ? requests.quota->max
+          : std::optional<int>(static_cast<int>((model.total_matings() + males - 1) / males));
+  BoundOrigins origins;
+  origins.male_quotas_file = std::move(male_quotas_file);
+  for (int i = 0; i < males; ++i) {
+    const bool own = !requests.male_ranges.empty() && requests.male_ranges[index(i)];
+    origins.min.push_back(own ? BoundOrigin::kMaleQuotas : fallback);
+    BoundOrigin max = fallback;
+    if (own) {
+      const Range& range = *requests.male_ranges[index(i)];
+      const bool raised = range.default_max && fallback_max && range.min > *fallback_max;
+      if (!range.default_max || raised) max = BoundOrigin::kMaleQuotas;
+    }
+    origins.max.push_back(max);
+  }
+  return origins;
+}
+
 long long excluded_pairs(const plan::MatingModel& model) {
   return static_cast<long long>(std::count(model.allowed.begin(), model.allowed.end(), 0));
 }

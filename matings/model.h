@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "matings/constraints.h"
+#include "matings/infeasibility.h"
 #include "plan/backup.h"
 
 namespace matings {
@@ -24,6 +25,12 @@ struct Requests {
 // his own is the default maximum, raised to his min. No limit is
 // min(T, females): a male has each female at most once.
 plan::MatingModel build_model(const plan::KinshipTable& table, const Requests& requests);
+
+// Where each male's minimum and maximum come from: his row of
+// --male-quotas (an empty max there is the default's, unless raised to his
+// min), else --quota, else the even split.
+BoundOrigins bound_origins(const Requests& requests, const plan::MatingModel& model,
+                           std::string male_quotas_file);
 
 // Pairs the constraints exclude (forbidden or above the cap).
 long long excluded_pairs(const plan::MatingModel& model);

@@ -183,8 +183,43 @@ bool bounds_cross(const plan::MatingModel& model) {
   return false;
 }
 
+bool has_plan(const plan::MatingModel& model) {
+  return !bounds_cross(model) && solve(model).outcome != SolveOutcome::kInfeasible;
+}
+
+// When the cap alone stands in the way (the model without it has a plan),
+// the lowest cap that gives a plan: a value of the table, found exactly by
+// halving the table's distinct values above the cap.
+std::optional<double> lowest_feasible_cap(const plan::KinshipTable& table,
+                                          const Requests& requests) {
+  if (!requests.max_kinship) return std::nullopt;
+  Requests uncapped = requests;
+  uncapped.max_kinship.reset();
+  if (!has_plan(build_model(table, uncapped))) return std::nullopt;
+  std::vector<double> caps;
+  for (const double value : table.kinship) {
+    if (value > *requests.max_kinship) caps.push_back(value);
+  }
+  std::sort(caps.begin(), caps.end());
+  caps.erase(std::unique(caps.begin(), caps.end()), caps.end());
+  // The largest value lets every pair through, which has a plan.
+  std::size_t low = 0, high = caps.size() - 1;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    Requests capped = requests;
+    capped.max_kinship = caps[middle];
+    if (has_plan(build_model(table, capped))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return caps[low];
+}
+
 // The plan of least total kinship, or a Failure that says why there is none.
-plan::Plan optimal_plan(const plan::MatingModel& model, const AnimalIndex& animals) {
+plan::Plan optimal_plan(const plan::MatingModel& model, const AnimalIndex& animals,
+                        const Requests& requests, const BoundOrigins& origins) {
   if (model.total_matings() == 0) {
     throw Failure{"no plan to make: every female is left out (0 matings)"};
   }
@@ -198,7 +233,13 @@ plan::Plan optimal_plan(const plan::MatingModel& model, const AnimalIndex& anima
   if (solution.outcome == SolveOutcome::kInfeasible) {
     const AnimalNames names{[&](int i) { return animals.male_name(i); },
                             [&](int f) { return animals.female_name(f); }};
-    throw Failure{"no plan is possible: " + explain_infeasibility(model, names)};
+    std::string reason = explain_infeasibility(model, names, origins);
+    if (const std::optional<double> cap = lowest_feasible_cap(model.table, requests)) {
+      reason += "\n  the cap --max-kinship " + common::shortest_decimal(*requests.max_kinship) +
+                " is too low for any plan: the lowest cap that gives one is " +
+                common::shortest_decimal(*cap);
+    }
+    throw Failure{"no plan is possible: " + reason};
   }
   return solution.plan;
 }
@@ -327,7 +368,9 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
                             options.data_file);
   const Requests requests = read_requests(options, data, animals);
   const plan::MatingModel model = build_model({data.males, data.females, data.kinship}, requests);
-  const plan::Plan plan = optimal_plan(model, animals);
+  const plan::Plan plan =
+      optimal_plan(model, animals, requests,
+                   bound_origins(requests, model, options.male_quotas_file.value_or("")));
   const plan::PlanAnalysis analysis = plan::analyse_plan(model, plan);
   const std::vector<pairs::PairRow> rows = mating_rows(model, plan, analysis, animals);
 

@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (solution.outcome == matings::SolveOutcome::kInfeasible) {
     const matings::AnimalNames names{[](int i) { return std::to_string(11 + i); },
                                      [](int f) { return std::to_string(21 + f); }};
-    const std::string why = matings::explain_infeasibility(model, names);
+    const std::string why = matings::explain_infeasibility(
+        model, names, matings::bound_origins(requests, model, "quotas.csv"));
     check(why.find("cannot all be met at once") == std::string::npos,
           "an infeasible model without its reason");
     return 0;

@@ -182,7 +182,10 @@ TEST_F(PlanMatingsExecutable, RefusalLeavesAnExistingOutputAsItWas) {
   EXPECT_EQ(read_bytes(dir_ / "plan.csv"), "last season\n");
   EXPECT_EQ(read_bytes(dir_ / "err.txt"),
             "plan-matings: no plan is possible: the females are to have 100 matings, but the "
-            "males' maxima add up to only 80\n");
+            "males' maxima add up to only 80\n"
+            "  20 males at --quota's maximum of 4 (raise it with --quota MIN:MAX): 1276, 1281, "
+            "1282, 1283, 1284, 1287, 1288, 1289, 1291, 1293, 1297, 1299, 1300, 1301, 1306, 1309, "
+            "1310, 1311, 1312, 1313\n");
 }
 
 // Each reason why no plan is possible, as the command says it: status 1,
@@ -219,39 +222,63 @@ TEST_F(PlanMatingsExecutable, NoPlanPossibleSaysWhyAndWritesNothing) {
   };
   const Case cases[] = {
       {"the males' minima above the matings", "herd.dat --quota 3:",
-       "the females are to have 6 matings, but the males' minima add up to 9"},
+       "the females are to have 6 matings, but the males' minima add up to 9\n"
+       "  3 males at --quota's minimum of 3 (lower it with --quota MIN:MAX): 11, 12, 13"},
       {"one mating below the minima", "herd.dat --female-matings only-21.csv --quota 1:",
-       "the females are to have 1 mating, but the males' minima add up to 3"},
+       "the females are to have 1 mating, but the males' minima add up to 3\n"
+       "  3 males at --quota's minimum of 1 (lower it with --quota MIN:MAX): 11, 12, 13"},
       {"a female no male may have", "herd.dat --forbid 11-and-21.csv --max-kinship 0.1",
-       "female 21 is to have 1 mating, but no male may be paired with her"},
+       "female 21 is to have 1 mating, but no male may be paired with her\n"
+       "  the cap --max-kinship 0.1 is too low for any plan: the lowest cap that gives one is "
+       "0.125"},
       {"a female mated twice with one male left",
        "herd.dat --female-matings 21-twice.csv --max-kinship 0.1",
        "female 21 is to have 2 matings, each with another male, but only 1 male may be paired "
-       "with her"},
+       "with her\n"
+       "  the cap --max-kinship 0.1 is too low for any plan: the lowest cap that gives one is "
+       "0.125"},
       {"a male no female may have",
        "herd.dat --male-quotas 11-at-least-1.csv --forbid 11-with-none.csv --quota 0:",
-       "male 11 is to have at least 1 mating, but no female may be paired with him"},
+       "male 11 is to have at least 1 mating, but no female may be paired with him\n"
+       "  1 male at his minimum from 11-at-least-1.csv (lower it there, --male-quotas): 11 (at "
+       "least 1)"},
       {"a male whose females cannot fill his minimum",
        "herd.dat --male-quotas 11-at-least-3.csv --quota 0:6 --max-kinship 0",
-       "male 11 is to have at least 3 matings, but only 2 females may be paired with him"},
+       "male 11 is to have at least 3 matings, but only 2 females may be paired with him\n"
+       "  1 male at his minimum from 11-at-least-3.csv (lower it there, --male-quotas): 11 (at "
+       "least 3)\n"
+       "  the cap --max-kinship 0 is too low for any plan: the lowest cap that gives one is "
+       "0.125"},
       {"females beyond their males' maxima, 20 of them shown",
        "crowd.dat --quota :15 --max-kinship 0.25",
        "22 females are to have 22 matings, but the males they may go to can take only 15\n"
-       "  females: 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, "
-       "116, 117, 118, 119, 120 and 2 more\n"
-       "  males at their maxima: 11 (at most 15)"},
+       "  the females: 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, "
+       "115, 116, 117, 118, 119, 120 and 2 more\n"
+       "  1 male at --quota's maximum of 15 (raise it with --quota MIN:MAX): 11\n"
+       "  the cap --max-kinship 0.25 is too low for any plan: the lowest cap that gives one is "
+       "0.5"},
       {"females mated twice beyond their males' maxima and one pair",
        "herd.dat --female-matings 21-and-22-twice.csv --male-quotas 11-12-at-most-1.csv "
        "--forbid 13-without-22.csv --quota :6",
        "2 females are to have 4 matings, but the males they may go to can take only 3\n"
-       "  females: 21, 22\n"
-       "  males at their maxima: 11 (at most 1), 12 (at most 1)\n"
-       "  and 1 pair with another male, one mating"},
+       "  the females: 21, 22\n"
+       "  2 males at their own maxima from 11-12-at-most-1.csv (raise them there, "
+       "--male-quotas): 11 (at most 1), 12 (at most 1)\n"
+       "  and 1 mating with another male: the only allowed pair of these females with a male "
+       "not named above"},
+      {"the even split's maxima beside one of the file",
+       "herd.dat --male-quotas 11-12-at-most-1.csv --female-matings 21-and-22-twice.csv",
+       "the females are to have 8 matings, but the males' maxima add up to only 5\n"
+       "  1 male at the even split's maximum of 3 (raise it for every male with --quota :MAX): "
+       "13\n"
+       "  2 males at their own maxima from 11-12-at-most-1.csv (raise them there, "
+       "--male-quotas): 11 (at most 1), 12 (at most 1)"},
       {"males whose minima their females cannot fill together",
        "herd.dat --male-quotas 11-12-at-least-1.csv --forbid 11-12-with-21-only.csv --quota 0:",
        "2 males are to have at least 2 matings, but the females they may have can give only 1\n"
-       "  males: 11 (at least 1), 12 (at least 1)\n"
-       "  females with all their matings: 21"},
+       "  2 males at their own minima from 11-12-at-least-1.csv (lower them there, "
+       "--male-quotas): 11 (at least 1), 12 (at least 1)\n"
+       "  the females with all their matings: 21"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,6 +288,29 @@ TEST_F(PlanMatingsExecutable, NoPlanPossibleSaysWhyAndWritesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(dir_ / "plan.csv"));
   }
+}
+
+// A cap too low names the lowest cap that gives a plan, a value of the
+// table found exactly: under it every plan uses a pair of exactly that
+// kinship (or a lower cap would do), so the plan's largest pair is it.
+TEST_F(PlanMatingsExecutable, ACapTooLowNamesTheLowestCapThatGivesAPlan) {
+  const std::string data = "'" EXAMPLES_DIR "/gazelle-20x100.dat'";
+  const Run low = plan_matings(data + " --max-kinship 0.28 --out plan.csv");
+  EXPECT_EQ(low.status, 1);
+  const std::string lowest = "0.2858412051573396";
+  EXPECT_TRUE(
+      low.err.ends_with("\n  the cap --max-kinship 0.28 is too low for any plan: the "
+                        "lowest cap that gives one is " +
+                        lowest + "\n"))
+      << low.err;
+  EXPECT_FALSE(fs::exists(dir_ / "plan.csv"));
+  const Run at = plan_matings(data + " --max-kinship " + lowest + " --out plan.csv");
+  EXPECT_EQ(at.status, 0) << at.err;
+  EXPECT_NE(at.err.find("largest pair kinship: " + lowest + " "), std::string::npos) << at.err;
+  // A cap that is not the obstacle is not named: here the maxima are.
+  const Run maxima = plan_matings(data + " --quota :4 --max-kinship 0.28 --out plan.csv");
+  EXPECT_EQ(maxima.status, 1);
+  EXPECT_EQ(maxima.err.find("--max-kinship"), std::string::npos) << maxima.err;
 }
 
 // Refusals of the inputs not read elsewhere, as the command words them:

@@ -161,14 +161,18 @@ TEST_F(PlanMatings, NoPlanPossibleSaysWhyAndWritesNothing) {
   const Case cases[] = {
       {"maxima too small",
        {"--quota", ":1"},
-       "the females are to have 6 matings, but the males' maxima add up to only 3"},
+       "the females are to have 6 matings, but the males' maxima add up to only 3\n"
+       "  3 males at --quota's maximum of 1 (raise it with --quota MIN:MAX): 11, 12, 13"},
       {"a female mated more often than there are males",
        {"--female-matings", "twice.csv"},
        "female 21 is to have 4 matings, each with another male, but only 3 males may be paired "
        "with her"},
       {"a male's minimum above his allowed females",
        {"--male-quotas", "old.csv", "--quota", "0:6", "--max-kinship", "0"},
-       "male 11 is to have at least 3 matings, but only 2 females may be paired with him"},
+       "male 11 is to have at least 3 matings, but only 2 females may be paired with him\n"
+       "  1 male at his minimum from old.csv (lower it there, --male-quotas): 11 (at least 3)\n"
+       "  the cap --max-kinship 0 is too low for any plan: the lowest cap that gives one is "
+       "0.125"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -45,6 +45,13 @@ const ValueKind kKinds[] = {
 const AnimalNames kNames{[](int i) { return "M" + std::to_string(i + 1); },
                          [](int f) { return "F" + std::to_string(f + 1); }};
 
+// Every bound from the male quotas file, as a model of its own makes them.
+BoundOrigins from_file(int males) {
+  return {std::vector<BoundOrigin>(static_cast<std::size_t>(males), BoundOrigin::kMaleQuotas),
+          std::vector<BoundOrigin>(static_cast<std::size_t>(males), BoundOrigin::kMaleQuotas),
+          "q.csv"};
+}
+
 class SolverAgainstEveryPlan
     : public ::testing::TestWithParam<std::tuple<plan::testing::Shape, ValueKind>> {};
 
@@ -62,7 +69,8 @@ TEST_P(SolverAgainstEveryPlan, LeastTotalOrNoPlan) {
       ++infeasible;
       EXPECT_EQ(solution.outcome, SolveOutcome::kInfeasible);
       // Every infeasible model has a reason of its own, never the fallback.
-      EXPECT_EQ(explain_infeasibility(m, kNames).find("cannot all be met at once"),
+      EXPECT_EQ(explain_infeasibility(m, kNames, from_file(m.table.males))
+                    .find("cannot all be met at once"),
                 std::string::npos);
       continue;
     }
@@ -113,7 +121,9 @@ TEST(Infeasibility, EachKindInWords) {
        {0, 0},
        {2, 2},
        {},
-       "the females are to have 5 matings, but the males' maxima add up to only 4"},
+       "the females are to have 5 matings, but the males' maxima add up to only 4\n"
+       "  2 males at their own maxima from q.csv (raise them there, --male-quotas): M1 (at most "
+       "2), M2 (at most 2)"},
       {"minima above the matings",
        2,
        3,
@@ -121,7 +131,9 @@ TEST(Infeasibility, EachKindInWords) {
        {2, 2},
        {3, 3},
        {},
-       "the females are to have 3 matings, but the males' minima add up to 4"},
+       "the females are to have 3 matings, but the males' minima add up to 4\n"
+       "  2 males at their own minima from q.csv (lower them there, --male-quotas): M1 (at least "
+       "2), M2 (at least 2)"},
       {"a female without a male",
        2,
        2,
@@ -146,7 +158,8 @@ TEST(Infeasibility, EachKindInWords) {
        {2, 0},
        {3, 3},
        {{0, 1}, {0, 2}},
-       "male M1 is to have at least 2 matings, but only 1 female may be paired with him"},
+       "male M1 is to have at least 2 matings, but only 1 female may be paired with him\n"
+       "  1 male at his minimum from q.csv (lower it there, --male-quotas): M1 (at least 2)"},
       {"females beyond the males' maxima",
        3,
        4,
@@ -155,8 +168,9 @@ TEST(Infeasibility, EachKindInWords) {
        {1, 1, 2},
        {{2, 0}, {2, 1}, {2, 2}},
        "3 females are to have 3 matings, but the males they may go to can take only 2\n"
-       "  females: F1, F2, F3\n"
-       "  males at their maxima: M1 (at most 1), M2 (at most 1)"},
+       "  the females: F1, F2, F3\n"
+       "  2 males at their own maxima from q.csv (raise them there, --male-quotas): M1 (at most "
+       "1), M2 (at most 1)"},
       {"males beyond their females",
        3,
        4,
@@ -165,8 +179,9 @@ TEST(Infeasibility, EachKindInWords) {
        {4, 4, 4},
        {{0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}, {1, 3}},
        "2 males are to have at least 2 matings, but the females they may have can give only 1\n"
-       "  males: M1 (at least 1), M2 (at least 1)\n"
-       "  females with all their matings: F1"},
+       "  2 males at their own minima from q.csv (lower them there, --male-quotas): M1 (at least "
+       "1), M2 (at least 1)\n"
+       "  the females with all their matings: F1"},
       {"females beyond the males' maxima and pairs",
        3,
        2,
@@ -175,9 +190,10 @@ TEST(Infeasibility, EachKindInWords) {
        {1, 5, 5},
        {},
        "2 females are to have 6 matings, but the males they may go to can take only 5\n"
-       "  females: F1, F2\n"
-       "  males at their maxima: M1 (at most 1)\n"
-       "  and 4 pairs with other males, one mating each"},
+       "  the females: F1, F2\n"
+       "  1 male at his maximum from q.csv (raise it there, --male-quotas): M1 (at most 1)\n"
+       "  and 4 matings with other males: the allowed pairs of these females with males not "
+       "named above, one mating each"},
       {"males beyond their females and pairs",
        5,
        3,
@@ -186,9 +202,11 @@ TEST(Infeasibility, EachKindInWords) {
        {3, 3, 5, 5, 5},
        {},
        "2 males are to have at least 6 matings, but the females they may have can give only 5\n"
-       "  males: M1 (at least 3), M2 (at least 3)\n"
-       "  females with all their matings: F1\n"
-       "  and 4 pairs with other females, one mating each"},
+       "  2 males at their own minima from q.csv (lower them there, --male-quotas): M1 (at least "
+       "3), M2 (at least 3)\n"
+       "  the females with all their matings: F1\n"
+       "  and 4 matings with other females: the allowed pairs of these males with females not "
+       "named above, one mating each"},
       {"males beyond their females and one pair",
        3,
        2,
@@ -197,9 +215,11 @@ TEST(Infeasibility, EachKindInWords) {
        {2, 1, 2},
        {{1, 1}, {2, 0}},
        "2 males are to have at least 3 matings, but the females they may have can give only 2\n"
-       "  males: M1 (at least 2), M2 (at least 1)\n"
-       "  females with all their matings: F1\n"
-       "  and 1 pair with another female, one mating"},
+       "  2 males at their own minima from q.csv (lower them there, --male-quotas): M1 (at least "
+       "2), M2 (at least 1)\n"
+       "  the females with all their matings: F1\n"
+       "  and 1 mating with another female: the only allowed pair of these males with a female "
+       "not named above"},
   };
   for (const InfeasibleCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +232,7 @@ TEST(Infeasibility, EachKindInWords) {
       }
     }
     EXPECT_EQ(solve(m).outcome, SolveOutcome::kInfeasible);
-    EXPECT_EQ(explain_infeasibility(m, kNames), c.message);
+    EXPECT_EQ(explain_infeasibility(m, kNames, from_file(c.males)), c.message);
   }
 }
 

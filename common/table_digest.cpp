@@ -1,7 +1,5 @@
 #include "common/table_digest.h"
 
-#include <bit>
-
 namespace common {
 namespace {
 
@@ -24,15 +22,13 @@ class Fnv1a64 {
 }  // namespace
 
 std::string table_digest(std::span<const std::int32_t> male_ids,
-                         std::span<const std::int32_t> female_ids,
-                         std::span<const double> kinship) {
+                         std::span<const std::int32_t> female_ids) {
   Fnv1a64 hash;
   hash.add(male_ids.size(), 8);
   hash.add(female_ids.size(), 8);
   for (const auto* ids : {&male_ids, &female_ids}) {
     for (std::int32_t id : *ids) hash.add(static_cast<std::uint32_t>(id), 4);
   }
-  for (double value : kinship) hash.add(std::bit_cast<std::uint64_t>(value), 8);
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text = "fnv1a64-";
   for (int shift = 60; shift >= 0; shift -= 4) text += kDigits[(hash.value() >> shift) & 15];

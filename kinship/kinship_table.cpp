@@ -182,7 +182,7 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   show(errors, warnings, {});
   const std::string digest =
       common::table_digest(id_numbers(ids, 0, males.ids.size()),
-                           id_numbers(ids, males.ids.size(), females.ids.size()), table.kinship);
+                           id_numbers(ids, males.ids.size(), females.ids.size()));
   write_table_files(options.out, table_text(table, ids),
                     id_map_text(pedigree, candidates, table, ids, digest));
   out << "kinship-table: wrote " << options.out << " (" << table.males << " males x "

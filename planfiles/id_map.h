@@ -39,8 +39,8 @@ struct IdMapError {
 IdMap read_id_map_file(const std::string& path, std::string_view table_digest,
                        std::optional<Generations>* generations = nullptr);
 
-// The digest kinship-table records in the ID map of this table: its IDs and
-// every value, male by male.
+// The digest kinship-table records in the ID map of this table: its counts
+// and IDs (a value edited by hand keeps the map).
 std::string table_digest(const datafile::KinshipData& data);
 
 // Every ID of the data file must have its studbook ID: the message naming the

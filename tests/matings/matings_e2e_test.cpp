@@ -461,11 +461,9 @@ std::string saved_as(const std::string& plain, const Dialect& dialect) {
 // twice, the pair SB 2 - F-2 forbidden, studbook IDs throughout).
 TEST_F(PlanMatingsExecutable, ConstraintFilesAndIdMapAsEditorsSaveThem) {
   write_bytes(dir_ / "herd.dat", kHerd);
-  // The herd's table male by male, for the map's table_digest.
+  // The herd's animals, for the map's table_digest.
   const std::vector<std::int32_t> male_ids = {11, 12, 13}, female_ids = {21, 22, 23, 24, 25, 26};
-  const std::vector<double> kinship = {0,     0.25, 0.125, 0,     0.5,   0.25, 0.25, 0, 0,
-                                       0.125, 0.25, 0.125, 0.125, 0.125, 0.25, 0.25, 0, 0};
-  const std::string digest = common::table_digest(male_ids, female_ids, kinship);
+  const std::string digest = common::table_digest(male_ids, female_ids);
   std::string map =
       "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations,"
       "table_digest\n";

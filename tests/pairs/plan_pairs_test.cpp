@@ -428,14 +428,15 @@ TEST_F(PlanPairs, RefusesRowsWithMoreValuesThanFemales) {
   EXPECT_EQ(run({"D2", "r.txt"}).status, 0);
 }
 
-// kinship-table's map names its table; a map of another table is refused,
-// the map of this one (in any layout) taken.
+// kinship-table's map names its table's animals; a map of another table's
+// animals is refused, the map of this one taken, in any layout and after a
+// value edited by hand.
 TEST_F(PlanPairs, IdMapOfAnotherTableIsRefused) {
   const std::int32_t males[] = {101, 102};
   const std::int32_t females[] = {201, 202, 203, 204};
-  const double kinship[] = {0, 0.25, 0.125, 0.5, 0.25, 0, 0.5, 0.125};
-  const std::string digest = common::table_digest(males, females, kinship);
-  const std::string other = common::table_digest(males, females, std::span(kinship).first(7));
+  const std::int32_t other_females[] = {201, 202, 204, 203};
+  const std::string digest = common::table_digest(males, females);
+  const std::string other = common::table_digest(males, other_females);
   const auto map = [](const std::string& digest) {
     std::string bytes = "planner_id,pedigree_id,table_digest\r\n";
     for (const char* id : {"101", "102", "201", "202", "203", "204"}) {
@@ -445,6 +446,13 @@ TEST_F(PlanPairs, IdMapOfAnotherTableIsRefused) {
   };
   write_bytes(dir_ / "ids.csv", map(digest));
   Outcome r = run({path("d.dat"), path("r.txt"), "--ids", path("ids.csv")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Values edited by hand (two of male 101's swapped: the report's means
+  // and plan unchanged) keep the map.
+  write_bytes(dir_ / "edited.dat",
+              "2 4\n201 202 203 204\n101 0 0.5 0.125 0.25\n"
+              "102 0.25 0 0.5 0.125\n");
+  r = run({path("edited.dat"), path("r.txt"), "--ids", path("ids.csv")});
   EXPECT_EQ(r.status, 0) << r.err;
   write_bytes(dir_ / "ids.csv", map(other));
   fs::current_path(dir_);

@@ -65,6 +65,9 @@ done
 # no window, no offer to install Mono or Gecko (which would wait for a click).
 export WINEPREFIX="$top/$windows_build/wine-prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Pages show the date of their run; both systems take this one instead, so
+# that a page compares byte for byte.
+export SOURCE_DATE_EPOCH=1765670400
 unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "setting up the Wine prefix $WINEPREFIX (once)"
@@ -154,14 +157,14 @@ for request in --help --version; do
   done
 done
 
-# herd-report on the gazelle pedigree (every file, the gene drop's default
-# seed) and on the cattle pedigree's young animals (the table to standard
-# output): the gene drop gives the same bytes on both systems.
+# herd-report on the gazelle pedigree (every file and the page, the gene
+# drop's default seed) and on the cattle pedigree's young animals (the table
+# to standard output): the gene drop gives the same bytes on both systems.
 dir=$(new_case herd-report-gazelle herd-report)
 cp "$pedigrees/dama_gazelle_pedigree.csv" "$dir/files/pedigree.csv"
 cp examples/gazelle-living.txt "$dir/files/"
 printf '%s\n' pedigree.csv --living gazelle-living.txt --out ranked.csv --founders founders.csv \
-  --problems problems.csv > "$dir/arguments"
+  --problems problems.csv --html herd.html > "$dir/arguments"
 dir=$(new_case herd-report-cattle-to-standard-output herd-report)
 cp "$pedigrees/hinterwald_pedigree.csv" "$dir/files/pedigree.csv"
 awk -F, 'NR > 1 && $6 >= 2008 { gsub(/"/, "", $1); print $1 }' "$pedigrees/hinterwald_pedigree.csv" \

@@ -63,14 +63,40 @@ bool is_none(std::string_view field) {
 
 int place_of_male(const CsvReader& reader, const AnimalIndex& animals, std::string_view id) {
   const std::optional<int> male = animals.male(id);
-  if (!male) reader.fail("male " + quoted(id) + " is not a male of " + animals.data_name());
+  if (!male) {
+    reader.fail("male " + quoted(id) + " is not a male of " + animals.data_name() +
+                animals.slip(id));
+  }
   return *male;
 }
 
 int place_of_female(const CsvReader& reader, const AnimalIndex& animals, std::string_view id) {
   const std::optional<int> female = animals.female(id);
-  if (!female) reader.fail("female " + quoted(id) + " is not a female of " + animals.data_name());
+  if (!female) {
+    reader.fail("female " + quoted(id) + " is not a female of " + animals.data_name() +
+                animals.slip(id));
+  }
   return *female;
+}
+
+// 2.76001E+14 or 2,76001E+14: a long number a spreadsheet shows, and saves,
+// in scientific notation, its last digits lost.
+bool is_scientific_notation(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > from;
+  };
+  if (!digits()) return false;
+  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+    ++at;
+    if (!digits()) return false;
+  }
+  if (at >= text.size() || (text[at] != 'E' && text[at] != 'e')) return false;
+  ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  return digits() && at == text.size();
 }
 
 // Refuses an animal listed a second time, naming the line of the first.
@@ -105,7 +131,7 @@ AnimalIndex::AnimalIndex(const std::vector<std::int32_t>& male_ids,
                          const std::vector<std::int32_t>& female_ids,
                          const std::unordered_map<std::int32_t, std::string>* map,
                          std::string data_name)
-    : data_name_(std::move(data_name)) {
+    : data_name_(std::move(data_name)), map_(map) {
   auto name_of = [&](std::int32_t id) { return map ? map->at(id) : std::to_string(id); };
   for (std::size_t i = 0; i < male_ids.size(); ++i) {
     male_names_.push_back(name_of(male_ids[i]));
@@ -115,6 +141,36 @@ AnimalIndex::AnimalIndex(const std::vector<std::int32_t>& male_ids,
     female_names_.push_back(name_of(female_ids[j]));
     female_place_.emplace(female_names_.back(), static_cast<int>(j));
   }
+}
+
+void AnimalIndex::set_map_beside(std::string map_name,
+                                 const std::unordered_map<std::int32_t, std::string>& map) {
+  map_beside_ = std::move(map_name);
+  for (const auto& [planner, studbook] : map) studbook_beside_.emplace(studbook, planner);
+}
+
+std::string AnimalIndex::slip(std::string_view text) const {
+  if (is_scientific_notation(text)) {
+    return ": a spreadsheet shortened that ID to scientific notation, losing its last digits; "
+           "format the ID column as text and enter the IDs again";
+  }
+  if (map_) {
+    std::int32_t planner = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), planner);
+    if (error == std::errc() && end == text.data() + text.size()) {
+      if (const auto found = map_->find(planner); found != map_->end()) {
+        return ": it is the planner ID of studbook animal " + quoted(found->second) +
+               "; with --ids, constraint files use studbook IDs";
+      }
+    }
+    return "";
+  }
+  if (studbook_beside_.contains(std::string(text))) {
+    return ": it is a studbook ID of " + map_beside_ +
+           ", the ID map beside the data file; constraint files in studbook IDs need --ids " +
+           map_beside_;
+  }
+  return "";
 }
 
 std::optional<int> AnimalIndex::male(std::string_view text) const {

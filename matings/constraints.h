@@ -64,10 +64,23 @@ class AnimalIndex {
   // "a male of herd.dat" and the like, for messages.
   const std::string& data_name() const { return data_name_; }
 
+  // Without --ids: the studbook IDs of the ID map beside the data file, so
+  // that a constraint file written in them can be told what to add.
+  void set_map_beside(std::string map_name,
+                      const std::unordered_map<std::int32_t, std::string>& map);
+
+  // Why `text` names no animal of that sex, when the likely slip is known:
+  // a planner ID with --ids, a studbook ID without it, an ID a spreadsheet
+  // shortened to scientific notation. Empty otherwise.
+  std::string slip(std::string_view text) const;
+
  private:
   std::vector<std::string> male_names_, female_names_;
   std::unordered_map<std::string, int> male_place_, female_place_;
   std::string data_name_;
+  const std::unordered_map<std::int32_t, std::string>* map_ = nullptr;
+  std::string map_beside_;
+  std::unordered_map<std::string, std::int32_t> studbook_beside_;
 };
 
 // The male quotas file: per male his own range, nullopt for those not listed.

@@ -351,6 +351,19 @@ std::vector<pairs::PlannedAnimal> planned_animals(
   return planned;
 }
 
+// The ID map kinship-table wrote beside the data file, when there is one of
+// this table: its studbook IDs tell a constraint file that needs --ids.
+void note_map_beside(const std::string& data_file, const KinshipData& data, AnimalIndex& animals) {
+  const std::string beside = data_file + ".ids.csv";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(common::system_path(beside), error)) return;
+  try {
+    animals.set_map_beside(beside, pairs::read_id_map_file(beside, pairs::table_digest(data)));
+  } catch (const pairs::IdMapError&) {
+    // Not this table's map, or none at all: no hint.
+  }
+}
+
 int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   check_output_is_no_input(options);
   const KinshipData data = read_kinship_data(options.data_file);
@@ -364,8 +377,8 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
       throw Failure{*gap};
     }
   }
-  const AnimalIndex animals(data.male_ids, data.female_ids, map ? &*map : nullptr,
-                            options.data_file);
+  AnimalIndex animals(data.male_ids, data.female_ids, map ? &*map : nullptr, options.data_file);
+  if (!map) note_map_beside(options.data_file, data, animals);
   const Requests requests = read_requests(options, data, animals);
   const plan::MatingModel model = build_model({data.males, data.females, data.kinship}, requests);
   const plan::Plan plan =

@@ -59,7 +59,10 @@ TEST(Constraints, StudbookIdsThroughTheMap) {
   ASSERT_EQ(pairs.size(), 1u);
   EXPECT_EQ(pairs[0], (std::pair<int, int>{1, 2}));
   EXPECT_EQ(error_of([&] { read_forbidden_pairs("male,female\n12,23\n", "f.csv", animals); }),
-            "f.csv line 2: male \"12\" is not a male of herd.dat");
+            "f.csv line 2: male \"12\" is not a male of herd.dat: it is the planner ID of "
+            "studbook animal \"SB 2\"; with --ids, constraint files use studbook IDs");
+  EXPECT_EQ(error_of([&] { read_forbidden_pairs("male,female\nSB-9,F-3\n", "f.csv", animals); }),
+            "f.csv line 2: male \"SB-9\" is not a male of herd.dat");
 }
 
 TEST(Constraints, RefusalsNameFileLineAndValue) {

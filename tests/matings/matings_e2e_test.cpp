@@ -328,6 +328,15 @@ TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
               "planner_id,pedigree_id\n11,SB-1\n12,SB-1\n13,SB-3\n21,SB-21\n22,SB-22\n"
               "23,SB-23\n24,SB-24\n25,SB-25\n26,SB-26\n");
   write_bytes(dir_ / "sb-forbid.csv", "male,female\nSB-1,SB-21\n");
+  // The slips of IDs: planner IDs with --ids, studbook IDs without it (the
+  // map beside the data file holds them), IDs a spreadsheet shortened.
+  const std::string studbook_map =
+      "planner_id,pedigree_id\n11,SB-1\n12,SB-2\n13,SB-3\n21,SB-21\n22,SB-22\n23,SB-23\n"
+      "24,SB-24\n25,SB-25\n26,SB-26\n";
+  write_bytes(dir_ / "herd.dat.ids.csv", studbook_map);
+  write_bytes(dir_ / "planner-forbid.csv", "male,female\nSB-1,SB-21\nSB-2,22\n");
+  write_bytes(dir_ / "short-ids.csv", "male;min;max\n2,76001E+14;;3\n");
+  write_bytes(dir_ / "short-ids-points.csv", "female,matings\n2.76001E+14,0\n");
   write_bytes(dir_ / "other.ids.csv",
               "planner_id,pedigree_id,table_digest\n11,SB-1,fnv1a64-0000000000000000\n");
   fs::create_directory(dir_ / "folder");
@@ -355,6 +364,23 @@ TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
        "sb-forbid.csv",
        "twice.ids.csv line 3: the planner_ids 11 (line 2) and 12 both stand for \"SB-1\": a "
        "studbook ID names one animal"},
+      {"a planner ID in a constraint file with --ids",
+       "herd.dat --ids herd.dat.ids.csv --forbid planner-forbid.csv",
+       "planner-forbid.csv line 3: female \"22\" is not a female of herd.dat: it is the planner "
+       "ID of studbook animal \"SB-22\"; with --ids, constraint files use studbook IDs"},
+      {"studbook IDs without --ids", "herd.dat --forbid sb-forbid.csv",
+       "sb-forbid.csv line 2: male \"SB-1\" is not a male of herd.dat: it is a studbook ID of "
+       "herd.dat.ids.csv, the ID map beside the data file; constraint files in studbook IDs "
+       "need --ids herd.dat.ids.csv"},
+      {"an ID in scientific notation, decimal comma", "herd.dat --male-quotas short-ids.csv",
+       "short-ids.csv line 2: male \"2,76001E+14\" is not a male of herd.dat: a spreadsheet "
+       "shortened that ID to scientific notation, losing its last digits; format the ID column "
+       "as text and enter the IDs again"},
+      {"an ID in scientific notation, decimal point",
+       "herd.dat --female-matings short-ids-points.csv",
+       "short-ids-points.csv line 2: female \"2.76001E+14\" is not a female of herd.dat: a "
+       "spreadsheet shortened that ID to scientific notation, losing its last digits; format the "
+       "ID column as text and enter the IDs again"},
       {"an ID map without some IDs", "herd.dat --ids short.ids.csv",
        "short.ids.csv: no planner_id 21 (female 1 of herd.dat)"},
       {"the output is the data file", "herd.dat --out ./herd.dat",

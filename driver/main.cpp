@@ -4,10 +4,12 @@
 // usage (--help) or the version (--version).
 #include <iostream>
 #include <span>
+#include <string>
 
 #include "common/large_pages.h"
 #include "driver/command_line.h"
 #include "driver/console.h"
+#include "driver/data_file_check.h"
 #include "driver/planner.h"
 #include "driver/platform.h"
 #include "texts/texts.h"
@@ -15,13 +17,19 @@
 int main(int argc, char** argv) {
   const planner::ConsoleSession console;
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
-  switch (planner::command_line_request(arguments)) {
+  std::string check_file;
+  switch (planner::command_line_request(arguments, &check_file)) {
     case planner::CommandLineRequest::kHelp:
       std::cout << texts::kUsage << std::flush;
       return std::cout ? 0 : 1;
     case planner::CommandLineRequest::kVersion:
       std::cout << texts::kVersion << '\n' << std::flush;
       return std::cout ? 0 : 1;
+    case planner::CommandLineRequest::kCheck: {
+      const int status = planner::check_data_file(check_file, std::cout);
+      std::cout << std::flush;
+      return std::cout ? status : 1;
+    }
     case planner::CommandLineRequest::kRun:
       break;
   }

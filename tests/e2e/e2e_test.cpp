@@ -228,3 +228,68 @@ TEST_F(ScratchFolder, ResultFileThatIsTheDataFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// --check tells in English what the planner reads from a hand-edited file,
+// without the dialogue or a plan: status 0 when it would plan, 1 when it
+// would refuse, nothing written.
+TEST_F(ScratchFolder, CheckTellsWhatThePlannerReads) {
+  struct Case {
+    const char* what;
+    std::string data;
+    int status;
+    std::string screen;  // after "data file: herd.dat\n"
+  };
+  const Case cases[] = {
+      {"a clean table", "2 4\n21 22 23 24\n11 0 0.25 0.125 0.5\n12 0.25 0 0.5 0.125\n", 0,
+       "layout: table (line 2 the female IDs, then one line per male: his ID and his values)\n"
+       "counts: 2 males, 4 females\n"
+       "values left unused: none\n"
+       "repeated IDs: none\n"
+       "values outside 0..1: none\n"
+       "first row as read: line 3, male 11: 21=0 22=0.25 23=0.125 24=0.5\n"
+       "the planner would plan this file\n"},
+      {"decimal commas, a name, a repeated male, values outside 0..1",
+       "2 4\n21 22 23 24\n11 0 0,25 0.125 0.5 Kibo\n11 0.25 0 0.5 25\n", 0,
+       "layout: table (line 2 the female IDs, then one line per male: his ID and his values)\n"
+       "counts: 2 males, 4 females\n"
+       "values left unused (the planner ignores the rest of a line after the values a read "
+       "needs; a comma separates values, so 0,25 is the two values 0 and 25):\n"
+       "  line 3: 7 values, 5 read: \"11 0 0,25 0.125 0.5 Kibo\"\n"
+       "repeated IDs (the planner takes them as they are):\n"
+       "  male ID 11: males 1 and 2\n"
+       "values outside 0..1 (taken as they are): 2, the first at line 3, male 11, female 23: 25\n"
+       "first row as read: line 3, male 11: 21=0 22=0 23=25 24=0.125\n"
+       "the planner would plan this file\n"},
+      {"the list layout", "1 2\n11\n21\n22\n0.5 0\n", 0,
+       "layout: list (one ID per line, males then females, then one line of values per male)\n"
+       "counts: 1 males, 2 females\n"
+       "values left unused: none\n"
+       "repeated IDs: none\n"
+       "values outside 0..1: none\n"
+       "first row as read: line 5, male 11: 21=0.5 22=0\n"
+       "the planner would plan this file\n"},
+      {"counts the planner refuses", "2 3\n21 22 23\n11 0 0 0\n12 0 0 0\n", 1,
+       "the planner would refuse it: the female count is not a multiple of the male count\n"},
+      {"a word for a value", "1 1\n21\n11 low\n", 1,
+       "the planner would refuse it: herd.dat line 3: cannot read \"low\": a number (a kinship "
+       "coefficient) is expected\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(dir_ / "herd.dat", c.data);
+    const RunOutcome outcome = run("", {}, "--check herd.dat");
+    EXPECT_EQ(outcome.exit_status, c.status);
+    EXPECT_EQ(outcome.screen, "data file: herd.dat\n" + c.screen);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(read_bytes(dir_ / "herd.dat"), c.data);
+  }
+  const RunOutcome missing = run("", {}, "--check=none.dat");
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_EQ(missing.screen,
+            "data file: none.dat\nthe planner would refuse it: none.dat: cannot be opened: No "
+            "such file or directory\n");
+}
+
+}  // namespace

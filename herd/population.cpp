@@ -1,36 +1,16 @@
 #include "herd/population.h"
 
-#include <utility>
+#include "pedigree/parents_first.h"
 
 namespace herd {
 
 Population living_population(const kinship::Pedigree& pedigree,
                              const std::vector<std::int32_t>& living) {
   using kinship::Pedigree;
-  std::vector<std::int32_t> member(pedigree.size(), kNone);
   Population population;
-  // An iterative depth-first search that places an animal after both parents.
-  std::vector<std::uint8_t> seen(pedigree.size(), 0);
-  std::vector<std::pair<std::int32_t, int>> path;  // animal, parents visited
-  for (std::int32_t start : living) {
-    if (seen[start]) continue;
-    seen[start] = 1;
-    path.push_back({start, 0});
-    while (!path.empty()) {
-      auto& [animal, visited] = path.back();
-      if (visited == 2) {
-        member[animal] = population.size();
-        population.animal.push_back(animal);
-        path.pop_back();
-        continue;
-      }
-      const std::int32_t parent = visited++ == 0 ? pedigree.sire[animal] : pedigree.dam[animal];
-      if (parent != Pedigree::kUnknown && !seen[parent]) {
-        seen[parent] = 1;
-        path.push_back({parent, 0});
-      }
-    }
-  }
+  population.animal = kinship::parents_first(pedigree, living);
+  std::vector<std::int32_t> member(pedigree.size(), kNone);
+  for (std::int32_t i = 0; i < population.size(); ++i) member[population.animal[i]] = i;
   const auto member_of = [&](std::int32_t parent) {
     return parent == Pedigree::kUnknown ? kNone : member[parent];
   };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pedigree/parallel_parts.h"
+#include "pedigree/parents_first.h"
 
 namespace kinship {
 namespace {
@@ -24,34 +25,12 @@ struct Ancestry {
   std::vector<std::int32_t> renumbered;  // pedigree index -> new number, or -1
 };
 
-// The candidates' ancestors in an order where parents come first: an
-// iterative depth-first search that places an animal after both parents.
+// The candidates' ancestors in an order where parents come first.
 std::vector<std::int32_t> ancestors_parents_first(const Pedigree& pedigree,
                                                   const Candidates& candidates) {
-  std::vector<std::uint8_t> seen(pedigree.size(), 0);
-  std::vector<std::int32_t> order;
-  std::vector<std::pair<std::int32_t, int>> path;  // animal, parents visited
-  auto visit = [&](std::int32_t start) {
-    if (seen[start]) return;
-    seen[start] = 1;
-    path.push_back({start, 0});
-    while (!path.empty()) {
-      auto& [animal, visited] = path.back();
-      if (visited == 2) {
-        order.push_back(animal);
-        path.pop_back();
-        continue;
-      }
-      const std::int32_t parent = visited++ == 0 ? pedigree.sire[animal] : pedigree.dam[animal];
-      if (parent != Pedigree::kUnknown && !seen[parent]) {
-        seen[parent] = 1;
-        path.push_back({parent, 0});
-      }
-    }
-  };
-  for (std::int32_t m : candidates.males) visit(m);
-  for (std::int32_t f : candidates.females) visit(f);
-  return order;
+  std::vector<std::int32_t> starts = candidates.males;
+  starts.insert(starts.end(), candidates.females.begin(), candidates.females.end());
+  return parents_first(pedigree, starts);
 }
 
 Ancestry candidate_ancestry(const Pedigree& pedigree, const Candidates& candidates) {

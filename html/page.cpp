@@ -32,11 +32,10 @@ table.data{border-collapse:collapse;font-size:12px;font-variant-numeric:tabular-
 table.data caption{text-align:left;font-size:13px;padding:4px 0}
 table.data th,table.data td{border:1px solid #bdbdbd;padding:2px 6px;text-align:left;
 vertical-align:middle}
-table.data td.num{text-align:right}
 table.data th{background:#f0f0f0;cursor:pointer;user-select:none;position:sticky;top:0}
 table.data th[aria-sort=ascending]::after{content:" \25B2"}
 table.data th[aria-sort=descending]::after{content:" \25BC"}
-table.data td svg{display:block}
+table.data td svg{display:inline-block;vertical-align:middle;margin-left:6px}
 .tip{position:fixed;pointer-events:none;background:#fff;border:1px solid #000;padding:4px 8px;
 font-size:12px;max-width:420px;display:none;z-index:10;white-space:pre-line}
 @media print{
@@ -75,7 +74,8 @@ var m=g.getScreenCTM();if(!m){hide();return;}
 p=p.matrixTransform(m.inverse());
 var c=Math.floor((p.x-d.x)/d.w),r=Math.floor((p.y-d.y)/d.h);
 if(c<0||r<0||c>=d.cols.length||r>=d.rows.length){hide();return;}
-var i=r*d.cols.length+c,text=d.rowNoun+" "+d.rows[r]+", "+d.colNoun+" "+d.cols[c]+": "+d.values[i];
+var i=r*d.cols.length+c,text=d.rowNoun+" "+d.rows[r]+", "+d.colNoun+" "+d.cols[c]+": "+
+d.valueNoun+" "+d.values[i];
 if(d.notes[i])text+="\n"+d.notes[i];
 show(text,e);});
 var grids={};
@@ -126,7 +126,8 @@ std::string grid_tips_json(const GridTips& tips) {
                      ",\"w\":" + coordinate(tips.cell_width) +
                      ",\"h\":" + coordinate(tips.cell_height) +
                      ",\"rowNoun\":" + json_string(tips.row_noun) +
-                     ",\"colNoun\":" + json_string(tips.column_noun) + ",\"rows\":";
+                     ",\"colNoun\":" + json_string(tips.column_noun) +
+                     ",\"valueNoun\":" + json_string(tips.value_noun) + ",\"rows\":";
   append_json_array(json, tips.rows);
   json += ",\"cols\":";
   append_json_array(json, tips.columns);
@@ -228,7 +229,17 @@ void Page::grid_picture(Svg svg, const GridTips& tips, std::string_view caption)
 }
 
 void Page::table(const Table& table) {
-  body_ += "<table class=\"data\">";
+  // Numbers to the right, by one rule per column rather than a class on
+  // every cell: a table of 20 000 rows is a large part of a page.
+  const std::string id = "table" + std::to_string(++tables_);
+  std::string numeric_rule;
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    if (!table.columns[c].numeric) continue;
+    numeric_rule += std::string(numeric_rule.empty() ? "" : ",") + '#' + id + " td:nth-child(" +
+                    std::to_string(c + 1) + ')';
+  }
+  if (!numeric_rule.empty()) body_ += "<style>" + numeric_rule + "{text-align:right}</style>";
+  body_ += "<table class=\"data\" id=\"" + id + "\">";
   if (!table.caption.empty()) {
     body_ += "<caption>";
     append_escaped(body_, table.caption);
@@ -249,11 +260,10 @@ void Page::table(const Table& table) {
       body_ += '"';
     }
     body_ += '>';
-    for (std::size_t c = 0; c < row.cells.size(); ++c) {
-      const bool numeric = c < table.columns.size() && table.columns[c].numeric;
-      body_ += numeric ? "<td class=\"num\">" : "<td>";
-      append_escaped(body_, row.cells[c].text);
-      body_ += row.cells[c].markup;
+    for (const Cell& cell : row.cells) {
+      body_ += "<td>";
+      append_escaped(body_, cell.text);
+      body_ += cell.markup;
       body_ += "</td>";
     }
     body_ += "</tr>\n";

@@ -44,11 +44,11 @@ struct Table {
 
 // A picture whose cells show a tip on hover: the grid's place in the
 // picture and the data the tip is made of. The tip of the cell in row r and
-// column c reads "ROW_NOUN rows[r], COLUMN_NOUN columns[c]: values[i]" and
-// notes[i] where there is one, i = r * columns + c.
+// column c reads "ROW_NOUN rows[r], COLUMN_NOUN columns[c]: VALUE_NOUN
+// values[i]" and notes[i] where there is one, i = r * columns + c.
 struct GridTips {
   double x = 0, y = 0, cell_width = 0, cell_height = 0;
-  std::string row_noun, column_noun;
+  std::string row_noun, column_noun, value_noun;
   std::vector<std::string> rows, columns, values;
   std::vector<std::pair<std::size_t, std::string>> notes;  // (i, note), any order
 };
@@ -77,6 +77,7 @@ class Page {
  private:
   std::string title_, body_;
   int pictures_with_tips_ = 0;
+  int tables_ = 0;
   bool in_section_ = false;
 };
 

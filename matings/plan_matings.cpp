@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,14 @@
 #include "common/system_path.h"
 #include "common/whole_file.h"
 #include "datafile/data_file.h"
+#include "html/page_date.h"
 #include "matings/constraints.h"
 #include "matings/infeasibility.h"
 #include "matings/model.h"
+#include "matings/page_facts.h"
 #include "matings/solver.h"
 #include "plan/backup.h"
+#include "plan_page/plan_page.h"
 #include "planfiles/csv_writer.h"
 #include "planfiles/data_file_words.h"
 #include "planfiles/id_map.h"
@@ -35,6 +39,7 @@ constexpr const char* kVersion = "plan-matings 1.0";
 constexpr const char* kUsage =
     "usage: plan-matings DATAFILE [--ids MAPFILE] [--quota MIN:MAX] [--male-quotas FILE]\n"
     "                    [--female-matings FILE] [--forbid FILE] [--max-kinship X] [--out FILE]\n"
+    "                    [--html FILE]\n"
     "Writes the plan of least mean kinship that keeps every constraint as CSV, one row per\n"
     "mating: male,female,kinship,backup_male,backup_kinship,increase,changes. The backup\n"
     "male is the female's male in the best plan without the pair; increase is how much that\n"
@@ -52,12 +57,14 @@ constexpr const char* kUsage =
     "  --max-kinship X          no pair with kinship above X is used\n"
     "  --out FILE               write the CSV to FILE (whole or not at all), not to standard\n"
     "                           output\n"
+    "  --html FILE              also write the plan as a page with pictures (HTML), whole or\n"
+    "                           not at all, together with the CSV\n"
     "  --help, --version\n";
 
 struct Options {
   std::string data_file;
   std::optional<std::string> id_map_file, quota, male_quotas_file, female_matings_file, forbid_file,
-      max_kinship, out_file;
+      max_kinship, out_file, html_file;
   bool help = false, version = false;
 };
 
@@ -70,7 +77,7 @@ constexpr common::OptionSpec kValuedOptions[] = {
     {"--ids", "a file name"},         {"--quota", "MIN:MAX"},
     {"--male-quotas", "a file name"}, {"--female-matings", "a file name"},
     {"--forbid", "a file name"},      {"--max-kinship", "a number"},
-    {"--out", "a file name"},
+    {"--out", "a file name"},         {"--html", "a file name"},
 };
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -91,6 +98,7 @@ Options parse_options(const std::vector<std::string>& args) {
   options.forbid_file = line.value("--forbid");
   options.max_kinship = line.value("--max-kinship");
   options.out_file = line.value("--out");
+  options.html_file = line.value("--html");
   return options;
 }
 
@@ -155,9 +163,14 @@ Requests read_requests(const Options& options, const KinshipData& data,
   return requests;
 }
 
-// An output file that is one of the inputs would replace it.
+// An output file that is one of the inputs would replace it; the page and
+// the CSV are two files.
 void check_output_is_no_input(const Options& options) {
-  if (!options.out_file) return;
+  if (options.out_file && options.html_file &&
+      (*options.out_file == *options.html_file ||
+       common::same_file(*options.out_file, *options.html_file))) {
+    throw Failure{"--html " + *options.html_file + " is the CSV (--out), which is written apart"};
+  }
   std::vector<std::pair<std::string, const char*>> inputs = {{options.data_file, "the data file"}};
   if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
   if (options.male_quotas_file) inputs.emplace_back(*options.male_quotas_file, "an input file");
@@ -165,9 +178,14 @@ void check_output_is_no_input(const Options& options) {
     inputs.emplace_back(*options.female_matings_file, "an input file");
   }
   if (options.forbid_file) inputs.emplace_back(*options.forbid_file, "an input file");
-  for (const auto& [input, what] : inputs) {
-    if (common::same_file(*options.out_file, input)) {
-      throw Failure{"--out " + *options.out_file + " is " + what + ", which is not replaced"};
+  for (const auto& [option, output] :
+       {std::pair{"--out", &options.out_file}, std::pair{"--html", &options.html_file}}) {
+    if (!*output) continue;
+    for (const auto& [input, what] : inputs) {
+      if (common::same_file(**output, input)) {
+        throw Failure{std::string(option) + " " + **output + " is " + what +
+                      ", which is not replaced"};
+      }
     }
   }
 }
@@ -244,10 +262,15 @@ plan::Plan optimal_plan(const plan::MatingModel& model, const AnimalIndex& anima
   return solution.plan;
 }
 
+// The plan's matings as the CSV and the page list them.
+struct Matings {
+  std::vector<pairs::PairRow> rows;
+  std::vector<plan_page::PlannedPair> pairs;  // the same, by places
+};
+
 // One row per mating, male by male, each male's females in data-file order.
-std::vector<pairs::PairRow> mating_rows(const plan::MatingModel& model, const plan::Plan& plan,
-                                        const plan::PlanAnalysis& analysis,
-                                        const AnimalIndex& animals) {
+Matings mating_rows(const plan::MatingModel& model, const plan::Plan& plan,
+                    const plan::PlanAnalysis& analysis, const AnimalIndex& animals) {
   const std::vector<std::size_t> first = plan::first_matings(model);
   std::vector<std::pair<int, std::size_t>> order;  // (male, mating)
   for (int f = 0; f < model.table.females; ++f) {
@@ -265,8 +288,10 @@ std::vector<pairs::PairRow> mating_rows(const plan::MatingModel& model, const pl
       female_of[s] = f;
     }
   }
-  std::vector<pairs::PairRow> rows;
+  Matings matings;
+  std::vector<pairs::PairRow>& rows = matings.rows;
   rows.reserve(order.size());
+  matings.pairs.reserve(order.size());
   for (const auto& [male, s] : order) {
     const int female = female_of[s];
     pairs::PairRow row;
@@ -284,9 +309,10 @@ std::vector<pairs::PairRow> mating_rows(const plan::MatingModel& model, const pl
                        animals.male_name(move.to);
       }
     }
+    matings.pairs.push_back({male, female, backup.male, backup.increase, row.changes});
     rows.push_back(std::move(row));
   }
-  return rows;
+  return matings;
 }
 
 void write_summary(std::ostream& err, const plan::MatingModel& model, const plan::Plan& plan,
@@ -364,6 +390,30 @@ void note_map_beside(const std::string& data_file, const KinshipData& data, Anim
   }
 }
 
+plan_page::PlanFacts plan_facts(const Options& options, const KinshipData& data,
+                                const std::optional<pairs::Generations>& generations,
+                                const plan::MatingModel& model, const Requests& requests,
+                                const AnimalIndex& animals, const plan::PlanAnalysis& analysis,
+                                std::vector<plan_page::PlannedPair> pairs) {
+  const ConstraintSources sources{options.quota, options.male_quotas_file,
+                                  options.female_matings_file, options.forbid_file,
+                                  options.max_kinship};
+  plan_page::PlanFacts facts =
+      page_facts(model, requests, sources, animals, analysis, std::move(pairs));
+  facts.program = "plan-matings";
+  facts.data_file = options.data_file;
+  facts.id_map_file = options.id_map_file;
+  if (generations) {
+    for (const std::int32_t id : data.male_ids) {
+      const auto found = generations->find(id);
+      facts.male_generations.push_back(
+          found == generations->end() ? std::nullopt : std::optional<double>(found->second));
+    }
+  }
+  facts.date = html::page_date(std::getenv("SOURCE_DATE_EPOCH"));
+  return facts;
+}
+
 int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   check_output_is_no_input(options);
   const KinshipData data = read_kinship_data(options.data_file);
@@ -385,11 +435,20 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
       optimal_plan(model, animals, requests,
                    bound_origins(requests, model, options.male_quotas_file.value_or("")));
   const plan::PlanAnalysis analysis = plan::analyse_plan(model, plan);
-  const std::vector<pairs::PairRow> rows = mating_rows(model, plan, analysis, animals);
+  Matings matings = mating_rows(model, plan, analysis, animals);
+  const std::vector<pairs::PairRow>& rows = matings.rows;
 
   std::ostringstream csv;
   pairs::write_pairs_csv(csv, rows);
-  if (auto failure = pairs::deliver_csv(csv.str(), options.out_file, out)) throw Failure{*failure};
+  std::string page;
+  if (options.html_file) {
+    page = plan_page::plan_page_html(plan_facts(options, data, generations, model, requests,
+                                                animals, analysis, std::move(matings.pairs)));
+  }
+  if (auto failure =
+          pairs::deliver_csv(csv.str(), options.out_file, out, page, options.html_file)) {
+    throw Failure{*failure};
+  }
   write_summary(err, model, plan, analysis, rows, options);
   for (const std::string& line :
        pairs::unknown_ancestry_lines(planned_animals(data, model, plan, animals, generations),

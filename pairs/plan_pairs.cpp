@@ -1,6 +1,7 @@
 #include "pairs/plan_pairs.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -16,9 +17,12 @@
 #include "datafile/data_file.h"
 #include "driver/planner_data.h"
 #include "driver/report.h"
+#include "html/page_date.h"
 #include "pairs/analysis.h"
+#include "pairs/page_facts.h"
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
+#include "plan_page/plan_page.h"
 #include "planfiles/csv_writer.h"
 #include "planfiles/data_file_words.h"
 #include "planfiles/id_map.h"
@@ -32,7 +36,7 @@ using datafile::KinshipData;
 
 constexpr const char* kVersion = "plan-pairs 1.0";
 constexpr const char* kUsage =
-    "usage: plan-pairs DATAFILE RESULTFILE [--ids MAPFILE] [--out FILE]\n"
+    "usage: plan-pairs DATAFILE RESULTFILE [--ids MAPFILE] [--out FILE] [--html FILE]\n"
     "Writes the plan in RESULTFILE (the planner's report on DATAFILE) as CSV, one row per\n"
     "pair: male,female,kinship,backup_male,backup_kinship,increase,changes. The backup male\n"
     "is the female's male in the best plan without the pair; increase is how much that plan's\n"
@@ -40,11 +44,13 @@ constexpr const char* kUsage =
     "(female:from>to). A summary goes to standard error.\n"
     "  --ids MAPFILE  show studbook IDs from MAPFILE (columns planner_id, pedigree_id)\n"
     "  --out FILE     write the CSV to FILE (whole or not at all), not to standard output\n"
+    "  --html FILE    also write the plan as a page with pictures (HTML), whole or not at\n"
+    "                 all, together with the CSV\n"
     "  --help, --version\n";
 
 struct Options {
   std::string data_file, result_file;
-  std::optional<std::string> id_map_file, out_file;
+  std::optional<std::string> id_map_file, out_file, html_file;
   bool help = false, version = false;
 };
 
@@ -56,6 +62,7 @@ struct Failure {
 constexpr common::OptionSpec kValuedOptions[] = {
     {"--ids", "a file name"},
     {"--out", "a file name"},
+    {"--html", "a file name"},
 };
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -72,6 +79,7 @@ Options parse_options(const std::vector<std::string>& args) {
   options.result_file = line.operands[1];
   options.id_map_file = line.value("--ids");
   options.out_file = line.value("--out");
+  options.html_file = line.value("--html");
   return options;
 }
 
@@ -253,15 +261,25 @@ std::vector<PlannedAnimal> planned_animals(const KinshipData& data, const Checke
   return animals;
 }
 
-// An output file that is one of the inputs would replace it.
+// An output file that is one of the inputs would replace it; the page and
+// the CSV are two files.
 void check_output_is_no_input(const Options& options) {
-  if (!options.out_file) return;
+  if (options.out_file && options.html_file &&
+      (*options.out_file == *options.html_file ||
+       common::same_file(*options.out_file, *options.html_file))) {
+    throw Failure{"--html " + *options.html_file + " is the CSV (--out), which is written apart"};
+  }
   std::vector<std::pair<std::string, const char*>> inputs = {
       {options.data_file, "the data file"}, {options.result_file, "the result file"}};
   if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
-  for (const auto& [input, what] : inputs) {
-    if (common::same_file(*options.out_file, input)) {
-      throw Failure{"--out " + *options.out_file + " is " + what + ", which is not replaced"};
+  for (const auto& [option, output] :
+       {std::pair{"--out", &options.out_file}, std::pair{"--html", &options.html_file}}) {
+    if (!*output) continue;
+    for (const auto& [input, what] : inputs) {
+      if (common::same_file(**output, input)) {
+        throw Failure{std::string(option) + " " + **output + " is " + what +
+                      ", which is not replaced"};
+      }
     }
   }
 }
@@ -284,7 +302,19 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
 
   std::ostringstream csv;
   write_pairs_csv(csv, rows);
-  if (auto failure = deliver_csv(csv.str(), options.out_file, out)) throw Failure{*failure};
+  std::string page;
+  if (options.html_file) {
+    plan_page::PlanFacts facts = page_facts(data, checked, analysis, rows, map, generations);
+    facts.program = "plan-pairs";
+    facts.data_file = options.data_file;
+    facts.result_file = options.result_file;
+    facts.id_map_file = options.id_map_file;
+    facts.date = html::page_date(std::getenv("SOURCE_DATE_EPOCH"));
+    page = plan_page::plan_page_html(facts);
+  }
+  if (auto failure = deliver_csv(csv.str(), options.out_file, out, page, options.html_file)) {
+    throw Failure{*failure};
+  }
   write_summary(err, data, report, analysis, rows, options);
   for (const std::string& line :
        unknown_ancestry_lines(planned_animals(data, checked, map, generations),

@@ -26,13 +26,15 @@ void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows) {
 
 std::optional<std::string> deliver_csv(const std::string& text,
                                        const std::optional<std::string>& out_file,
-                                       std::ostream& out) {
-  if (out_file) {
-    if (const auto failure = common::write_file_whole(*out_file, text)) {
-      return *out_file + ": cannot be written: " + failure->reason();
-    }
-    return std::nullopt;
+                                       std::ostream& out, std::string_view page,
+                                       const std::optional<std::string>& page_file) {
+  std::vector<common::FileContents> files;
+  if (out_file) files.push_back({*out_file, text});
+  if (page_file) files.push_back({*page_file, page});
+  if (const auto failure = common::write_files_whole(files)) {
+    return failure->path + ": cannot be written: " + failure->reason();
   }
+  if (out_file) return std::nullopt;
   out << text;
   out.flush();
   if (!out) return "standard output cannot be written";

@@ -28,9 +28,11 @@ struct PairRow {
 void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows);
 
 // Writes `text` whole to `out_file` (nothing left behind on a failure), or to
-// `out` without one; the message of a failure, or nothing.
+// `out` without one; with `page_file`, writes `page` to it too, both files
+// or neither. The message of a failure, or nothing.
 std::optional<std::string> deliver_csv(const std::string& text,
                                        const std::optional<std::string>& out_file,
-                                       std::ostream& out);
+                                       std::ostream& out, std::string_view page = {},
+                                       const std::optional<std::string>& page_file = std::nullopt);
 
 }  // namespace pairs

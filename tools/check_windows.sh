@@ -13,7 +13,9 @@
 # every malformed data file with the planner; the dialogue with folders,
 # backslashes, drive letters, quotes and Japanese file names; kinship-table
 # on the dama gazelle pedigree; plan-pairs on the gazelle plan; plan-matings
-# on the README's gazelle season with its constraint files.
+# on the README's gazelle season with its constraint files; the pages of both
+# (--html). The pages carry a date: every run of the check has the same one
+# (SOURCE_DATE_EPOCH), so that they too compare byte for byte.
 #
 # usage: tools/check_windows.sh LINUX_BUILD WINDOWS_BUILD [LEVEL...]
 #        (`make check-windows`; levels native avx2 portable unless given)
@@ -21,6 +23,9 @@
 # runs of a failed case are kept in WINDOWS_BUILD/check-failed.
 set -euo pipefail
 export LC_ALL=C  # screens and reports are Shift_JIS bytes
+# The date of the companions' pages, the same for Linux and Wine (which
+# passes the environment on): 2026-12-14.
+export SOURCE_DATE_EPOCH=1797206400
 top=$(cd "$(dirname "$0")/.." && pwd)
 linux_build=$top/${1:-build}
 windows_build=${2:-build-windows}
@@ -204,7 +209,7 @@ pairs_case() {  # NAME ARGUMENT... -> a plan-pairs case on the gazelle plan
   printf '%s\n' herd.dat plan.txt "$@" > "$dir/arguments"
   echo "$dir"
 }
-pairs_case plan-pairs-gazelle --out pairs.csv >/dev/null
+pairs_case plan-pairs-gazelle --out pairs.csv --html pairs.html >/dev/null
 dir=$(pairs_case plan-pairs-gazelle-ids-replacing --ids map.dat.ids.csv --out pairs.csv)
 printf 'an earlier table of pairs\n' > "$dir/files/pairs.csv"
 dir=$(pairs_case plan-pairs-gazelle-to-standard-output)
@@ -228,8 +233,10 @@ matings_case() {  # NAME ARGUMENT... -> a plan-matings case on the season table
   echo "$dir"
 }
 matings_case plan-matings-season-no-plan --out season-plan.csv >/dev/null
-dir=$(matings_case plan-matings-season-replacing --quota :17 --out season-plan.csv)
+dir=$(matings_case plan-matings-season-replacing --quota :17 --out season-plan.csv \
+  --html season-plan.html)
 printf 'an earlier plan\n' > "$dir/files/season-plan.csv"
+printf 'an earlier page\n' > "$dir/files/season-plan.html"
 dir=$(matings_case plan-matings-season-to-standard-output --quota :17)
 touch "$dir/binary_stdout"
 dir=$(new_case plan-matings-gazelle-to-standard-output plan-matings)

@@ -156,8 +156,10 @@ TEST(Page, EveryTextIsEscapedAndNothingIsFetched) {
   EXPECT_NE(text.find("<title>plan of &lt;herd&gt;</title>"), std::string::npos);
   EXPECT_NE(text.find("<h1>Plan &amp; &quot;season&quot;</h1>"), std::string::npos);
   EXPECT_NE(text.find("<dd>a&lt;b&gt;.dat</dd>"), std::string::npos);
-  EXPECT_NE(text.find("<tr data-male=\"x&quot;y\"><td>&lt;i&gt;</td>"
-                      "<td class=\"num\">0.25<svg></svg></td></tr>"),
+  EXPECT_NE(text.find("<style>#table1 td:nth-child(2){text-align:right}</style>"
+                      "<table class=\"data\" id=\"table1\">"),
+            std::string::npos);
+  EXPECT_NE(text.find("<tr data-male=\"x&quot;y\"><td>&lt;i&gt;</td><td>0.25<svg></svg></td></tr>"),
             std::string::npos);
   EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(text.find("default-src 'none'"), std::string::npos);

@@ -74,7 +74,7 @@ TEST_F(PageInBrowser, ATableSortsByNumberWithTiesInTheirOrderAndEmptyCellsLast) 
 TEST_F(PageInBrowser, AGridShowsTheTipOfTheCellUnderThePointer) {
   html::Page page("grid");
   html::Svg svg(120, 60, "a grid");
-  html::GridTips tips{20, 10, 50, 25, "male", "female", {"1", "2"}, {"A", "B"}, {}, {}};
+  html::GridTips tips{20, 10, 50, 25, "male", "female", "kinship", {"1", "2"}, {"A", "B"}, {}, {}};
   for (int r = 0; r < 2; ++r) {
     for (int c = 0; c < 2; ++c) {
       svg.cell(20 + 50 * c, 10 + 25 * r, 50, 25, "q" + std::to_string(r * 4 + c));
@@ -92,9 +92,9 @@ TEST_F(PageInBrowser, AGridShowsTheTipOfTheCellUnderThePointer) {
                              "report(document.querySelector('.tip').textContent);";
   const auto browsed = browse_page(write_page(page.finish(), script));
   ASSERT_EQ(browsed.status, 0) << browsed.messages;
-  EXPECT_NE(
-      browsed.dom.find("<pre id=\"report\">male 2, female B: 0.3\nplanned &lt;pair&gt;</pre>"),
-      std::string::npos)
+  EXPECT_NE(browsed.dom.find(
+                "<pre id=\"report\">male 2, female B: kinship 0.3\nplanned &lt;pair&gt;</pre>"),
+            std::string::npos)
       << browsed.dom.substr(browsed.dom.find("<pre"));
 }
 

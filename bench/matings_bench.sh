@@ -5,7 +5,8 @@
 # data files: the goal is at most 1.5 x its time, within 1 GB, at 100 x 500
 # and at 200 x 20 000 (4 M pairs). Runs are taken in turn (plan-matings,
 # lemon, plan-matings, ...) and each is timed by run_timed; prints the median
-# wall and processor seconds and the peak memory of each.
+# wall and processor seconds and the peak memory of each. Then each plan's
+# page (--html): its size and how long headless Chromium takes to open it.
 #
 # The 200 x 20 000 table comes from the generated 1 000 000-animal pedigree
 # through kinship-table (its youngest 200 males and 20 000 females) when
@@ -103,5 +104,30 @@ for c in "${cases[@]}"; do
     "$(printf '%s\n' "${mc[@]}" | median)" "$(printf '%s\n' "${lc[@]}" | median)" \
     "$(echo "$mp / 1024" | bc -l)" "$(echo "$lp / 1024" | bc -l)" "$ratio" "$verdict"
 done
+
+# The page (--html) of each size's plan: the run with the page beside the
+# CSV, the page's size (goal at 200 x 20 000: at most 10 MB) and how long
+# headless Chromium takes to open it and run its script (goal: a few
+# seconds; the browser's own start included), with the network cut
+# (tests/support/browse_page.sh). Skipped without chromium.
+if command -v chromium >/dev/null; then
+  printf '\n%-20s %12s %12s %10s %12s\n' case matings_s with_page_s page_MB chromium_s
+  for c in "${cases[@]}"; do
+    read -r name file <<< "$c"
+    page=$(mktemp --suffix=.html)
+    ids=()
+    [ -f "$file.ids.csv" ] && ids=(--ids "$file.ids.csv")
+    read -r plain _ _ < <("$build/bench/run_timed" "$build/plan-matings" "$file" "${ids[@]}" \
+      --out /dev/null)
+    read -r with _ _ < <("$build/bench/run_timed" "$build/plan-matings" "$file" "${ids[@]}" \
+      --out /dev/null --html "$page")
+    start=$(date +%s.%N)
+    "$top/tests/support/browse_page.sh" "$page" /dev/null >/dev/null 2>&1 || echo "$name: the page did not open" >&2
+    opened=$(echo "$(date +%s.%N) - $start" | bc -l)
+    printf '%-20s %12.3f %12.3f %10.1f %12.1f\n' "$name" "$plain" "$with" \
+      "$(echo "$(stat -c %s "$page") / 1000000" | bc -l)" "$opened"
+    rm -f "$page"
+  done
+fi
 # The table is the report; a missed goal shows as MISSED without stopping make bench.
 exit 0

@@ -75,7 +75,7 @@ p=p.matrixTransform(m.inverse());
 var c=Math.floor((p.x-d.x)/d.w),r=Math.floor((p.y-d.y)/d.h);
 if(c<0||r<0||c>=d.cols.length||r>=d.rows.length){hide();return;}
 var i=r*d.cols.length+c,text=d.rowNoun+" "+d.rows[r]+", "+d.colNoun+" "+d.cols[c]+": "+
-d.valueNoun+" "+d.values[i];
+(d.valueNoun?d.valueNoun+" ":"")+d.values[i];
 if(d.notes[i])text+="\n"+d.notes[i];
 show(text,e);});
 var grids={};

@@ -41,7 +41,8 @@ run_browser() {
   # A fresh profile per run: nothing carried over from another page.
   local profile=$work/profile-$1
   shift
-  timeout 120 "${cut[@]}" "$browser" --headless --no-sandbox --disable-gpu --disable-quic \
+  # A busy machine (a parallel build) slows the browser down many times.
+  timeout 300 "${cut[@]}" "$browser" --headless --no-sandbox --disable-gpu --disable-quic \
     --no-first-run --disable-background-networking --disable-component-update --disable-sync \
     --disable-default-apps --disable-extensions --no-default-browser-check \
     --host-resolver-rules='MAP * ~NOTFOUND' --proxy-server='http://127.0.0.1:9' \

@@ -37,7 +37,7 @@ class PlanMatingsPage : public ::testing::Test {
     // The README's season: seven males, the hundred females.
     ASSERT_EQ(shell("'" KINSHIP_TABLE_EXE "' '" PEDIGREES_DIR "/dama_gazelle_pedigree.csv' "
                     "--males '" EXAMPLES_DIR "/season-males.txt' --females '" EXAMPLES_DIR
-                    "/gazelle-females.txt' --out season.dat 2> /dev/null && cp '" EXAMPLES_DIR
+                    "/gazelle-females.txt' --out season.dat > /dev/null 2>&1 && cp '" EXAMPLES_DIR
                     "/season-old-male.csv' '" EXAMPLES_DIR "/season-last-pairs.csv' ."),
               0);
   }
@@ -144,7 +144,10 @@ TEST_F(PlanMatingsPage, AFailureLeavesNeitherThePageNorTheCsv) {
     fs::remove(dir_ / "plan.html");
     const std::string data_before = read_bytes(dir_ / "season.dat");
     EXPECT_EQ(season(c.args), 1) << c.what;
-    EXPECT_EQ(read_bytes(dir_ / "stderr.txt"), c.message) << c.what;
+    // The first line is the refusal; a plan that is not possible goes on to
+    // say what to change.
+    EXPECT_TRUE(read_bytes(dir_ / "stderr.txt").starts_with(c.message))
+        << c.what << ": " << read_bytes(dir_ / "stderr.txt");
     EXPECT_EQ(read_bytes(dir_ / "stdout.txt"), "") << c.what;
     EXPECT_FALSE(fs::exists(dir_ / "plan.csv")) << c.what;
     EXPECT_FALSE(fs::exists(dir_ / "plan.html")) << c.what;

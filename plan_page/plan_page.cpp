@@ -330,9 +330,12 @@ html::Svg map_legend(const HeatMap& map) {
   for (int s = 0; s < steps; ++s)
     svg.bar(4 + s * kStepWidth, 4, kStepWidth, 14, html::step_class(s));
   const html::LinearScale x(map.low, map.high, 4, 4 + steps * kStepWidth);
-  svg.label(4, 34, shortest_decimal(map.low));
-  svg.label(4 + steps * kStepWidth, 34, shortest_decimal(map.high), Anchor::kEnd);
-  svg.label(4 + steps * kStepWidth / 2, 34, "kinship (light low, dark high)", Anchor::kMiddle);
+  svg.label(4, 34, significant(map.low, 4));
+  svg.label(4 + steps * kStepWidth, 34, significant(map.high, 4), Anchor::kEnd);
+  svg.label(
+      4 + steps * kStepWidth / 2, 34,
+      map.grouped() ? "mean kinship (light low, dark high)" : "kinship (light low, dark high)",
+      Anchor::kMiddle);
   double at = 4 + steps * kStepWidth + 24;
   svg.bar(at, 4, 14, 14, "q4");
   svg.marks({{at + 7, 11}}, 6, "mark");
@@ -420,7 +423,7 @@ void write_heat_map(html::Page& page, const PlanFacts& facts) {
     }
   }
   if (!row_labels)
-    svg.label(4, top + map.rows * cell_height / 2.0, "males", Anchor::kMiddle, "", true);
+    svg.label(16, top + map.rows * cell_height / 2.0, "males", Anchor::kMiddle, "", true);
   if (!column_labels)
     svg.label(left + map.columns * cell_width / 2.0, 16, "females", Anchor::kMiddle);
   if (map.grouped()) {

@@ -136,6 +136,17 @@ HeatMap heat_map(const PlanFacts& facts, long long max_cells, int max_rows) {
     // A single pair's value as it is, not as a sum divided by one.
     if (cell.pairs == 1) cell.mean = cell.low;
   }
+  // A grouped map spans the means it draws: a few outlying pairs would
+  // otherwise leave every group in one colour.
+  if (map.grouped()) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (std::size_t at = 0; at < map.cells.size(); ++at) {
+      if (allowed_count[at] == 0) continue;
+      low = std::min(low, map.cells[at].mean);
+      high = std::max(high, map.cells[at].mean);
+    }
+    if (low <= high) map.low = low, map.high = high;
+  }
   for (std::size_t p = 0; p < facts.pairs.size(); ++p) {
     const PlannedPair& pair = facts.pairs[p];
     MapCell& cell = map.cells[static_cast<std::size_t>(pair.male / map.males_per_row) *

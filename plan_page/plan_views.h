@@ -55,7 +55,8 @@ struct HeatMap {
   int rows = 0, columns = 0;
   std::vector<MapCell> cells;  // row by row
   // The colour scale: the least and largest allowed values (excluded pairs
-  // are hatched), or the table's when no pair is allowed.
+  // are hatched), or the table's when no pair is allowed; on a grouped map
+  // the least and largest means of its cells.
   double low = 0.0, high = 0.0;
   bool grouped() const { return males_per_row > 1 || females_per_column > 1; }
   const MapCell& at(int row, int column) const {

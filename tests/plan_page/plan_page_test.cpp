@@ -135,6 +135,10 @@ TEST(PlanViews, PastTheLimitFemalesAreGroupedIntoColumnsAndMalesIntoRows) {
   EXPECT_EQ(map.at(1, 0).planned, 2);
   EXPECT_EQ(map.at(1, 0).planned_pair, -1);
   EXPECT_EQ(map.at(2, 1).planned, 1);
+  // The colours span the drawn means: excluded pairs (0.5, 0.25) and the
+  // all-excluded cell stretch nothing.
+  EXPECT_EQ(map.low, 0.0);
+  EXPECT_EQ(map.high, 0.0);
 
   // 5 males at most 2 rows: 3 males a row, the last row holding 2.
   const Table tall = table_of(std::vector<std::vector<double>>(5, std::vector<double>(4, 0.125)));

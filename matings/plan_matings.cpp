@@ -102,12 +102,16 @@ Options parse_options(const std::vector<std::string>& args) {
   return options;
 }
 
-// The data file, read by the planner's grammar without the planner's limits.
-KinshipData read_kinship_data(const std::string& path) {
+// The data file, read by the planner's grammar without the planner's
+// limits; values outside 0..1 are warned about on `err`.
+KinshipData read_kinship_data(const std::string& path, std::ostream& err) {
   datafile::Result<datafile::DataFile> read =
       datafile::read_data_file(common::system_path(path), path);
   if (!read.ok()) throw Failure{pairs::describe(read.error())};
   if (auto extra = pairs::describe_extra_row_values(read.value(), path)) throw Failure{*extra};
+  if (auto outside = pairs::describe_values_outside_unit(read.value(), path)) {
+    err << "plan-matings: warning: " << *outside << "\n";
+  }
   return std::move(read).value().data;
 }
 
@@ -416,7 +420,7 @@ plan_page::PlanFacts plan_facts(const Options& options, const KinshipData& data,
 
 int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   check_output_is_no_input(options);
-  const KinshipData data = read_kinship_data(options.data_file);
+  const KinshipData data = read_kinship_data(options.data_file, err);
   check_unique_ids(data.male_ids, "male", options.data_file);
   check_unique_ids(data.female_ids, "female", options.data_file);
   std::optional<pairs::IdMap> map;

@@ -103,7 +103,7 @@ std::string describe(const planner::CountsRefusal& refusal, const std::string& p
 
 // The file as the planner reads it: what the planner refuses is refused here,
 // and so is a row the planner would read short.
-KinshipData read_data(const std::string& path) {
+KinshipData read_data(const std::string& path, std::ostream& err) {
   planner::PlannerData read = planner::read_planner_data_file(common::system_path(path), path);
   if (const auto* error = std::get_if<datafile::DataFileError>(&read)) {
     throw Failure{pairs::describe(*error)};
@@ -113,6 +113,9 @@ KinshipData read_data(const std::string& path) {
   }
   datafile::DataFile& file = std::get<datafile::DataFile>(read);
   if (auto extra = pairs::describe_extra_row_values(file, path)) throw Failure{*extra};
+  if (auto outside = pairs::describe_values_outside_unit(file, path)) {
+    err << "plan-pairs: warning: " << *outside << "\n";
+  }
   return std::move(file.data);
 }
 
@@ -286,7 +289,7 @@ void check_output_is_no_input(const Options& options) {
 
 int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
   check_output_is_no_input(options);
-  const KinshipData data = read_data(options.data_file);
+  const KinshipData data = read_data(options.data_file, err);
   const ReportedPlan report = read_result_file(options.result_file);
   const CheckedPlan checked = check_plan(report, data, options.result_file, options.data_file);
   check_report_is_of_the_table(report, data, options);

@@ -66,9 +66,33 @@ std::optional<std::string> describe_extra_row_values(const datafile::DataFile& f
            ": the line holds " + std::to_string(unused.on_line) + " values where " +
            std::to_string(unused.read) +
            " are read: are its decimals written with commas (0,25 for 0.25)? A comma separates "
-           "values in a data file; write decimal points";
+           "values in a data file; write decimal points. Or is the female count on line 1 (" +
+           std::to_string(file.data.females) + ") short of the females the rows hold?";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> describe_values_outside_unit(const datafile::DataFile& file,
+                                                        const std::string& path) {
+  const datafile::KinshipData& data = file.data;
+  long long count = 0;
+  long long first_line = 0;
+  for (int i = 1; i <= data.males; ++i) {
+    for (int j = 1; j <= data.females; ++j) {
+      const double value = data.k(i, j);
+      if (value >= 0.0 && value <= 1.0) continue;
+      // Each read of a file read whole takes one line.
+      if (count++ == 0) {
+        first_line =
+            file.layout == datafile::Layout::kTable ? 2LL + i : 1LL + data.males + data.females + i;
+      }
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return path + ": " + std::to_string(count) + (count == 1 ? " kinship value" : " kinship values") +
+         " outside 0..1, the first on line " + std::to_string(first_line) +
+         ": is the table a relationship matrix (twice the kinship), or are its decimals written "
+         "with commas? The plan is the same under a constant factor";
 }
 
 }  // namespace pairs

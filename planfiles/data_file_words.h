@@ -19,4 +19,10 @@ std::string describe(const datafile::DataFileError& error);
 std::optional<std::string> describe_extra_row_values(const datafile::DataFile& file,
                                                      const std::string& path);
 
+// Kinship values outside 0..1, counted with the line of the first: a
+// warning (the table may be a relationship matrix, twice the kinship, or
+// written with decimal commas); nothing when every value is within.
+std::optional<std::string> describe_values_outside_unit(const datafile::DataFile& file,
+                                                        const std::string& path);
+
 }  // namespace pairs

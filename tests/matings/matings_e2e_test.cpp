@@ -174,6 +174,20 @@ TEST_F(PlanMatingsExecutable, EmptyCellsOfMaleQuotasMeanAsUsual) {
             "nor none (no limit)\n");
 }
 
+// Values outside 0..1 are planned with a warning: the table may be a
+// relationship matrix (twice the kinship) or written with decimal commas.
+TEST_F(PlanMatingsExecutable, ValuesOutsideZeroToOneAreWarnedAbout) {
+  Run run;
+  write_bytes(dir_ / "doubled.dat", "2 2\n21 22\n11 0 0.5\n12 0.5 2\n");
+  run = plan_matings("doubled.dat --out plan.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.starts_with(
+      "plan-matings: warning: doubled.dat: 1 kinship value outside 0..1, the first on line 4: is "
+      "the table a relationship matrix (twice the kinship), or are its decimals written with "
+      "commas? The plan is the same under a constant factor\n"))
+      << run.err;
+}
+
 TEST_F(PlanMatingsExecutable, RefusalLeavesAnExistingOutputAsItWas) {
   write_bytes(dir_ / "plan.csv", "last season\n");
   EXPECT_EQ(shell("'" PLAN_MATINGS_EXE "' '" EXAMPLES_DIR

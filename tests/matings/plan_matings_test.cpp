@@ -219,7 +219,8 @@ TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
        {"commas.dat"},
        "commas.dat line 3, the row of male 11: the line holds 4 values where 3 are read: are its "
        "decimals written with commas (0,25 for 0.25)? A comma separates values in a data file; "
-       "write decimal points"},
+       "write decimal points. Or is the female count on line 1 (2) short of the females the rows "
+       "hold?"},
       {"the output is an input",
        {"herd.dat", "--forbid", "unknown.csv", "--out", "./unknown.csv"},
        "--out ./unknown.csv is an input file, which is not replaced"},

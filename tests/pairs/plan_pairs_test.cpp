@@ -406,12 +406,14 @@ TEST_F(PlanPairs, RefusesRowsWithMoreValuesThanFemales) {
        "2 4\n201 202 203 204\n101 0 0,25 0,125 0,5\n102 0,25 0 0,5 0,125\n",
        "D2 line 3, the row of male 101: the line holds 8 values where 5 are read: are its decimals "
        "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
-       "decimal points"},
+       "decimal points. Or is the female count on line 1 (4) short of the females the rows "
+       "hold?"},
       {"list layout, one value too many on the second row",
        "2 4\n101\n102\n201\n202\n203\n204\n0 0.25 0.125 0.5\n0.25 0 0.5 0.125 0\n",
        "D2 line 9, the row of male 102: the line holds 5 values where 4 are read: are its decimals "
        "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
-       "decimal points"},
+       "decimal points. Or is the female count on line 1 (4) short of the females the rows "
+       "hold?"},
   };
   fs::current_path(dir_);
   for (const Case& c : cases) {

@@ -61,6 +61,26 @@ std::size_t utf8_sequence_length(std::string_view bytes, std::size_t pos) {
   return length;
 }
 
+// The separator of a header line, outside quotes: a tab if it holds one,
+// else the more frequent of semicolon and comma (a semicolon on a tie), so
+// that a column name with the other in it ("note, reason" in a semicolon
+// file, "note; reason" in a comma file, as spreadsheets save it) does not
+// decide; 0 (runs of blanks) when it holds none.
+char header_separator(std::string_view header) {
+  bool quoted = false;
+  int tabs = 0, semicolons = 0, commas = 0;
+  for (char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    tabs += c == '\t';
+    semicolons += c == ';';
+    commas += c == ',';
+  }
+  if (tabs > 0) return '\t';
+  if (semicolons + commas == 0) return 0;
+  return semicolons >= commas ? ';' : ',';
+}
+
 }  // namespace
 
 std::string describe(const CsvError& error) {
@@ -116,16 +136,7 @@ CsvReader::CsvReader(std::string_view bytes, std::string file_name)
   rest_ = without_byte_order_mark(bytes);
   std::string_view first;
   if (!next_line(first)) throw CsvError{file_name_, 1, "the file is empty (no header row)"};
-  // The separator is the header's, outside quotes.
-  bool quoted = false, comma = false, semicolon = false, tab = false;
-  for (char c : first) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    tab = tab || c == '\t';
-    semicolon = semicolon || c == ';';
-    comma = comma || c == ',';
-  }
-  separator_ = tab ? '\t' : semicolon ? ';' : comma ? ',' : 0;
+  separator_ = header_separator(first);
   split(first, header_);
 }
 
@@ -152,7 +163,7 @@ bool CsvReader::next_row(std::vector<std::string>& fields) {
   std::string_view line;
   do {
     if (!next_line(line)) return false;
-  } while (std::all_of(line.begin(), line.end(), is_blank));
+  } while (is_empty_row(line));
   split(line, fields);
   if (fields.size() != header_.size()) {
     fail(std::to_string(fields.size()) + " fields where the header has " +
@@ -174,6 +185,13 @@ bool CsvReader::next_line(std::string_view& line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ++line_;
   return true;
+}
+
+// A spreadsheet saves an empty row as its separators alone (";;", ",,"): it
+// is skipped as a blank line is.
+bool CsvReader::is_empty_row(std::string_view line) const {
+  return std::all_of(line.begin(), line.end(),
+                     [&](char c) { return is_blank(c) || (separator_ != 0 && c == separator_); });
 }
 
 bool CsvReader::ends_field(char c) const { return separator_ == 0 ? is_blank(c) : c == separator_; }

@@ -2,11 +2,12 @@
 // map, a list of constraints.
 //
 // The first line is the header. Its separator decides the file's: a tab if it
-// holds one (outside quotes), else a semicolon, else a comma, else runs of
-// blanks. Fields may be quoted ("" is a quote inside a quoted field; a quoted
+// holds one outside quotes, else the more frequent of semicolon and comma (a
+// semicolon on a tie), else runs of blanks. Fields may be quoted ("" is a quote inside a quoted field; a quoted
 // field does not span lines); blanks around a field are dropped. A UTF-8 byte
 // order mark and CRLF line ends are accepted; blank lines after the header are
-// skipped. Text must be UTF-8: a UTF-16 or UTF-32 file, or bytes that are not
+// skipped, and so are rows of separators only (";;", ",,": a spreadsheet's
+// empty row). Text must be UTF-8: a UTF-16 or UTF-32 file, or bytes that are not
 // UTF-8, are refused with what the file seems to be and how to convert it.
 #pragma once
 
@@ -74,7 +75,7 @@ class CsvReader {
   // nullopt when none is. CsvError (at line 1) when two columns are.
   std::optional<std::size_t> find_column(std::initializer_list<std::string_view> names) const;
 
-  // The fields of the next row that is not blank; false at the end of the
+  // The fields of the next row that is not blank nor separators only; false at the end of the
   // file. CsvError for a row with another number of fields than the header,
   // or a quote that is not closed.
   bool next_row(std::vector<std::string>& fields);
@@ -89,6 +90,7 @@ class CsvReader {
   void split(std::string_view line, std::vector<std::string>& fields) const;
   std::size_t take_field(std::string_view line, std::size_t pos, std::string& field) const;
   std::size_t take_quoted(std::string_view line, std::size_t pos, std::string& field) const;
+  bool is_empty_row(std::string_view line) const;
   bool ends_field(char c) const;
   bool is_padding(char c) const;
   // The next line of the file without its line end; false at the end.

@@ -63,8 +63,11 @@ constexpr const char* kUsage =
 
 struct Options {
   std::string data_file;
-  std::optional<std::string> id_map_file, quota, male_quotas_file, female_matings_file, forbid_file,
-      max_kinship, out_file, html_file;
+  std::optional<std::string> id_map_file, male_quotas_file, female_matings_file, forbid_file,
+      out_file, html_file;
+  std::optional<std::string> quota_text, max_kinship_text;  // as given, for the page
+  std::optional<Range> quota;
+  std::optional<double> max_kinship;
   bool help = false, version = false;
 };
 
@@ -92,13 +95,21 @@ Options parse_options(const std::vector<std::string>& args) {
   }
   options.data_file = line.operands[0];
   options.id_map_file = line.value("--ids");
-  options.quota = line.value("--quota");
   options.male_quotas_file = line.value("--male-quotas");
   options.female_matings_file = line.value("--female-matings");
   options.forbid_file = line.value("--forbid");
-  options.max_kinship = line.value("--max-kinship");
   options.out_file = line.value("--out");
   options.html_file = line.value("--html");
+  // A malformed value is the command line's fault, told before any file is read.
+  try {
+    options.quota_text = line.value("--quota");
+    options.max_kinship_text = line.value("--max-kinship");
+    if (options.quota_text) options.quota = parse_quota(*options.quota_text);
+    if (options.max_kinship_text)
+      options.max_kinship = parse_max_kinship(*options.max_kinship_text);
+  } catch (const InputError& error) {
+    throw common::UsageError(describe(error));
+  }
   return options;
 }
 
@@ -150,8 +161,8 @@ std::string file_bytes(const std::string& path) {
 Requests read_requests(const Options& options, const KinshipData& data,
                        const AnimalIndex& animals) {
   Requests requests;
-  if (options.quota) requests.quota = parse_quota(*options.quota);
-  if (options.max_kinship) requests.max_kinship = parse_max_kinship(*options.max_kinship);
+  if (options.quota) requests.quota = *options.quota;
+  if (options.max_kinship) requests.max_kinship = *options.max_kinship;
   if (options.male_quotas_file) {
     requests.male_ranges = read_male_quotas(file_bytes(*options.male_quotas_file),
                                             *options.male_quotas_file, animals, data.males);
@@ -173,7 +184,8 @@ void check_output_is_no_input(const Options& options) {
   if (options.out_file && options.html_file &&
       (*options.out_file == *options.html_file ||
        common::same_file(*options.out_file, *options.html_file))) {
-    throw Failure{"--html " + *options.html_file + " is the CSV (--out), which is written apart"};
+    throw common::UsageError("--html " + *options.html_file +
+                             " is the CSV (--out), which is written apart");
   }
   std::vector<std::pair<std::string, const char*>> inputs = {{options.data_file, "the data file"}};
   if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
@@ -187,8 +199,8 @@ void check_output_is_no_input(const Options& options) {
     if (!*output) continue;
     for (const auto& [input, what] : inputs) {
       if (common::same_file(**output, input)) {
-        throw Failure{std::string(option) + " " + **output + " is " + what +
-                      ", which is not replaced"};
+        throw common::UsageError(std::string(option) + " " + **output + " is " + what +
+                                 ", which is not replaced");
       }
     }
   }
@@ -399,9 +411,9 @@ plan_page::PlanFacts plan_facts(const Options& options, const KinshipData& data,
                                 const plan::MatingModel& model, const Requests& requests,
                                 const AnimalIndex& animals, const plan::PlanAnalysis& analysis,
                                 std::vector<plan_page::PlannedPair> pairs) {
-  const ConstraintSources sources{options.quota, options.male_quotas_file,
+  const ConstraintSources sources{options.quota_text, options.male_quotas_file,
                                   options.female_matings_file, options.forbid_file,
-                                  options.max_kinship};
+                                  options.max_kinship_text};
   plan_page::PlanFacts facts =
       page_facts(model, requests, sources, animals, analysis, std::move(pairs));
   facts.program = "plan-matings";

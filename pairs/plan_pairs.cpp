@@ -270,7 +270,8 @@ void check_output_is_no_input(const Options& options) {
   if (options.out_file && options.html_file &&
       (*options.out_file == *options.html_file ||
        common::same_file(*options.out_file, *options.html_file))) {
-    throw Failure{"--html " + *options.html_file + " is the CSV (--out), which is written apart"};
+    throw common::UsageError("--html " + *options.html_file +
+                             " is the CSV (--out), which is written apart");
   }
   std::vector<std::pair<std::string, const char*>> inputs = {
       {options.data_file, "the data file"}, {options.result_file, "the result file"}};
@@ -280,8 +281,8 @@ void check_output_is_no_input(const Options& options) {
     if (!*output) continue;
     for (const auto& [input, what] : inputs) {
       if (common::same_file(**output, input)) {
-        throw Failure{std::string(option) + " " + **output + " is " + what +
-                      ", which is not replaced"};
+        throw common::UsageError(std::string(option) + " " + **output + " is " + what +
+                                 ", which is not replaced");
       }
     }
   }

@@ -31,9 +31,12 @@ CandidateList read_candidate_list(std::string_view bytes, const std::string& fil
   list.file_name = file_name;
   common::for_each_line(common::without_byte_order_mark(bytes),
                         [&](std::string_view line, long long number) {
+                          // A spreadsheet's empty row may come as separators alone.
+                          if (line.find_first_not_of(" \t\r,;") == std::string_view::npos) return;
                           const std::size_t first = line.find_first_not_of(" \t\r");
-                          if (first == std::string_view::npos || line[first] == '#') return;
-                          line = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+                          if (line[first] == '#') return;
+                          // An empty column beside the IDs leaves its separator behind.
+                          line = line.substr(first, line.find_last_not_of(" \t\r,;") + 1 - first);
                           list.ids.push_back(unquoted(line));
                           list.lines.push_back(number);
                         });

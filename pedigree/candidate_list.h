@@ -1,6 +1,8 @@
 // A list of candidates: one pedigree ID per line, in the order wanted in the
-// table. Blank lines and lines starting with '#' are skipped; blanks around
-// an ID, double quotes around it, a byte order mark and a CRLF line end are
+// table. Blank lines, lines of separators only (",,", ";;", as a
+// spreadsheet saves an empty row) and lines starting with '#' are skipped;
+// blanks around an ID, separators after it (an empty column beside it),
+// double quotes around it, a byte order mark and a CRLF line end are
 // dropped. The file must be UTF-8 (InputError otherwise).
 #pragma once
 

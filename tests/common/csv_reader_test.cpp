@@ -86,6 +86,28 @@ TEST(CsvReader, SeparatorInsideQuotesOfTheHeaderDoesNotCount) {
   EXPECT_THAT(reader.header(), ::testing::ElementsAre("a;b", "c"));
 }
 
+// A column name may hold another separator, unquoted as spreadsheets save
+// it: the header's more frequent one decides, a tab whenever there is one.
+TEST(CsvReader, TheHeadersMostFrequentSeparatorDecides) {
+  const std::pair<const char*, char> headers[] = {
+      {"female;matings;note, reason\n", ';'}, {"female,matings,note; reason\n", ','},
+      {"female;note, reason\n", ';'},         {"a\tb,c,d;e;f\n", '\t'},
+      {"a;b;c,d,e,f\n", ','},                  {"a b\n", 0},
+  };
+  for (const auto& [header, separator] : headers) {
+    EXPECT_EQ(CsvReader(header, "t.csv").separator(), separator) << header;
+  }
+}
+
+// A spreadsheet saves an empty row as separators alone: skipped as blank
+// lines are, while a row of empty quoted fields is a row.
+TEST(CsvReader, RowsOfSeparatorsOnlyAreSkipped) {
+  const Table table = read_all("a;b;c\n;;\n1;2;3\n ; ;\r\n;;\n\"\";\"\";\"\"\n");
+  EXPECT_EQ(table.rows, (Rows{{"1", "2", "3"}, {"", "", ""}}));
+  EXPECT_EQ(table.lines, (std::vector<long long>{3, 6}));
+  EXPECT_EQ(read_all("a,b\n,\n1,2\n,,\n").rows, (Rows{{"1", "2"}}));
+}
+
 TEST(CsvReader, ColumnsFoundByNameInAnyCaseAndSeparator) {
   CsvReader reader("ID,Birth Date,date_of-birth\n", "t.csv");
   EXPECT_EQ(reader.find_column({"id"}), 0u);

@@ -397,10 +397,6 @@ TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
        "ID column as text and enter the IDs again"},
       {"an ID map without some IDs", "herd.dat --ids short.ids.csv",
        "short.ids.csv: no planner_id 21 (female 1 of herd.dat)"},
-      {"the output is the data file", "herd.dat --out ./herd.dat",
-       "--out ./herd.dat is the data file, which is not replaced"},
-      {"the output is the ID map", "herd.dat --ids short.ids.csv --out short.ids.csv",
-       "--out short.ids.csv is the ID map, which is not replaced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

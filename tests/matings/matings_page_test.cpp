@@ -143,7 +143,9 @@ TEST_F(PlanMatingsPage, AFailureLeavesNeitherThePageNorTheCsv) {
     fs::remove(dir_ / "plan.csv");
     fs::remove(dir_ / "plan.html");
     const std::string data_before = read_bytes(dir_ / "season.dat");
-    EXPECT_EQ(season(c.args), 1) << c.what;
+    // A page named like an input or the CSV is the command line's fault.
+    const bool usage = c.message.find(", which is") != std::string::npos;
+    EXPECT_EQ(season(c.args), usage ? 2 : 1) << c.what;
     // The first line is the refusal; a plan that is not possible goes on to
     // say what to change.
     EXPECT_TRUE(read_bytes(dir_ / "stderr.txt").starts_with(c.message))

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "pairs/plan_check.h"
 #include "pairs/result_file.h"
 #include "tests/matings/herd_fixture.h"
+#include "tests/plan/every_plan.h"
 #include "tests/support/files.h"
 
 namespace matings {
@@ -150,6 +153,132 @@ TEST_F(PlanMatings, OneFemaleFreeToMoveMakesSeveralOptimalPlans) {
   EXPECT_NE(r.err.find("the plan is one of several optimal plans\n"), std::string::npos) << r.err;
 }
 
+// The herd's table, female by female as the plan's model holds it.
+std::vector<double> herd_kinship() {
+  const double by_male[3][6] = {{0, 0.25, 0.125, 0, 0.5, 0.25},
+                                {0.25, 0, 0, 0.125, 0.25, 0.125},
+                                {0.125, 0.125, 0.25, 0.25, 0, 0}};
+  std::vector<double> kinship;
+  for (int f = 0; f < 6; ++f) {
+    for (int i = 0; i < 3; ++i) kinship.push_back(by_male[i][f]);
+  }
+  return kinship;
+}
+
+// What a case asks of the herd, written out here: each male's range, each
+// female's matings and the pairs allowed.
+struct Asked {
+  std::vector<int> min_load, max_load;
+  std::vector<int> matings = std::vector<int>(6, 1);
+  double cap = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<int, int>> forbidden;  // 0-based (male, female)
+};
+
+plan::MatingModel model_of(const Asked& asked, const std::vector<double>& kinship) {
+  plan::MatingModel m;
+  m.table = {3, 6, kinship};
+  m.matings = asked.matings;
+  m.min_load = asked.min_load;
+  m.max_load = asked.max_load;
+  m.allowed.assign(18, 1);
+  for (int f = 0; f < 6; ++f) {
+    for (int i = 0; i < 3; ++i) m.allowed[static_cast<std::size_t>(i + f * 3)] = m.table.k(i, f) <= asked.cap;
+  }
+  for (const auto& [i, f] : asked.forbidden) m.allowed[static_cast<std::size_t>(i + f * 3)] = 0;
+  return m;
+}
+
+// The values at a boundary that must be taken, beside the default they
+// meet: each plan keeps what was asked and has the least total of every
+// plan that does (brute force over every plan of the herd).
+TEST_F(PlanMatings, BoundariesAreTakenWithTheLeastPlan) {
+  write_bytes("three-out.csv", "female,matings\n21,0\n22,0\n23,0\n");
+  write_bytes("21-by-all.csv", "female,matings\n21,3\n");
+  write_bytes("21-twice.csv", "female,matings\n21,2\n");
+  write_bytes("11-just-1.csv", "male,min,max\n11,1,1\n");
+  write_bytes("file-and-default.csv", "male,min,max\n11,,1\n12,2,3\n");
+  write_bytes("21-22-out.csv", "female,matings\n21,0\n22,0\n");
+  write_bytes("forbid.csv", "male,female\n11,23\n11,24\n");
+  const int kAll = 6;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    Asked asked;
+    const char* excluded;  // the summary's line
+  };
+  const Case cases[] = {
+      {"--quota with min equal to max", {"--quota", "2:2"}, {{2, 2, 2}, {2, 2, 2}}, "0 of 18"},
+      {"the maxima filled and the minima met exactly",
+       {"--quota", "1:1", "--female-matings", "three-out.csv"},
+       {{1, 1, 1}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}},
+       "0 of 18"},
+      {"the maxima filled exactly, no minimum", {"--quota", "0:2"}, {{0, 0, 0}, {2, 2, 2}}, "0 of 18"},
+      {"the minima met exactly, no maximum", {"--quota", "2:"}, {{2, 2, 2}, {kAll, kAll, kAll}},
+       "0 of 18"},
+      {"a female mated by every male",
+       {"--quota", ":3", "--female-matings", "21-by-all.csv"},
+       {{0, 0, 0}, {3, 3, 3}, {3, 1, 1, 1, 1, 1}},
+       "0 of 18"},
+      {"--male-quotas with min equal to max beside --quota",
+       {"--quota", "1:3", "--male-quotas", "11-just-1.csv"},
+       {{1, 1, 1}, {1, 3, 3}},
+       "0 of 18"},
+      {"a male's own range beside the even default, filled exactly",
+       {"--male-quotas", "file-and-default.csv"},
+       {{0, 2, 2}, {1, 3, 2}},
+       "0 of 18"},
+      {"the even default of an uneven total",
+       {"--female-matings", "21-22-out.csv", "--forbid", "forbid.csv"},
+       {{1, 1, 1}, {2, 2, 2}, {0, 0, 1, 1, 1, 1}, std::numeric_limits<double>::infinity(),
+        {{0, 2}, {0, 3}}},
+       "2 of 18"},
+      {"a cap equal to the table's zeros", {"--max-kinship", "0"},
+       {{2, 2, 2}, {2, 2, 2}, std::vector<int>(6, 1), 0.0}, "12 of 18"},
+      {"a cap equal to a value the plan must use",
+       {"--max-kinship", "0.125", "--female-matings", "21-twice.csv", "--quota", "1:3"},
+       {{1, 1, 1}, {3, 3, 3}, {2, 1, 1, 1, 1, 1}, 0.125},
+       "7 of 18"},
+      {"a cap equal to the largest value", {"--max-kinship", "0.5"},
+       {{2, 2, 2}, {2, 2, 2}, std::vector<int>(6, 1), 0.5}, "0 of 18"},
+  };
+  const std::vector<double> kinship = herd_kinship();
+  const std::map<std::string, int> male_place = {{"11", 0}, {"12", 1}, {"13", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"herd.dat"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const plan::MatingModel model = model_of(c.asked, kinship);
+    // The CSV's plan, female by female as the model counts them.
+    std::vector<std::vector<int>> males_of(6);
+    std::istringstream rows(r.out.substr(r.out.find('\n') + 1));
+    for (std::string row; std::getline(rows, row);) {
+      const int male = male_place.at(row.substr(0, 2));
+      males_of[static_cast<std::size_t>(std::stoi(row.substr(3, 2)) - 21)].push_back(male);
+    }
+    plan::Plan plan;
+    for (const auto& males : males_of) plan.insert(plan.end(), males.begin(), males.end());
+    ASSERT_EQ(plan.size(), static_cast<std::size_t>(model.total_matings())) << r.out;
+    EXPECT_TRUE(plan::testing::keeps_constraints(model, plan)) << r.out;
+    double least = std::numeric_limits<double>::infinity(), total = 0;
+    for (const plan::Plan& other : plan::testing::every_plan(model)) {
+      double sum = 0;
+      for (std::size_t s = 0, f = 0; f < 6; ++f) {
+        for (int n = 0; n < model.matings[f]; ++n, ++s) sum += model.table.k(other[s], static_cast<int>(f));
+      }
+      least = std::min(least, sum);
+    }
+    for (int f = 0; f < 6; ++f) {
+      for (int male : males_of[static_cast<std::size_t>(f)]) total += model.table.k(male, f);
+    }
+    EXPECT_EQ(total, least) << r.out;
+    EXPECT_NE(r.err.find("pairs the constraints exclude: " + std::string(c.excluded) + "\n"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST_F(PlanMatings, NoPlanPossibleSaysWhyAndWritesNothing) {
   struct Case {
     const char* what;
@@ -203,12 +332,6 @@ TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
       {"a male listed twice",
        {"herd.dat", "--male-quotas", "twice.csv"},
        "twice.csv line 3: male \"11\" is listed twice (first on line 2)"},
-      {"a malformed quota",
-       {"herd.dat", "--quota", "2-3"},
-       "--quota \"2-3\": expected MIN:MAX (either may be empty, as in :3 or 2:)"},
-      {"a malformed cap",
-       {"herd.dat", "--max-kinship", "low"},
-       "--max-kinship \"low\": expected a decimal number such as 0.25"},
       {"a missing file",
        {"herd.dat", "--forbid", "none.csv"},
        "none.csv: cannot be opened: No such file or directory"},
@@ -221,9 +344,6 @@ TEST_F(PlanMatings, InputErrorsNameFileLineAndValueAndWriteNothing) {
        "decimals written with commas (0,25 for 0.25)? A comma separates values in a data file; "
        "write decimal points. Or is the female count on line 1 (2) short of the females the rows "
        "hold?"},
-      {"the output is an input",
-       {"herd.dat", "--forbid", "unknown.csv", "--out", "./unknown.csv"},
-       "--out ./unknown.csv is an input file, which is not replaced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,6 +394,37 @@ TEST_F(PlanMatings, CommandLine) {
   const Outcome twice = run({"herd.dat", "--quota", "1:2", "--quota=2:3"});
   EXPECT_EQ(twice.status, 2);
   EXPECT_TRUE(twice.err.starts_with("plan-matings: --quota is given twice\n"));
+}
+
+// A malformed or self-contradicting value is the command line's fault:
+// status 2 before any file is read (none.dat does not exist), the value
+// named, the usage after it.
+TEST_F(PlanMatings, MalformedOptionValuesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--quota", "2-3"}, "--quota \"2-3\": expected MIN:MAX (either may be empty, as in :3 or 2:)"},
+      {{"--quota", "4:3"}, "--quota \"4:3\": MIN is above MAX"},
+      {{"--quota", "1:x"}, "--quota \"1:x\": \"x\" is not a whole number of 0 or more"},
+      {{"--max-kinship", "0,25"}, "--max-kinship \"0,25\": expected a decimal number such as 0.25"},
+      {{"--max-kinship", "low"}, "--max-kinship \"low\": expected a decimal number such as 0.25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"none.dat", "--out", "plan.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), "plan-matings: " + std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists("plan.csv"));
+  }
+  // At the edges the values are taken.
+  for (const char* quota : {"0:0", "2:2", ":", "0:"}) {
+    EXPECT_NE(run({"herd.dat", "--quota", quota}).status, 2) << quota;
+  }
 }
 
 }  // namespace

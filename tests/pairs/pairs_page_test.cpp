@@ -124,9 +124,11 @@ TEST_F(PlanPairsPage, AFailureLeavesNeitherThePageNorTheCsv) {
   };
   const std::string plan_before = read_bytes(dir_ / "plan.txt");
   for (const auto& c : cases) {
-    EXPECT_EQ(plan_pairs(c.args), 1) << c.what;
+    // A page named like an input or the CSV is the command line's fault.
+    const bool usage = c.message.find(", which is") != std::string::npos;
+    EXPECT_EQ(plan_pairs(c.args), usage ? 2 : 1) << c.what;
     if (!c.message.empty()) {
-      EXPECT_EQ(read_bytes(dir_ / "stderr.txt"), c.message) << c.what;
+      EXPECT_TRUE(read_bytes(dir_ / "stderr.txt").starts_with(c.message)) << c.what;
     }
     EXPECT_EQ(read_bytes(dir_ / "stdout.txt"), "") << c.what;
     EXPECT_FALSE(fs::exists(dir_ / "pairs.csv")) << c.what;

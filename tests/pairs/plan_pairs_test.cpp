@@ -535,9 +535,10 @@ TEST_F(PlanPairs, OutputFileIsNeverAnInput) {
   for (const auto& [out, what] : inputs) {
     SCOPED_TRACE(out);
     const Outcome r = run({"d.dat", "r.txt", "--ids", "ids.csv", "--out", out});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "plan-pairs: --out " + std::string(out) + " is " + what +
-                         ", which is not replaced\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("plan-pairs: --out " + std::string(out) + " is " + what +
+                                  ", which is not replaced\nusage:"))
+        << r.err;
   }
   EXPECT_EQ(read_bytes(dir_ / "r.txt"), report_);
   EXPECT_EQ(read_bytes(dir_ / "ids.csv"), "planner_id,pedigree_id\n");

@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                                {"a 1", "say \"hi\"", ""},
                                {1, 2, 3}},
                       ListCase{"QuoteInsideAnIdStays", "a\"b\n", {"a\"b"}, {1}},
+                      // A one-column sheet with an empty row and an empty column.
+                      ListCase{"SeparatorsOnlyRowsAndAfterIds",
+                               ",\r\na;;\n;;\n \"b\", \n,,\n\"c,\"\n",
+                               {"a", "b", "c,"},
+                               {2, 4, 6}},
                       ListCase{"Empty", "", {}, {}},
                       ListCase{"OnlyAByteOrderMark", "\xEF\xBB\xBF", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });

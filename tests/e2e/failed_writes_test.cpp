@@ -1,0 +1,50 @@
+// A write the system refuses, through every channel, on the small outputs
+// that reach the file only at the last flush: standard output and --out on
+// a full device, --out in a folder that does not exist. Status 1, the
+// message, and no file left behind.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/companion_runs.h"
+
+namespace companions::testing {
+namespace {
+
+TEST_F(CompanionRuns, AFailedSmallWriteIsAFailure) {
+  fs::create_symlink("/dev/full", herd("full.dat"));
+  const std::vector<std::pair<std::string, std::string>> before = contents();
+  struct Case {
+    const char* program;
+    std::string args, err;
+  };
+  const std::string table = kTableArgs;
+  const Case cases[] = {
+      {PLAN_MATINGS_EXE, std::string(kMatingsArgs) + " > /dev/full",
+       "plan-matings: standard output cannot be written\n"},
+      {PLAN_MATINGS_EXE, std::string(kMatingsArgs) + " --out /dev/full",
+       "plan-matings: /dev/full: cannot be written: No space left on device\n"},
+      {PLAN_MATINGS_EXE, std::string(kMatingsArgs) + " --out nowhere/plan.csv",
+       "plan-matings: nowhere/plan.csv: cannot be written: No such file or directory\n"},
+      {PLAN_PAIRS_EXE, std::string(kPairsArgs) + " > /dev/full",
+       "plan-pairs: standard output cannot be written\n"},
+      {PLAN_PAIRS_EXE, std::string(kPairsArgs) + " --out /dev/full",
+       "plan-pairs: /dev/full: cannot be written: No space left on device\n"},
+      {KINSHIP_TABLE_EXE, table + " --out full.dat",
+       "error: full.dat: cannot write: No space left on device\n"},
+      {KINSHIP_TABLE_EXE, table + " --out nowhere/herd.dat",
+       "error: nowhere/herd.dat: cannot write: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    // Standard error stays apart from a standard output sent to the device.
+    const fs::path err = dir_ / "err.txt";
+    const int status = shell("'" + std::string(c.program) + "' " + c.args + " 2> '" +
+                             err.string() + "'");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(read_bytes(err), c.err);
+    EXPECT_EQ(contents(), before);
+  }
+}
+
+}  // namespace
+}  // namespace companions::testing

@@ -108,6 +108,11 @@ void refuse_overwriting_inputs(const Options& options) {
   }
 }
 
+// "1 male", "2 males".
+std::string counted(long long count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 // Candidates with less than one equivalent complete generation: their zeros
 // mean "unknown ancestry" rather than "unrelated".
 void warn_shallow_ancestry(const CandidateList& males, const CandidateList& females,
@@ -185,9 +190,10 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
                            id_numbers(ids, males.ids.size(), females.ids.size()));
   write_table_files(options.out, table_text(table, ids),
                     id_map_text(pedigree, candidates, table, ids, digest));
-  out << "kinship-table: wrote " << options.out << " (" << table.males << " males x "
-      << table.females << " females, from " << table.animals_used << " animals over "
-      << table.generations << " generations) and " << options.out << ".ids.csv\n";
+  out << "kinship-table: wrote " << options.out << " (" << counted(table.males, "male") << " x "
+      << counted(table.females, "female") << ", from " << counted(table.animals_used, "animal")
+      << " over " << counted(table.generations, "generation") << ") and " << options.out
+      << ".ids.csv\n";
   return 0;
 }
 

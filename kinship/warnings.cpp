@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pedigree/kind_count.h"
+
 namespace kinship {
 namespace {
 
@@ -64,13 +66,16 @@ std::vector<std::string> ordered_warnings(const std::vector<Warning>& warnings,
       if (shown++ < kShownPerKind) first.push_back(kNearMark + warning.text);
     }
     if (near_count > kShownPerKind) {
-      first.push_back(file_name + ": ... and " + std::to_string(near_count - kShownPerKind) +
-                      " more " + kind + " in the candidates' ancestry");
+      const std::size_t more = near_count - kShownPerKind;
+      first.push_back(file_name + ": ... and " + std::to_string(more) + " more " +
+                      kind_for_count(more, kind) + " in the candidates' ancestry");
     }
     if (far_count > 0) {
-      rest.push_back(file_name + ": " + std::to_string(far_count) + " " + kind +
-                     " outside the candidates' ancestry (not listed: they change nothing in "
-                     "the table; herd-report --problems FILE lists each)");
+      rest.push_back(file_name + ": " + std::to_string(far_count) + " " +
+                     kind_for_count(far_count, kind) +
+                     " outside the candidates' ancestry (not listed: " +
+                     (far_count == 1 ? "it changes" : "they change") +
+                     " nothing in the table; herd-report --problems FILE lists each)");
     }
   }
   first.insert(first.end(), rest.begin(), rest.end());

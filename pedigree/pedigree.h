@@ -11,6 +11,7 @@
 
 #include "common/shown_bytes.h"
 #include "pedigree/id_index.h"
+#include "pedigree/kind_count.h"
 
 namespace kinship {
 
@@ -84,8 +85,9 @@ inline void append_kind(std::vector<std::string>& out, const std::vector<std::st
                         std::string_view file_name, std::string_view kind) {
   for (std::size_t k = 0; k < messages.size() && k < kShownPerKind; ++k) out.push_back(messages[k]);
   if (messages.size() > kShownPerKind) {
-    out.push_back(std::string(file_name) + ": ... and " +
-                  std::to_string(messages.size() - kShownPerKind) + " more " + std::string(kind));
+    const std::size_t more = messages.size() - kShownPerKind;
+    out.push_back(std::string(file_name) + ": ... and " + std::to_string(more) + " more " +
+                  kind_for_count(more, kind));
   }
 }
 

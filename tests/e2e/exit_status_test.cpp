@@ -36,7 +36,7 @@ TEST_F(CompanionRuns, CommandLinesExitTwoFilesAndTheSystemOne) {
        "error: folder: not a regular file"},
       {KINSHIP_TABLE_EXE, "pedigree.csv --males females.txt --females males.txt --out new.dat",
        1, "error: females.txt:1: candidate 'f1' is recorded female (pedigree.csv line 8) but "
-          "listed as a male"},
+          "listed as a male (--ignore-sex lets it through)"},
       {PLAN_PAIRS_EXE, "herd.dat", 2, "plan-pairs: DATAFILE and RESULTFILE are needed"},
       {PLAN_PAIRS_EXE, std::string(kPairsArgs) + " --out a.csv --out b.csv", 2,
        "plan-pairs: --out is given twice"},

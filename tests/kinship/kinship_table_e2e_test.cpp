@@ -176,6 +176,7 @@ TEST_F(KinshipTableRun, CountsThePlannerRefusesAreWrittenWithAWarning) {
   };
   const std::vector<CountCase> cases{
       {2, 4, ""},
+      {100, 500, ""},
       {2, 3,
        "warning: females.txt: 3 female candidates are not a multiple of the 2 males (the planner "
        "gives every male the same number of females)" +
@@ -194,7 +195,7 @@ TEST_F(KinshipTableRun, CountsThePlannerRefusesAreWrittenWithAWarning) {
     EXPECT_EQ(outcome.out, "kinship-table: wrote out.dat (" + std::to_string(c.males) +
                                " males x " + std::to_string(c.females) + " females, from " +
                                std::to_string(c.males + c.females + 2) +
-                               " animals over 1 generations) and out.dat.ids.csv\n")
+                               " animals over 1 generation) and out.dat.ids.csv\n")
         << counts;
     std::string table = std::to_string(c.males) + " " + std::to_string(c.females) + "\n";
     for (int j = 1; j <= c.females; ++j) table += (j == 1 ? "" : " ") + std::to_string(c.males + j);
@@ -390,8 +391,8 @@ TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry
             "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "
             "not unrelated\n");
   EXPECT_EQ(outcome.out,
-            "kinship-table: wrote out.dat (1 males x 2 females, from 3 animals over 1 "
-            "generations) and out.dat.ids.csv\n");
+            "kinship-table: wrote out.dat (1 male x 2 females, from 3 animals over 1 "
+            "generation) and out.dat.ids.csv\n");
 }
 
 // ---- Output files -------------------------------------------------------
@@ -616,8 +617,8 @@ TEST_F(RealPedigree, CattleTableIsExactAndEveryPlantedErrorReported) {
                "'276000810958224' and 18 more\n",
         near + "6090: sire '276000800000591' (line 10741, born 1950) of '276000802420682' "
                "(born 1948) is born after its offspring: that parent is taken as unknown\n",
-        far + "1 animals recorded as own parent outside the candidates' ancestry (not listed: "
-              "they change nothing in the table; herd-report --problems FILE lists each)\n",
+        far + "1 animal recorded as own parent outside the candidates' ancestry (not listed: "
+              "it changes nothing in the table; herd-report --problems FILE lists each)\n",
         // A sire without a row of four animals relates the candidates below them.
         near + "1502: sire '276000800000608' has no row of its own yet links 4 animals as "
                "their sire (the first '276000802420244'): added as one founder, it changes the "

@@ -54,10 +54,10 @@ TEST(OrderedWarnings, AncestryFirstInFullTheRestCountedByKind) {
           "in the candidates' ancestry: ped.csv:3: sire 's' of 'm' has no row of its own: added "
           "as a founder",
           "in the candidates' ancestry: ped.csv:4: 'g' (line 2), recorded male, is the dam of 'f'",
-          "ped.csv: 1 birth fields without a four-digit year outside the candidates' ancestry "
-          "(not listed: they change nothing in the table; herd-report --problems FILE lists each)",
-          "ped.csv: 1 animals recorded as own parent outside the candidates' ancestry (not "
-          "listed: they change nothing in the table; herd-report --problems FILE lists each)",
+          "ped.csv: 1 birth field without a four-digit year outside the candidates' ancestry "
+          "(not listed: it changes nothing in the table; herd-report --problems FILE lists each)",
+          "ped.csv: 1 animal recorded as own parent outside the candidates' ancestry (not "
+          "listed: it changes nothing in the table; herd-report --problems FILE lists each)",
           "ped.csv: 3 parents without a row outside the candidates' ancestry (not listed: they "
           "change nothing in the table; herd-report --problems FILE lists each)"));
 }
@@ -69,18 +69,41 @@ TEST(OrderedWarnings, AWarningAboutNoAnimalIsAboutTheCandidates) {
               ::testing::ElementsAre("in the candidates' ancestry: ped.csv: rounded"));
 }
 
+// A long list stops after 20 with the count of the rest, in the singular
+// for one; the kinds outside the ancestry are counted alike.
 TEST(OrderedWarnings, LongListsStopAfterTwentyWithTheCount) {
-  std::string bytes = "id,sire,dam\nc,,\n";
-  for (int k = 0; k < 25; ++k) bytes += "x" + std::to_string(k) + ",s" + std::to_string(k) + ",\n";
-  const Checked c = check(bytes);
-  // Every x is a candidate: all 25 warnings touch the ancestry.
-  std::vector<std::string> males;
-  for (int k = 0; k < 25; ++k) males.push_back("x" + std::to_string(k));
-  const std::vector<std::string> lines =
-      ordered_warnings(c.diagnostics.warnings, c.pedigree, candidates_of(c.pedigree, males, {"c"}));
-  ASSERT_EQ(lines.size(), 21u);
-  EXPECT_EQ(lines.back(),
-            "ped.csv: ... and 5 more parents without a row in the candidates' ancestry");
+  struct Case {
+    int near, far;
+    std::vector<std::string> counts;  // the lines after the warnings shown
+  };
+  const std::string rest = " outside the candidates' ancestry (not listed: ";
+  const std::string each = " nothing in the table; herd-report --problems FILE lists each)";
+  const Case cases[] = {
+      {20, 0, {}},
+      {21, 1,
+       {"ped.csv: ... and 1 more parent without a row in the candidates' ancestry",
+        "ped.csv: 1 parent without a row" + rest + "it changes" + each}},
+      {25, 2,
+       {"ped.csv: ... and 5 more parents without a row in the candidates' ancestry",
+        "ped.csv: 2 parents without a row" + rest + "they change" + each}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.near);
+    std::string bytes = "id,sire,dam\nc,,\n";
+    for (int k = 0; k < c.near + c.far; ++k) {
+      bytes += "x" + std::to_string(k) + ",s" + std::to_string(k) + ",\n";
+    }
+    const Checked checked = check(bytes);
+    // The first `near` x are candidates: their warnings touch the ancestry.
+    std::vector<std::string> males;
+    for (int k = 0; k < c.near; ++k) males.push_back("x" + std::to_string(k));
+    const std::vector<std::string> lines = ordered_warnings(
+        checked.diagnostics.warnings, checked.pedigree, candidates_of(checked.pedigree, males, {"c"}));
+    ASSERT_EQ(lines.size(), 20 + c.counts.size());
+    EXPECT_EQ(lines[19], "in the candidates' ancestry: ped.csv:22: sire 's19' of 'x19' has no row "
+                         "of its own: added as a founder");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 20, lines.end()), c.counts);
+  }
 }
 
 TEST(CandidatesAndAncestors, FollowsTheLinksUpOnly) {

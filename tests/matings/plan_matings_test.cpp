@@ -141,6 +141,22 @@ TEST_F(PlanMatings, ThePlannersMeanWhereTheModelIsThePlanners) {
   }
 }
 
+// Rows come male by male in data-file order, each male's females in
+// data-file order, whatever order the IDs have.
+TEST_F(PlanMatings, RowsInDataFileOrderNotIdOrder) {
+  write_bytes("unsorted.dat",
+              "3 6\n26 21 25 22 24 23\n"
+              "13 0 0.25 0.25 0 0.25 0.25\n"
+              "11 0.25 0 0.25 0.25 0.25 0\n"
+              "12 0.25 0.25 0 0.25 0 0.25\n");
+  const Outcome r = run({"unsorted.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string pairs;
+  std::istringstream rows(r.out.substr(r.out.find('\n') + 1));
+  for (std::string row; std::getline(rows, row);) pairs += row.substr(0, 5) + " ";
+  EXPECT_EQ(pairs, "13,26 13,22 11,21 11,23 12,25 12,24 ");
+}
+
 // One female that may go to either male at no cost, alone: the plan is one
 // of two optimal plans.
 TEST_F(PlanMatings, OneFemaleFreeToMoveMakesSeveralOptimalPlans) {

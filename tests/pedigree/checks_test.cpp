@@ -234,19 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{
             "EachListLabelsItsOwnLongList",
             numbered("x", 21),
-            numbered("y", 21),
+            numbered("y", 22),
             [] {
               std::vector<std::string> errors;
               for (int k = 1; k <= 20; ++k) {
                 errors.push_back("males.txt:" + std::to_string(k) + ": candidate 'x" +
                                  std::to_string(k) + "' is not in ped.csv");
               }
-              errors.push_back("males.txt: ... and 1 more candidates not in the pedigree");
+              errors.push_back("males.txt: ... and 1 more candidate not in the pedigree");
               for (int k = 1; k <= 20; ++k) {
                 errors.push_back("females.txt:" + std::to_string(k) + ": candidate 'y" +
                                  std::to_string(k) + "' is not in ped.csv");
               }
-              errors.push_back("females.txt: ... and 1 more candidates not in the pedigree");
+              errors.push_back("females.txt: ... and 2 more candidates not in the pedigree");
               return errors;
             }(),
             {}},

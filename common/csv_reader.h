@@ -3,12 +3,13 @@
 //
 // The first line is the header. Its separator decides the file's: a tab if it
 // holds one outside quotes, else the more frequent of semicolon and comma (a
-// semicolon on a tie), else runs of blanks. Fields may be quoted ("" is a quote inside a quoted field; a quoted
-// field does not span lines); blanks around a field are dropped. A UTF-8 byte
-// order mark and CRLF line ends are accepted; blank lines after the header are
-// skipped, and so are rows of separators only (";;", ",,": a spreadsheet's
-// empty row). Text must be UTF-8: a UTF-16 or UTF-32 file, or bytes that are not
-// UTF-8, are refused with what the file seems to be and how to convert it.
+// semicolon on a tie), else runs of blanks. Fields may be quoted ("" is a
+// quote inside a quoted field; a quoted field does not span lines); blanks
+// around a field are dropped. A UTF-8 byte order mark and CRLF line ends are
+// accepted; blank lines after the header are skipped, and so are rows of
+// separators only (";;", ",,": a spreadsheet's empty row). Text must be
+// UTF-8: a UTF-16 or UTF-32 file, or bytes that are not UTF-8, are refused
+// with what the file seems to be and how to convert it.
 #pragma once
 
 #include <cstddef>
@@ -75,9 +76,9 @@ class CsvReader {
   // nullopt when none is. CsvError (at line 1) when two columns are.
   std::optional<std::size_t> find_column(std::initializer_list<std::string_view> names) const;
 
-  // The fields of the next row that is not blank nor separators only; false at the end of the
-  // file. CsvError for a row with another number of fields than the header,
-  // or a quote that is not closed.
+  // The fields of the next row that is neither blank nor separators only;
+  // false at the end of the file. CsvError for a row with another number of
+  // fields than the header, or a quote that is not closed.
   bool next_row(std::vector<std::string>& fields);
   // The line of the row last read (1 for the header).
   long long line() const { return line_; }

@@ -90,9 +90,12 @@ TEST(CsvReader, SeparatorInsideQuotesOfTheHeaderDoesNotCount) {
 // it: the header's more frequent one decides, a tab whenever there is one.
 TEST(CsvReader, TheHeadersMostFrequentSeparatorDecides) {
   const std::pair<const char*, char> headers[] = {
-      {"female;matings;note, reason\n", ';'}, {"female,matings,note; reason\n", ','},
-      {"female;note, reason\n", ';'},         {"a\tb,c,d;e;f\n", '\t'},
-      {"a;b;c,d,e,f\n", ','},                  {"a b\n", 0},
+      {"female;matings;note, reason\n", ';'},
+      {"female,matings,note; reason\n", ','},
+      {"female;note, reason\n", ';'},
+      {"a\tb,c,d;e;f\n", '\t'},
+      {"a;b;c,d,e,f\n", ','},
+      {"a b\n", 0},
   };
   for (const auto& [header, separator] : headers) {
     EXPECT_EQ(CsvReader(header, "t.csv").separator(), separator) << header;

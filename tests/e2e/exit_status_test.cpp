@@ -34,9 +34,9 @@ TEST_F(CompanionRuns, CommandLinesExitTwoFilesAndTheSystemOne) {
        "error: none.csv: cannot open: No such file or directory"},
       {KINSHIP_TABLE_EXE, "pedigree.csv --males folder --females females.txt --out new.dat", 1,
        "error: folder: not a regular file"},
-      {KINSHIP_TABLE_EXE, "pedigree.csv --males females.txt --females males.txt --out new.dat",
-       1, "error: females.txt:1: candidate 'f1' is recorded female (pedigree.csv line 8) but "
-          "listed as a male (--ignore-sex lets it through)"},
+      {KINSHIP_TABLE_EXE, "pedigree.csv --males females.txt --females males.txt --out new.dat", 1,
+       "error: females.txt:1: candidate 'f1' is recorded female (pedigree.csv line 8) but "
+       "listed as a male (--ignore-sex lets it through)"},
       {PLAN_PAIRS_EXE, "herd.dat", 2, "plan-pairs: DATAFILE and RESULTFILE are needed"},
       {PLAN_PAIRS_EXE, std::string(kPairsArgs) + " --out a.csv --out b.csv", 2,
        "plan-pairs: --out is given twice"},
@@ -50,8 +50,7 @@ TEST_F(CompanionRuns, CommandLinesExitTwoFilesAndTheSystemOne) {
        "plan-matings: --quota \"2\": expected MIN:MAX (either may be empty, as in :3 or 2:)"},
       {PLAN_MATINGS_EXE, "herd.dat --max-kinship 0,25 --out new.csv", 2,
        "plan-matings: --max-kinship \"0,25\": expected a decimal number such as 0.25"},
-      {PLAN_MATINGS_EXE, "herd.dat --max-kinship", 2,
-       "plan-matings: --max-kinship needs a number"},
+      {PLAN_MATINGS_EXE, "herd.dat --max-kinship", 2, "plan-matings: --max-kinship needs a number"},
       {PLAN_MATINGS_EXE, "herd.dat --ids herd.dat.ids.csv --forbid stranger.csv --out new.csv", 1,
        "plan-matings: stranger.csv line 2: female \"f9\" is not a female of herd.dat"},
       {PLAN_MATINGS_EXE, "herd.dat --forbid none.csv --out new.csv", 1,
@@ -90,7 +89,8 @@ TEST(CompanionManPages, SayWhatEachExitStatusMeans) {
     std::string text = planner::testing::read_bytes(page);
     std::replace(text.begin(), text.end(), '\n', ' ');
     const std::string status = text.substr(text.find(".SH EXIT STATUS"));
-    for (const char* word : words) EXPECT_NE(status.find(word), std::string::npos) << page << ": " << word;
+    for (const char* word : words)
+      EXPECT_NE(status.find(word), std::string::npos) << page << ": " << word;
   }
 }
 

@@ -38,8 +38,8 @@ TEST_F(CompanionRuns, AFailedSmallWriteIsAFailure) {
     SCOPED_TRACE(c.args);
     // Standard error stays apart from a standard output sent to the device.
     const fs::path err = dir_ / "err.txt";
-    const int status = shell("'" + std::string(c.program) + "' " + c.args + " 2> '" +
-                             err.string() + "'");
+    const int status =
+        shell("'" + std::string(c.program) + "' " + c.args + " 2> '" + err.string() + "'");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(read_bytes(err), c.err);
     EXPECT_EQ(contents(), before);

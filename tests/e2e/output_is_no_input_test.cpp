@@ -11,8 +11,8 @@ namespace {
 
 struct Input {
   const char* program;
-  std::string args;  // the command line without --out
-  const char* file;  // the input that --out names
+  std::string args;     // the command line without --out
+  const char* file;     // the input that --out names
   std::string refusal;  // the first line of standard error, SPELLING for --out's value
 };
 
@@ -57,14 +57,12 @@ TEST_F(CompanionRuns, NoOutputReplacesAnInputHoweverItIsNamed) {
     fs::create_symlink(file, herd("link"));
     fs::create_hard_link(herd(file), herd("hard-link"));
     const std::vector<std::pair<std::string, std::string>> before = contents();
-    for (const std::string& spelling :
-         {file, "./" + file, "../herd/" + file, herd(file).string(), std::string("link"),
-          std::string("hard-link")}) {
+    for (const std::string& spelling : {file, "./" + file, "../herd/" + file, herd(file).string(),
+                                        std::string("link"), std::string("hard-link")}) {
       SCOPED_TRACE(std::string(input.program) + " --out " + spelling);
       const Outcome r = run(input.program, input.args + " --out " + spelling);
       EXPECT_EQ(r.status, 2);
-      EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-                replaced(input.refusal, "SPELLING", spelling));
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), replaced(input.refusal, "SPELLING", spelling));
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(contents(), before);
     }
@@ -89,8 +87,9 @@ TEST_F(CompanionRuns, AnInputNamedAnotherWayIsStillAnInput) {
        "plan-matings: --out herd.dat.ids.csv is the ID map, which is not replaced"},
       {PLAN_PAIRS_EXE, "herd.dat ./plan.txt --out plan.txt",
        "plan-pairs: --out plan.txt is the result file, which is not replaced"},
-      {KINSHIP_TABLE_EXE, "../herd/pedigree.csv --males males.txt --females females.txt "
-                          "--out pedigree.csv",
+      {KINSHIP_TABLE_EXE,
+       "../herd/pedigree.csv --males males.txt --females females.txt "
+       "--out pedigree.csv",
        "kinship-table: --out pedigree.csv would replace the input ../herd/pedigree.csv"},
   };
   for (const Case& c : cases) {
@@ -108,7 +107,7 @@ TEST_F(CompanionRuns, TheTablesIdMapReplacesNoInput) {
   fs::rename(herd("males.txt"), herd("males.ids.csv"));
   const std::vector<std::pair<std::string, std::string>> before = contents();
   const Outcome r = run(KINSHIP_TABLE_EXE,
-                            "pedigree.csv --males males.ids.csv --females females.txt --out males");
+                        "pedigree.csv --males males.ids.csv --females females.txt --out males");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "kinship-table: --out males would replace the input males.ids.csv\n"

@@ -114,9 +114,10 @@ TEST_F(CompanionRuns, EveryTableAsSpreadsheetsSaveIt) {
     const std::string plain = read_bytes(herd(reader.file));
     auto outcome = [&] {
       const Outcome r = run(reader.program, reader.args);
-      std::string written = reader.output ? read_bytes(herd(reader.output)) +
-                                                read_bytes(herd(std::string(reader.output) + ".ids.csv"))
-                                          : "";
+      std::string written = reader.output
+                                ? read_bytes(herd(reader.output)) +
+                                      read_bytes(herd(std::string(reader.output) + ".ids.csv"))
+                                : "";
       if (reader.output) {
         fs::remove(herd(reader.output));
         fs::remove(herd(std::string(reader.output) + ".ids.csv"));
@@ -130,9 +131,8 @@ TEST_F(CompanionRuns, EveryTableAsSpreadsheetsSaveIt) {
       for (const char separator : {',', ';', '\t'}) {
         SCOPED_TRACE(std::string(reader.file) + " for " + reader.program + ", " + shape.name +
                      ", separator '" + separator + "'");
-        write_bytes(herd(reader.file), reader.is_list
-                                           ? list_saved_as(plain, separator, shape.shape)
-                                           : saved_as(plain, separator, shape.shape));
+        write_bytes(herd(reader.file), reader.is_list ? list_saved_as(plain, separator, shape.shape)
+                                                      : saved_as(plain, separator, shape.shape));
         EXPECT_EQ(outcome(), expected) << read_bytes(herd(reader.file));
       }
     }
@@ -153,8 +153,9 @@ TEST_F(CompanionRuns, TheHerdsPlainPlan) {
             "m2,f4,0.25,,,,\n");
   const Outcome pairs = run(PLAN_PAIRS_EXE, kPairsArgs);
   EXPECT_EQ(pairs.status, 0) << pairs.err;
-  EXPECT_TRUE(pairs.out.starts_with("male,female,kinship,backup_male,backup_kinship,increase,"
-                                    "changes\nm1,f"))
+  EXPECT_TRUE(
+      pairs.out.starts_with("male,female,kinship,backup_male,backup_kinship,increase,"
+                            "changes\nm1,f"))
       << pairs.out;
 }
 

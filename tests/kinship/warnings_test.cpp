@@ -80,10 +80,12 @@ TEST(OrderedWarnings, LongListsStopAfterTwentyWithTheCount) {
   const std::string each = " nothing in the table; herd-report --problems FILE lists each)";
   const Case cases[] = {
       {20, 0, {}},
-      {21, 1,
+      {21,
+       1,
        {"ped.csv: ... and 1 more parent without a row in the candidates' ancestry",
         "ped.csv: 1 parent without a row" + rest + "it changes" + each}},
-      {25, 2,
+      {25,
+       2,
        {"ped.csv: ... and 5 more parents without a row in the candidates' ancestry",
         "ped.csv: 2 parents without a row" + rest + "they change" + each}},
   };
@@ -97,11 +99,13 @@ TEST(OrderedWarnings, LongListsStopAfterTwentyWithTheCount) {
     // The first `near` x are candidates: their warnings touch the ancestry.
     std::vector<std::string> males;
     for (int k = 0; k < c.near; ++k) males.push_back("x" + std::to_string(k));
-    const std::vector<std::string> lines = ordered_warnings(
-        checked.diagnostics.warnings, checked.pedigree, candidates_of(checked.pedigree, males, {"c"}));
+    const std::vector<std::string> lines =
+        ordered_warnings(checked.diagnostics.warnings, checked.pedigree,
+                         candidates_of(checked.pedigree, males, {"c"}));
     ASSERT_EQ(lines.size(), 20 + c.counts.size());
-    EXPECT_EQ(lines[19], "in the candidates' ancestry: ped.csv:22: sire 's19' of 'x19' has no row "
-                         "of its own: added as a founder");
+    EXPECT_EQ(lines[19],
+              "in the candidates' ancestry: ped.csv:22: sire 's19' of 'x19' has no row "
+              "of its own: added as a founder");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 20, lines.end()), c.counts);
   }
 }

@@ -187,7 +187,7 @@ struct Asked {
   std::vector<int> min_load, max_load;
   std::vector<int> matings = std::vector<int>(6, 1);
   double cap = std::numeric_limits<double>::infinity();
-  std::vector<std::pair<int, int>> forbidden;  // 0-based (male, female)
+  std::vector<std::pair<int, int>> forbidden = {};  // 0-based (male, female)
 };
 
 plan::MatingModel model_of(const Asked& asked, const std::vector<double>& kinship) {
@@ -198,7 +198,8 @@ plan::MatingModel model_of(const Asked& asked, const std::vector<double>& kinshi
   m.max_load = asked.max_load;
   m.allowed.assign(18, 1);
   for (int f = 0; f < 6; ++f) {
-    for (int i = 0; i < 3; ++i) m.allowed[static_cast<std::size_t>(i + f * 3)] = m.table.k(i, f) <= asked.cap;
+    for (int i = 0; i < 3; ++i)
+      m.allowed[static_cast<std::size_t>(i + f * 3)] = m.table.k(i, f) <= asked.cap;
   }
   for (const auto& [i, f] : asked.forbidden) m.allowed[static_cast<std::size_t>(i + f * 3)] = 0;
   return m;
@@ -228,8 +229,13 @@ TEST_F(PlanMatings, BoundariesAreTakenWithTheLeastPlan) {
        {"--quota", "1:1", "--female-matings", "three-out.csv"},
        {{1, 1, 1}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}},
        "0 of 18"},
-      {"the maxima filled exactly, no minimum", {"--quota", "0:2"}, {{0, 0, 0}, {2, 2, 2}}, "0 of 18"},
-      {"the minima met exactly, no maximum", {"--quota", "2:"}, {{2, 2, 2}, {kAll, kAll, kAll}},
+      {"the maxima filled exactly, no minimum",
+       {"--quota", "0:2"},
+       {{0, 0, 0}, {2, 2, 2}},
+       "0 of 18"},
+      {"the minima met exactly, no maximum",
+       {"--quota", "2:"},
+       {{2, 2, 2}, {kAll, kAll, kAll}},
        "0 of 18"},
       {"a female mated by every male",
        {"--quota", ":3", "--female-matings", "21-by-all.csv"},
@@ -245,17 +251,24 @@ TEST_F(PlanMatings, BoundariesAreTakenWithTheLeastPlan) {
        "0 of 18"},
       {"the even default of an uneven total",
        {"--female-matings", "21-22-out.csv", "--forbid", "forbid.csv"},
-       {{1, 1, 1}, {2, 2, 2}, {0, 0, 1, 1, 1, 1}, std::numeric_limits<double>::infinity(),
+       {{1, 1, 1},
+        {2, 2, 2},
+        {0, 0, 1, 1, 1, 1},
+        std::numeric_limits<double>::infinity(),
         {{0, 2}, {0, 3}}},
        "2 of 18"},
-      {"a cap equal to the table's zeros", {"--max-kinship", "0"},
-       {{2, 2, 2}, {2, 2, 2}, std::vector<int>(6, 1), 0.0}, "12 of 18"},
+      {"a cap equal to the table's zeros",
+       {"--max-kinship", "0"},
+       {{2, 2, 2}, {2, 2, 2}, std::vector<int>(6, 1), 0.0},
+       "12 of 18"},
       {"a cap equal to a value the plan must use",
        {"--max-kinship", "0.125", "--female-matings", "21-twice.csv", "--quota", "1:3"},
        {{1, 1, 1}, {3, 3, 3}, {2, 1, 1, 1, 1, 1}, 0.125},
        "7 of 18"},
-      {"a cap equal to the largest value", {"--max-kinship", "0.5"},
-       {{2, 2, 2}, {2, 2, 2}, std::vector<int>(6, 1), 0.5}, "0 of 18"},
+      {"a cap equal to the largest value",
+       {"--max-kinship", "0.5"},
+       {{2, 2, 2}, {2, 2, 2}, std::vector<int>(6, 1), 0.5},
+       "0 of 18"},
   };
   const std::vector<double> kinship = herd_kinship();
   const std::map<std::string, int> male_place = {{"11", 0}, {"12", 1}, {"13", 2}};
@@ -281,7 +294,8 @@ TEST_F(PlanMatings, BoundariesAreTakenWithTheLeastPlan) {
     for (const plan::Plan& other : plan::testing::every_plan(model)) {
       double sum = 0;
       for (std::size_t s = 0, f = 0; f < 6; ++f) {
-        for (int n = 0; n < model.matings[f]; ++n, ++s) sum += model.table.k(other[s], static_cast<int>(f));
+        for (int n = 0; n < model.matings[f]; ++n, ++s)
+          sum += model.table.k(other[s], static_cast<int>(f));
       }
       least = std::min(least, sum);
     }
@@ -421,7 +435,8 @@ TEST_F(PlanMatings, MalformedOptionValuesAreUsageErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {{"--quota", "2-3"}, "--quota \"2-3\": expected MIN:MAX (either may be empty, as in :3 or 2:)"},
+      {{"--quota", "2-3"},
+       "--quota \"2-3\": expected MIN:MAX (either may be empty, as in :3 or 2:)"},
       {{"--quota", "4:3"}, "--quota \"4:3\": MIN is above MAX"},
       {{"--quota", "1:x"}, "--quota \"1:x\": \"x\" is not a whole number of 0 or more"},
       {{"--max-kinship", "0,25"}, "--max-kinship \"0,25\": expected a decimal number such as 0.25"},
@@ -433,7 +448,8 @@ TEST_F(PlanMatings, MalformedOptionValuesAreUsageErrors) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), "plan-matings: " + std::string(c.message) + "\n");
+    EXPECT_EQ(r.err.substr(0, r.err.find("usage:")),
+              "plan-matings: " + std::string(c.message) + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists("plan.csv"));
   }

@@ -19,6 +19,7 @@
 #include "html/page_date.h"
 #include "pedigree/candidate_list.h"
 #include "pedigree/checks.h"
+#include "pedigree/kind_count.h"
 #include "pedigree/kinship.h"
 #include "pedigree/pedigree_reader.h"
 
@@ -190,8 +191,8 @@ void show_warning_counts(std::ostream& errors, const std::vector<kinship::Warnin
   const std::string pointer =
       options.problems ? "listed in " + *options.problems : "--problems FILE lists each";
   for (const auto& [kind, count] : kinds) {
-    errors << "warning: " << options.pedigree << ": " << count << " " << kind << " (" << pointer
-           << ")\n";
+    errors << "warning: " << options.pedigree << ": " << count << " "
+           << kinship::kind_for_count(count, kind) << " (" << pointer << ")\n";
   }
 }
 

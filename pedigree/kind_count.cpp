@@ -27,6 +27,9 @@ constexpr std::pair<std::string_view, std::string_view> kSingulars[] = {
     {"candidates with under 1 equivalent complete generation",
      "candidate with under 1 equivalent complete generation"},
     {"rounded tables", "rounded table"},
+    {"rounded values", "rounded value"},
+    {"living animals listed more than once", "living animal listed more than once"},
+    {"living animals not in the pedigree", "living animal not in the pedigree"},
 };
 
 }  // namespace

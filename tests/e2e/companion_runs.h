@@ -1,5 +1,6 @@
 // The companions run as processes in a scratch folder that holds a small
-// herd the way a breeder's folder does: a pedigree, the candidate lists, the
+// herd the way a breeder's folder does: a pedigree, the living animals and
+// the candidate lists, the
 // table and ID map kinship-table wrote from them, the planner's report of
 // that table and a constraint file of each kind in studbook IDs.
 #pragma once
@@ -32,6 +33,7 @@ inline constexpr const char* kPedigree =
     "f1,a,b,F,2006\nf2,a,d,F,2006\nf3,c,b,F,2006\nf4,c,d,F,2006\n";
 inline constexpr const char* kMales = "m1\nm2\n";
 inline constexpr const char* kFemales = "f1\nf2\nf3\nf4\n";
+inline constexpr const char* kLiving = "m1\nm2\nf1\nf2\nf3\nf4\n";
 // f1 rests, f2 is mated with both males, m1 may not have f4 and m2 takes 3.
 inline constexpr const char* kQuotas = "male,min,max\nm2,3,3\n";
 inline constexpr const char* kMatings = "female,matings\nf1,0\nf2,2\n";
@@ -54,6 +56,7 @@ class CompanionRuns : public ::testing::Test {
     write_bytes(dir_ / "herd/pedigree.csv", kPedigree);
     write_bytes(dir_ / "herd/males.txt", kMales);
     write_bytes(dir_ / "herd/females.txt", kFemales);
+    write_bytes(dir_ / "herd/living.txt", kLiving);
     write_bytes(dir_ / "herd/quotas.csv", kQuotas);
     write_bytes(dir_ / "herd/matings.csv", kMatings);
     write_bytes(dir_ / "herd/forbid.csv", kForbid);
@@ -114,5 +117,6 @@ inline const char* const kMatingsArgs =
     "--forbid forbid.csv --quota 0:3";
 inline const char* const kPairsArgs = "herd.dat plan.txt --ids herd.dat.ids.csv";
 inline const char* const kTableArgs = "pedigree.csv --males males.txt --females females.txt";
+inline const char* const kHerdArgs = "pedigree.csv --living living.txt --gene-drop 0";
 
 }  // namespace companions::testing

@@ -1,6 +1,6 @@
 // A write the system refuses, through every channel, on the small outputs
-// that reach the file only at the last flush: standard output and --out on
-// a full device, --out in a folder that does not exist. Status 1, the
+// that reach the file only at the last flush: standard output, --out and the
+// --html page on a full device or in a folder that does not exist. Status 1, the
 // message, and no file left behind.
 #include <string>
 #include <vector>
@@ -29,6 +29,14 @@ TEST_F(CompanionRuns, AFailedSmallWriteIsAFailure) {
        "plan-pairs: standard output cannot be written\n"},
       {PLAN_PAIRS_EXE, std::string(kPairsArgs) + " --out /dev/full",
        "plan-pairs: /dev/full: cannot be written: No space left on device\n"},
+      {HERD_REPORT_EXE, std::string(kHerdArgs) + " > /dev/full",
+       "error: standard output cannot be written\n"},
+      {HERD_REPORT_EXE, std::string(kHerdArgs) + " --out /dev/full",
+       "error: /dev/full: cannot write: No space left on device\n"},
+      {HERD_REPORT_EXE, std::string(kHerdArgs) + " --out herd.csv --html /dev/full",
+       "error: /dev/full: cannot write: No space left on device\n"},
+      {HERD_REPORT_EXE, std::string(kHerdArgs) + " --out herd.csv --html nowhere/herd.html",
+       "error: nowhere/herd.html: cannot write: No such file or directory\n"},
       {KINSHIP_TABLE_EXE, table + " --out full.dat",
        "error: full.dat: cannot write: No space left on device\n"},
       {KINSHIP_TABLE_EXE, table + " --out nowhere/herd.dat",

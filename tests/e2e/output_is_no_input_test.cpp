@@ -101,6 +101,30 @@ TEST_F(CompanionRuns, AnInputNamedAnotherWayIsStillAnInput) {
   }
 }
 
+// herd-report writes up to four files: none of them may be the pedigree or
+// the living list, however named.
+TEST_F(CompanionRuns, NoHerdReportOutputReplacesAnInput) {
+  fs::create_symlink("living.txt", herd("link"));
+  const std::vector<std::pair<std::string, std::string>> before = contents();
+  for (const char* option : {"--out", "--founders", "--problems", "--html"}) {
+    for (const auto& [spelling, input] :
+         {std::pair<std::string, std::string>{"pedigree.csv", "pedigree.csv"},
+          {"./pedigree.csv", "pedigree.csv"},
+          {"../herd/living.txt", "living.txt"},
+          {"link", "living.txt"}}) {
+      SCOPED_TRACE(std::string(option) + " " + spelling);
+      const Outcome r =
+          run(HERD_REPORT_EXE, std::string(kHerdArgs) + " " + option + " " + spelling);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "herd-report: " + std::string(option) + " " +
+                                                       spelling + " would replace the input " +
+                                                       input);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(contents(), before);
+    }
+  }
+}
+
 // kinship-table writes the ID map beside the table as OUT.ids.csv: that
 // name may not be an input either.
 TEST_F(CompanionRuns, TheTablesIdMapReplacesNoInput) {

@@ -124,7 +124,7 @@ TEST_F(HerdReportRun, ProblemsAreCountedOnTheScreenAndListedInTheFile) {
             "3,A,parents born after offspring,\"sire 'S' (line 2, born 2010) of 'A' (born 2004) is "
             "born after its offspring: that parent is taken as unknown\"\n");
   EXPECT_THAT(outcome.errors,
-              HasSubstr("warning: herd.csv: 1 parents born after offspring (listed in "
+              HasSubstr("warning: herd.csv: 1 parent born after offspring (listed in "
                         "problems.csv)\n"));
 }
 

@@ -187,7 +187,7 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   show(errors, warnings, {});
   const std::string digest =
       common::table_digest(id_numbers(ids, 0, males.ids.size()),
-                           id_numbers(ids, males.ids.size(), females.ids.size()));
+                           id_numbers(ids, males.ids.size(), females.ids.size()), table.kinship);
   write_table_files(options.out, table_text(table, ids),
                     id_map_text(pedigree, candidates, table, ids, digest));
   out << "kinship-table: wrote " << options.out << " (" << counted(table.males, "male") << " x "

@@ -145,7 +145,12 @@ std::string describe(const IdMapError& error) {
 }
 
 std::string table_digest(const datafile::KinshipData& data) {
-  return common::table_digest(data.male_ids, data.female_ids);
+  std::vector<double> kinship;
+  kinship.reserve(static_cast<std::size_t>(data.males) * static_cast<std::size_t>(data.females));
+  for (int i = 1; i <= data.males; ++i) {
+    for (int j = 1; j <= data.females; ++j) kinship.push_back(data.k(i, j));
+  }
+  return common::table_digest(data.male_ids, data.female_ids, kinship);
 }
 
 std::optional<std::string> id_map_gap(const IdMap& map, const datafile::KinshipData& data,

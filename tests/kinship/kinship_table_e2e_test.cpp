@@ -377,12 +377,15 @@ TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry
   EXPECT_EQ(read_bytes(dir_ / "out.dat"), "1 2\n2 3\n1 0 0.25\n");
   EXPECT_EQ(read_bytes(dir_ / "out.dat.ids.csv"),
             "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations,table_digest\n"
-            "1,s,male,male,,0,0.0000,fnv1a64-dcbad60af832d786\n"
-            "2,d,female,female,,0,0.0000,fnv1a64-dcbad60af832d786\n"
-            "3,x,female,female,,0,1.0000,fnv1a64-dcbad60af832d786\n");
-  // The digest is the table's animals: males 1, females 2 and 3.
+            "1,s,male,male,,0,0.0000,fnv1a64-ac1ddbe868340d57\n"
+            "2,d,female,female,,0,0.0000,fnv1a64-ac1ddbe868340d57\n"
+            "3,x,female,female,,0,1.0000,fnv1a64-ac1ddbe868340d57\n");
+  // The digest is the table's: males 1, females 2 and 3, numbered by
+  // kinship-table (the animals' own IDs are no planner IDs), so with the
+  // kinship 0 and 0.25.
   const std::int32_t males[] = {1}, females[] = {2, 3};
-  EXPECT_EQ(common::table_digest(males, females), "fnv1a64-dcbad60af832d786");
+  const double kinship[] = {0, 0.25};
+  EXPECT_EQ(common::table_digest(males, females, kinship), "fnv1a64-ac1ddbe868340d57");
   EXPECT_EQ(outcome.errors,
             "warning: in the candidates' ancestry: males.txt:1: candidate 's' has 0.0000 "
             "equivalent complete generations (under 1): its zero kinships mean unknown ancestry, "

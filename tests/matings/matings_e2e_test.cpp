@@ -329,6 +329,30 @@ TEST_F(PlanMatingsExecutable, ACapTooLowNamesTheLowestCapThatGivesAPlan) {
 
 // Refusals of the inputs not read elsewhere, as the command words them:
 // status 1, the file, line and value, nothing written.
+// IDs numbered 1, 2, ... by kinship-table (the animals' own IDs are no
+// planner IDs) are the same in every table of those counts: there the values
+// name the table, so that the map of other animals of the same counts is
+// refused (and so is this table's map after a value edited by hand), while
+// the map of this table is taken.
+TEST_F(PlanMatingsExecutable, NumberedTableKnowsItsMapByItsValues) {
+  const std::int32_t males[] = {1}, females[] = {2, 3};
+  const double kinship[] = {0, 0.25};
+  const std::string digest = common::table_digest(males, females, kinship);
+  std::string map = "planner_id,pedigree_id,table_digest\n";
+  for (const char* id : {"1", "2", "3"}) map += std::string(id) + ",SB-" + id + "," + digest + "\n";
+  write_bytes(dir_ / "n.ids.csv", map);
+  write_bytes(dir_ / "n.dat", "1 2\n2 3\n1 0 0.25\n");
+  write_bytes(dir_ / "other.dat", "1 2\n2 3\n1 0.25 0\n");
+  const Run own = plan_matings("n.dat --ids n.ids.csv --out own.csv");
+  EXPECT_EQ(own.status, 0) << own.err;
+  const Run other = plan_matings("other.dat --ids n.ids.csv --out other.csv");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("n.ids.csv line 2: the map belongs to another table"),
+            std::string::npos)
+      << other.err;
+  EXPECT_FALSE(fs::exists(dir_ / "other.csv"));
+}
+
 TEST_F(PlanMatingsExecutable, RefusedInputsSayWhatAndWhereAndWriteNothing) {
   write_bytes(dir_ / "herd.dat", kHerd);
   write_bytes(dir_ / "same-female.dat", "2 2\n21 21\n11 0 0\n12 0 0\n");
@@ -499,7 +523,7 @@ TEST_F(PlanMatingsExecutable, ConstraintFilesAndIdMapAsEditorsSaveThem) {
   write_bytes(dir_ / "herd.dat", kHerd);
   // The herd's animals, for the map's table_digest.
   const std::vector<std::int32_t> male_ids = {11, 12, 13}, female_ids = {21, 22, 23, 24, 25, 26};
-  const std::string digest = common::table_digest(male_ids, female_ids);
+  const std::string digest = common::table_digest(male_ids, female_ids, {});
   std::string map =
       "planner_id,pedigree_id,role,sex,born,inbreeding,equivalent_generations,"
       "table_digest\n";

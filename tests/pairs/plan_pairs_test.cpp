@@ -437,8 +437,8 @@ TEST_F(PlanPairs, IdMapOfAnotherTableIsRefused) {
   const std::int32_t males[] = {101, 102};
   const std::int32_t females[] = {201, 202, 203, 204};
   const std::int32_t other_females[] = {201, 202, 204, 203};
-  const std::string digest = common::table_digest(males, females);
-  const std::string other = common::table_digest(males, other_females);
+  const std::string digest = common::table_digest(males, females, {});
+  const std::string other = common::table_digest(males, other_females, {});
   const auto map = [](const std::string& digest) {
     std::string bytes = "planner_id,pedigree_id,table_digest\r\n";
     for (const char* id : {"101", "102", "201", "202", "203", "204"}) {

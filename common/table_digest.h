@@ -18,7 +18,6 @@ namespace common {
 // "fnv1a64-" and 16 hexadecimal digits.
 // `kinship` holds the values male by male; read only for numbered IDs.
 std::string table_digest(std::span<const std::int32_t> male_ids,
-                         std::span<const std::int32_t> female_ids,
-                         std::span<const double> kinship);
+                         std::span<const std::int32_t> female_ids, std::span<const double> kinship);
 
 }  // namespace common

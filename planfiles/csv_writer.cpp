@@ -1,5 +1,7 @@
 #include "planfiles/csv_writer.h"
 
+#include <cerrno>
+
 #include "common/csv_field.h"
 #include "common/shortest_decimal.h"
 #include "common/whole_file.h"
@@ -31,13 +33,27 @@ std::optional<std::string> deliver_csv(const std::string& text,
   std::vector<common::FileContents> files;
   if (out_file) files.push_back({*out_file, text});
   if (page_file) files.push_back({*page_file, page});
-  if (const auto failure = common::write_files_whole(files)) {
+  // The CSV on standard output goes out while the page is still a temporary
+  // file, which replaces its target only once the CSV is out: a standard
+  // output that fails leaves no new page (nor an old one replaced).
+  bool csv_sent = out_file.has_value(), output_failed = false;
+  const auto send_csv = [&] {
+    csv_sent = true;
+    out << text;
+    out.flush();
+    output_failed = !out;
+    return !output_failed;
+  };
+  const auto send_csv_then_replace = [&](const std::string& from, const std::string& to) {
+    if (!csv_sent && !send_csv()) return EIO;
+    return common::replace_by_rename(from, to);
+  };
+  if (const auto failure = common::write_files_whole(files, send_csv_then_replace)) {
+    if (output_failed) return "standard output cannot be written";
     return failure->path + ": cannot be written: " + failure->reason();
   }
-  if (out_file) return std::nullopt;
-  out << text;
-  out.flush();
-  if (!out) return "standard output cannot be written";
+  // No file was renamed (no page, or a page that is a device written directly).
+  if (!csv_sent && !send_csv()) return "standard output cannot be written";
   return std::nullopt;
 }
 

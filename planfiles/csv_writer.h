@@ -28,8 +28,9 @@ struct PairRow {
 void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows);
 
 // Writes `text` whole to `out_file` (nothing left behind on a failure), or to
-// `out` without one; with `page_file`, writes `page` to it too, both files
-// or neither. The message of a failure, or nothing.
+// `out` without one; with `page_file`, writes `page` to it too, both or
+// neither (a standard output that fails leaves no page). The message of a
+// failure, or nothing.
 std::optional<std::string> deliver_csv(const std::string& text,
                                        const std::optional<std::string>& out_file,
                                        std::ostream& out, std::string_view page = {},

@@ -12,6 +12,7 @@ namespace {
 constexpr OptionSpec kOptions[] = {
     {"--out", "a file name"},
     {"--unknown", "a value", true},
+    {"--ignore-sex", "", false, true},
 };
 
 CommandLine parsed(const std::vector<std::string>& arguments) {
@@ -57,11 +58,21 @@ TEST(CommandLine, UsageErrorsInWords) {
       {{"--out", ""}, "--out needs a file name"},
       {{"--unknown"}, "--unknown needs a value"},
       {{"--out", "a", "--out=b"}, "--out is given twice"},
+      {{"--ignore-sex=no"}, "--ignore-sex takes no value"},
+      {{"--ignore-sex="}, "--ignore-sex takes no value"},
   };
   for (const auto& [arguments, message] : cases) {
     EXPECT_EQ(refusal(arguments), message) << arguments.front();
   }
   EXPECT_EQ(kUsageExitStatus, 2);
+}
+
+// A flag is given or not; the word after it is an operand, not its value.
+TEST(CommandLine, AFlagTakesNoValue) {
+  const CommandLine line = parsed({"--ignore-sex", "a.dat", "--ignore-sex"});
+  EXPECT_EQ(line.operands, (std::vector<std::string>{"a.dat"}));
+  EXPECT_TRUE(line.has("--ignore-sex"));
+  EXPECT_FALSE(parsed({"a.dat"}).has("--ignore-sex"));
 }
 
 }  // namespace

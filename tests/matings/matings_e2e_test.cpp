@@ -454,6 +454,7 @@ TEST_F(PlanMatingsExecutable, AWriteThatFailsMidwayLeavesNothing) {
       {"", "--out /dev/full",
        "plan-matings: /dev/full: cannot be written: No space left on device\n"},
       {"", "> /dev/full", "plan-matings: standard output cannot be written\n"},
+      {"", "--html page.html > /dev/full", "plan-matings: standard output cannot be written\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -130,6 +130,7 @@ TEST_F(PairsOutput, AWriteThatFailsMidwayLeavesNothing) {
       {"", "--out /dev/full",
        "plan-pairs: /dev/full: cannot be written: No space left on device\n"},
       {"", "> /dev/full", "plan-pairs: standard output cannot be written\n"},
+      {"", "--html page.html > /dev/full", "plan-pairs: standard output cannot be written\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.arguments, c.setup), 1) << c.arguments;

@@ -476,8 +476,10 @@ struct MapRefusal {
 
 TEST_F(PlanPairs, RefusesAnIdMapThatDoesNotFit) {
   const MapRefusal refusals[] = {
-      {"an animal missing", "planner_id,pedigree_id\n101,a\n102,b\n201,c\n202,d\n203,e\n",
+      {"a female missing", "planner_id,pedigree_id\n101,a\n102,b\n201,c\n202,d\n203,e\n",
        ": no planner_id 204 (female 4 of D)"},
+      {"a male missing", "planner_id,pedigree_id\n101,a\n201,c\n202,d\n203,e\n204,f\n",
+       ": no planner_id 102 (male 2 of D)"},
       {"no pedigree_id column", "planner_id,studbook\n101,a\n",
        " line 1: the header has no column pedigree_id"},
       {"one ID, two animals", "planner_id,pedigree_id\n101,a\n101,b\n",

@@ -181,29 +181,13 @@ Requests read_requests(const Options& options, const KinshipData& data,
 // An output file that is one of the inputs would replace it; the page and
 // the CSV are two files.
 void check_output_is_no_input(const Options& options) {
-  if (options.out_file && options.html_file &&
-      (*options.out_file == *options.html_file ||
-       common::same_file(*options.out_file, *options.html_file))) {
-    throw common::UsageError("--html " + *options.html_file +
-                             " is the CSV (--out), which is written apart");
+  std::vector<pairs::NamedInput> inputs = {{options.data_file, "the data file"}};
+  if (options.id_map_file) inputs.push_back({*options.id_map_file, "the ID map"});
+  for (const auto* file :
+       {&options.male_quotas_file, &options.female_matings_file, &options.forbid_file}) {
+    if (*file) inputs.push_back({**file, "an input file"});
   }
-  std::vector<std::pair<std::string, const char*>> inputs = {{options.data_file, "the data file"}};
-  if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
-  if (options.male_quotas_file) inputs.emplace_back(*options.male_quotas_file, "an input file");
-  if (options.female_matings_file) {
-    inputs.emplace_back(*options.female_matings_file, "an input file");
-  }
-  if (options.forbid_file) inputs.emplace_back(*options.forbid_file, "an input file");
-  for (const auto& [option, output] :
-       {std::pair{"--out", &options.out_file}, std::pair{"--html", &options.html_file}}) {
-    if (!*output) continue;
-    for (const auto& [input, what] : inputs) {
-      if (common::same_file(**output, input)) {
-        throw common::UsageError(std::string(option) + " " + **output + " is " + what +
-                                 ", which is not replaced");
-      }
-    }
-  }
+  pairs::refuse_outputs_over_inputs(options.out_file, options.html_file, inputs);
 }
 
 bool bounds_cross(const plan::MatingModel& model) {

@@ -267,25 +267,10 @@ std::vector<PlannedAnimal> planned_animals(const KinshipData& data, const Checke
 // An output file that is one of the inputs would replace it; the page and
 // the CSV are two files.
 void check_output_is_no_input(const Options& options) {
-  if (options.out_file && options.html_file &&
-      (*options.out_file == *options.html_file ||
-       common::same_file(*options.out_file, *options.html_file))) {
-    throw common::UsageError("--html " + *options.html_file +
-                             " is the CSV (--out), which is written apart");
-  }
-  std::vector<std::pair<std::string, const char*>> inputs = {
-      {options.data_file, "the data file"}, {options.result_file, "the result file"}};
-  if (options.id_map_file) inputs.emplace_back(*options.id_map_file, "the ID map");
-  for (const auto& [option, output] :
-       {std::pair{"--out", &options.out_file}, std::pair{"--html", &options.html_file}}) {
-    if (!*output) continue;
-    for (const auto& [input, what] : inputs) {
-      if (common::same_file(**output, input)) {
-        throw common::UsageError(std::string(option) + " " + **output + " is " + what +
-                                 ", which is not replaced");
-      }
-    }
-  }
+  std::vector<NamedInput> inputs = {{options.data_file, "the data file"},
+                                    {options.result_file, "the result file"}};
+  if (options.id_map_file) inputs.push_back({*options.id_map_file, "the ID map"});
+  refuse_outputs_over_inputs(options.out_file, options.html_file, inputs);
 }
 
 int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {

@@ -1,8 +1,10 @@
 #include "planfiles/csv_writer.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "common/csv_field.h"
+#include "common/options.h"
 #include "common/shortest_decimal.h"
 #include "common/whole_file.h"
 
@@ -23,6 +25,26 @@ void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows) {
       out << ",,,";
     }
     out << '\n';
+  }
+}
+
+void refuse_outputs_over_inputs(const std::optional<std::string>& out_file,
+                                const std::optional<std::string>& page_file,
+                                const std::vector<NamedInput>& inputs) {
+  if (out_file && page_file &&
+      (*out_file == *page_file || common::same_file(*out_file, *page_file))) {
+    throw common::UsageError("--html " + *page_file +
+                             " is the CSV (--out), which is written apart");
+  }
+  for (const auto& [option, output] :
+       {std::pair{"--out", &out_file}, std::pair{"--html", &page_file}}) {
+    if (!*output) continue;
+    for (const NamedInput& input : inputs) {
+      if (common::same_file(**output, input.path)) {
+        throw common::UsageError(std::string(option) + " " + **output + " is " + input.what +
+                                 ", which is not replaced");
+      }
+    }
   }
 }
 

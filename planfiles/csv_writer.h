@@ -31,6 +31,20 @@ void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows);
 // `out` without one; with `page_file`, writes `page` to it too, both or
 // neither (a standard output that fails leaves no page). The message of a
 // failure, or nothing.
+// An input a plan companion reads, and how a refusal names it ("the data
+// file").
+struct NamedInput {
+  std::string path;
+  const char* what;
+};
+
+// Refuses (common::UsageError) a CSV (--out) and a page (--html) that are
+// one file, or either of them that is one of `inputs`: written, it would
+// replace it.
+void refuse_outputs_over_inputs(const std::optional<std::string>& out_file,
+                                const std::optional<std::string>& page_file,
+                                const std::vector<NamedInput>& inputs);
+
 std::optional<std::string> deliver_csv(const std::string& text,
                                        const std::optional<std::string>& out_file,
                                        std::ostream& out, std::string_view page = {},

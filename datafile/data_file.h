@@ -64,6 +64,9 @@ struct KinshipData {
 // layout.
 enum class ReadSubject { kCounts, kMaleId, kFemaleIds, kTableMale, kKinshipRow };
 
+// The longest offending text an error keeps.
+inline constexpr std::size_t kErrorTextBytes = 64;
+
 // A read that stopped with values left on its last line. The planner ignores
 // them (so a name may follow an ID); a companion may refuse them, such as a
 // row written with decimal commas ("0,25" reads as the two values 0 and 25).
@@ -78,6 +81,15 @@ struct UnusedValues {
   std::optional<std::int32_t> male_id;  // kTableMale, kKinshipRow: his ID
   std::size_t on_line = 0;              // values that line holds
   std::size_t read = 0;                 // of them, values the read took
+  // Of the values left, the numbers before the first word: a word is a token
+  // that does not start like a number (after an optional sign, a digit or a
+  // point and a digit), such as a name or a note ("Taro", "bull2", "(old)").
+  // Nulls (",,", "3*") are no numbers. A line whose values are followed by a
+  // name alone leaves none.
+  std::size_t numbers_left = 0;
+  // Those numbers as written on the line (a repeat's copies beyond the read
+  // aside), the first kErrorTextBytes bytes.
+  std::string numbers_text;
 
   friend bool operator==(const UnusedValues&, const UnusedValues&) = default;
 };
@@ -117,9 +129,6 @@ struct ShortRead {
   std::size_t needed = 0;               // values the read needed
   std::optional<std::int32_t> male_id;  // kTableMale, kKinshipRow: his ID when known
 };
-
-// The longest offending text an error keeps.
-inline constexpr std::size_t kErrorTextBytes = 64;
 
 struct DataFileError {
   DataFileFault fault = DataFileFault::kCannotOpen;

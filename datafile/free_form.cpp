@@ -158,28 +158,62 @@ std::uint64_t values_in_token(std::string_view token) {
   return parse_repeat(token.substr(0, star)).value_or(1);
 }
 
-// The values on `line` from `pos` to its end or a slash, counted as a read
-// would take them.
-std::uint64_t values_left(std::string_view line, std::size_t pos, bool comma_makes_null) {
-  std::uint64_t values = 0;
+// A token that could be a value rather than a name or a note: after an
+// optional sign, a digit, or a point and a digit ("0.25", "-.5", "3*0.25",
+// "0x1p-2" and "2bull" too; not "Taro", "bull2", "-" or "nan").
+bool starts_like_number(std::string_view token) {
+  std::size_t at = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+  if (at < token.size() && token[at] == '.') ++at;
+  return at < token.size() && is_digit(token[at]);
+}
+
+// r*: r nulls.
+bool is_null_repeat(std::string_view token) {
+  const std::size_t star = token.find('*');
+  return star != std::string_view::npos && star + 1 == token.size();
+}
+
+// The values on a line after a read stopped.
+struct ValuesLeft {
+  std::uint64_t values = 0;   // every value, counted as a read would take them
+  std::uint64_t numbers = 0;  // of them, the numbers before the first word
+  std::string_view numbers_text;
+};
+
+// The values on `line` from `pos` to its end or a slash.
+ValuesLeft values_left(std::string_view line, std::size_t pos, bool comma_makes_null) {
+  ValuesLeft left;
+  bool word_seen = false;
+  std::size_t text_begin = std::string_view::npos, text_end = 0;
   while (pos < line.size()) {
     const char c = line[pos];
     if (c == '/') break;
     if (is_blank(c)) {
       ++pos;
     } else if (c == ',') {
-      if (comma_makes_null) ++values;
+      if (comma_makes_null) ++left.values;
       comma_makes_null = true;
       ++pos;
     } else {
       std::size_t end = pos;
       while (end < line.size() && !ends_value(line[end])) ++end;
-      values = std::min(values + values_in_token(line.substr(pos, end - pos)), kRepeatCap);
+      const std::string_view token = line.substr(pos, end - pos);
+      const std::uint64_t values = values_in_token(token);
+      left.values = std::min(left.values + values, kRepeatCap);
+      word_seen = word_seen || !starts_like_number(token);
+      if (!word_seen && !is_null_repeat(token)) {
+        left.numbers = std::min(left.numbers + values, kRepeatCap);
+        text_begin = std::min(text_begin, pos);
+        text_end = end;
+      }
       comma_makes_null = false;
       pos = end;
     }
   }
-  return values;
+  if (text_begin != std::string_view::npos) {
+    left.numbers_text = line.substr(text_begin, text_end - text_begin);
+  }
+  return left;
 }
 
 }  // namespace
@@ -238,6 +272,7 @@ void FreeFormReader::give(std::string_view text, std::string_view token, std::ui
                           ReadTargets& targets) {
   std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, targets.remaining()));
   surplus_ = count - n;
+  surplus_is_null_ = false;
   if (targets.taken < targets.integers.size()) {
     const std::optional<std::int32_t> value = parse_integer(text);
     if (!value) fail_unreadable(token, ExpectedValue::kInteger);
@@ -267,6 +302,7 @@ void FreeFormReader::take_token(std::string_view token, ReadTargets& targets) {
   if (value.empty()) {
     const std::uint64_t n = std::min<std::uint64_t>(*repeat, targets.remaining());
     surplus_ = *repeat - n;
+    surplus_is_null_ = true;
     targets.taken += static_cast<std::size_t>(n);
   } else {
     give(value, token, *repeat, targets);
@@ -285,13 +321,17 @@ void FreeFormReader::note_short_read(const ReadLabel& label, long long first_lin
 void FreeFormReader::note_unused(const ReadLabel& label, const ReadTargets& targets,
                                  std::size_t pos, bool comma_makes_null,
                                  std::size_t taken_before_line) {
-  const std::uint64_t left = surplus_ + values_left(line_, pos, comma_makes_null);
-  if (left == 0) return;
+  const ValuesLeft left = values_left(line_, pos, comma_makes_null);
+  const std::uint64_t values = surplus_ + left.values;
+  if (values == 0) return;
+  const std::uint64_t numbers = (surplus_is_null_ ? 0 : surplus_) + left.numbers;
   const std::size_t read = targets.taken - taken_before_line;
   std::optional<std::int32_t> male_id = label.male_id;
   if (label.subject == ReadSubject::kTableMale) male_id = targets.integers[0];
   unused_.push_back(UnusedValues{label.subject, line_no_, label.male, male_id,
-                                 read + static_cast<std::size_t>(left), read});
+                                 read + static_cast<std::size_t>(values), read,
+                                 static_cast<std::size_t>(numbers),
+                                 std::string(left.numbers_text.substr(0, kErrorTextBytes))});
 }
 
 void FreeFormReader::read(ReadTargets targets, const ReadLabel& label) {

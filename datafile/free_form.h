@@ -89,9 +89,10 @@ class FreeFormReader {
 
   std::istream& in_;
   std::string file_name_;
-  std::string line_;           // the current line without its line end
-  long long line_no_ = 0;      // physical lines taken so far
-  std::uint64_t surplus_ = 0;  // copies of the last repeated value beyond the read's needs
+  std::string line_;              // the current line without its line end
+  long long line_no_ = 0;         // physical lines taken so far
+  std::uint64_t surplus_ = 0;     // copies of the last repeated value beyond the read's needs
+  bool surplus_is_null_ = false;  // those copies are nulls (r*)
   std::optional<ShortRead> first_short_read_;
   std::vector<UnusedValues> unused_;
 };

@@ -120,6 +120,9 @@ KinshipData read_kinship_data(const std::string& path, std::ostream& err) {
       datafile::read_data_file(common::system_path(path), path);
   if (!read.ok()) throw Failure{pairs::describe(read.error())};
   if (auto extra = pairs::describe_extra_row_values(read.value(), path)) throw Failure{*extra};
+  if (auto unread = pairs::describe_female_ids_left_unread(read.value(), path)) {
+    err << "plan-matings: warning: " << *unread << "\n";
+  }
   if (auto outside = pairs::describe_values_outside_unit(read.value(), path)) {
     err << "plan-matings: warning: " << *outside << "\n";
   }

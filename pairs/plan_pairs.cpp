@@ -113,6 +113,9 @@ KinshipData read_data(const std::string& path, std::ostream& err) {
   }
   datafile::DataFile& file = std::get<datafile::DataFile>(read);
   if (auto extra = pairs::describe_extra_row_values(file, path)) throw Failure{*extra};
+  if (auto unread = pairs::describe_female_ids_left_unread(file, path)) {
+    err << "plan-pairs: warning: " << *unread << "\n";
+  }
   if (auto outside = pairs::describe_values_outside_unit(file, path)) {
     err << "plan-pairs: warning: " << *outside << "\n";
   }

@@ -50,26 +50,83 @@ std::string describe(const datafile::DataFileError& error) {
   return where;
 }
 
+namespace {
+
+bool is_row(const datafile::UnusedValues& unused) {
+  return unused.subject == datafile::ReadSubject::kTableMale ||
+         unused.subject == datafile::ReadSubject::kKinshipRow;
+}
+
+// The first read of `file` that left numbers (not a name or a note) after
+// its values and `is_wanted` takes.
+template <typename Wanted>
+const datafile::UnusedValues* first_numbers_left(const datafile::DataFile& file, Wanted is_wanted) {
+  for (const datafile::UnusedValues& unused : file.unused) {
+    if (unused.numbers_left > 0 && is_wanted(unused)) return &unused;
+  }
+  return nullptr;
+}
+
+// The female ID line of the table layout holding more IDs than line 1 says.
+const datafile::UnusedValues* female_ids_beyond_count(const datafile::DataFile& file) {
+  if (file.layout != datafile::Layout::kTable) return nullptr;
+  return first_numbers_left(file, [](const datafile::UnusedValues& unused) {
+    return unused.subject == datafile::ReadSubject::kFemaleIds;
+  });
+}
+
+// "line 2 holds 5 female IDs where line 1 says 4 females"
+std::string ids_beyond_count(const datafile::UnusedValues& ids, const datafile::DataFile& file) {
+  return "line " + std::to_string(ids.line) + " holds " +
+         std::to_string(ids.read + ids.numbers_left) + " female IDs where line 1 says " +
+         std::to_string(file.data.females) + (file.data.females == 1 ? " female" : " females");
+}
+
+// "line 3, the row of male 11"
+std::string row_named(const datafile::UnusedValues& row) {
+  const std::string male = row.male_id ? "male " + std::to_string(*row.male_id)
+                                       : "male " + std::to_string(row.male) + " of the file";
+  return "line " + std::to_string(row.line) + ", the row of " + male;
+}
+
+// "holds 6 values where 5 are read": the count is of the line's numbers, as
+// the file's grammar reads them (in the table layout the male's ID is one).
+std::string row_values(const datafile::UnusedValues& row) {
+  return "holds " + std::to_string(row.read + row.numbers_left) + " values where " +
+         std::to_string(row.read) + " are read";
+}
+
+}  // namespace
+
 std::optional<std::string> describe_extra_row_values(const datafile::DataFile& file,
                                                      const std::string& path) {
-  for (const datafile::UnusedValues& unused : file.unused) {
-    if (unused.subject != datafile::ReadSubject::kTableMale &&
-        unused.subject != datafile::ReadSubject::kKinshipRow) {
-      continue;
-    }
-    const std::string male = unused.male_id
-                                 ? "male " + std::to_string(*unused.male_id)
-                                 : "male " + std::to_string(unused.male) + " of the file";
-    // The count is of the line's values, as the file's grammar reads them:
-    // in the table layout the male's ID is one of them.
-    return path + " line " + std::to_string(unused.line) + ", the row of " + male +
-           ": the line holds " + std::to_string(unused.on_line) + " values where " +
-           std::to_string(unused.read) +
-           " are read: are its decimals written with commas (0,25 for 0.25)? A comma separates "
-           "values in a data file; write decimal points. Or is the female count on line 1 (" +
-           std::to_string(file.data.females) + ") short of the females the rows hold?";
+  const datafile::UnusedValues* row = first_numbers_left(file, is_row);
+  if (row == nullptr) return std::nullopt;
+  if (const datafile::UnusedValues* ids = female_ids_beyond_count(file)) {
+    return path + " " + ids_beyond_count(*ids, file) + ", and " + row_named(*row) + ", " +
+           row_values(*row) +
+           ": the female count on line 1 is short of the females; correct it "
+           "there";
   }
-  return std::nullopt;
+  return path + " " + row_named(*row) + ": the line " + row_values(*row) +
+         ": are its decimals written with commas (0,25 for 0.25)? A comma separates values in a "
+         "data file; write decimal points. Or is the female count on line 1 (" +
+         std::to_string(file.data.females) + ") short of the females the rows hold?";
+}
+
+std::optional<std::string> describe_female_ids_left_unread(const datafile::DataFile& file,
+                                                           const std::string& path) {
+  const datafile::UnusedValues* ids = female_ids_beyond_count(file);
+  if (ids == nullptr) return std::nullopt;
+  const bool one = ids->numbers_left == 1;
+  std::string text = path + " " + ids_beyond_count(*ids, file) + ": the " +
+                     (one ? "ID" : std::to_string(ids->numbers_left) + " IDs") +
+                     " after the first " + std::to_string(ids->read);
+  if (!ids->numbers_text.empty()) text += ", " + shown(ids->numbers_text) + ",";
+  return text + (one ? " is" : " are") +
+         " left unread, as the planner reads the file; the rows hold the values of " +
+         std::to_string(file.data.females) + (file.data.females == 1 ? " female" : " females") +
+         ", as line 1 says";
 }
 
 std::optional<std::string> describe_values_outside_unit(const datafile::DataFile& file,

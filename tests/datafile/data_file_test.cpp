@@ -22,7 +22,8 @@ namespace datafile {
 void PrintTo(const UnusedValues& u, std::ostream* out) {
   *out << "{subject " << static_cast<int>(u.subject) << ", line " << u.line << ", male " << u.male
        << ", id " << (u.male_id ? std::to_string(*u.male_id) : "none") << ", on line " << u.on_line
-       << ", read " << u.read << "}";
+       << ", read " << u.read << ", numbers left " << u.numbers_left << " \"" << u.numbers_text
+       << "\"}";
 }
 
 namespace {
@@ -375,29 +376,56 @@ struct UnusedCase {
 };
 
 // Values left on a read's last line are ignored by reading, and reported so
-// that a program can refuse a row with more values than there are females.
+// that a program can refuse a row with more values than there are females:
+// the numbers before the first word apart from a name or a note after them.
 TEST_F(DataFileTest, ValuesLeftOnALineAreReported) {
   const auto kTable = ReadSubject::kTableMale;
+  const auto kIds = ReadSubject::kFemaleIds;
   const UnusedCase cases[] = {
-      {"decimal commas", kHead + "11 0,25 0,5 0 0,25\n" + kMale2, {{kTable, 3, 1, 11, 8, 5}}},
+      {"decimal commas",
+       kHead + "11 0,25 0,5 0 0,25\n" + kMale2,
+       {{kTable, 3, 1, 11, 8, 5, 3, "0 0,25"}}},
       {"one value too many on the last male",
        kHead + "11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5 0.125\n",
-       {{kTable, 4, 2, 12, 6, 5}}},
-      {"a repeat beyond the row", kHead + "11 5*0.25\n" + kMale2, {{kTable, 3, 1, 11, 6, 5}}},
+       {{kTable, 4, 2, 12, 6, 5, 1, "0.125"}}},
+      {"a repeat beyond the row",
+       kHead + "11 5*0.25\n" + kMale2,
+       {{kTable, 3, 1, 11, 6, 5, 1, ""}}},
       {"names after the IDs of the list layout",
        "2 4\n11 Taro\n12\n21\n22\n23\n24 Hanako\n0.25 0.5 0 0.25\n0 0.25 0.5 0.5 0\n",
-       {{ReadSubject::kMaleId, 2, 0, std::nullopt, 2, 1},
-        {ReadSubject::kFemaleIds, 7, 0, std::nullopt, 2, 1},
-        {ReadSubject::kKinshipRow, 9, 2, 12, 5, 4}}},
+       {{ReadSubject::kMaleId, 2, 0, std::nullopt, 2, 1, 0, ""},
+        {kIds, 7, 0, std::nullopt, 2, 1, 0, ""},
+        {ReadSubject::kKinshipRow, 9, 2, 12, 5, 4, 1, "0"}}},
       {"text after the counts",
        "2 4 herd\n21 22 23 24\n11 4*0\n12 4*0\n",
-       {{ReadSubject::kCounts, 1, 0, std::nullopt, 3, 2}}},
-      {"two commas after the row are one null",
+       {{ReadSubject::kCounts, 1, 0, std::nullopt, 3, 2, 0, ""}}},
+      {"two commas after the row are one null, no number",
        kHead + "11 4*0,,\n" + kMale2,
-       {{kTable, 3, 1, 11, 6, 5}}},
+       {{kTable, 3, 1, 11, 6, 5, 0, ""}}},
       {"one comma after the row is a separator", kHead + "11 4*0,\n" + kMale2, {}},
       {"a slash ends the line's values", kHead + "11 4*0 / 9 9\n" + kMale2, {}},
       {"trailing blanks", kHead + "11 4*0 \t \n" + kMale2, {}},
+      {"a name after a row",
+       kHead + "11 0.25 0.5 0 0.25 old bull\n" + kMale2,
+       {{kTable, 3, 1, 11, 7, 5, 0, ""}}},
+      {"a name with digits inside, then a number",
+       kHead + "11 4*0 bull2 2019\n" + kMale2,
+       {{kTable, 3, 1, 11, 7, 5, 0, ""}}},
+      {"a word of signs and points",
+       kHead + "11 4*0 - . +x nan\n" + kMale2,
+       {{kTable, 3, 1, 11, 9, 5, 0, ""}}},
+      {"nulls and null repeats before a name",
+       kHead + "11 4*0,, 2* Taro\n" + kMale2,
+       {{kTable, 3, 1, 11, 9, 5, 0, ""}}},
+      {"a note after decimal commas",
+       kHead + "11 0,25 0,5 0 0,25 note\n" + kMale2,
+       {{kTable, 3, 1, 11, 9, 5, 3, "0 0,25"}}},
+      {"numbers start with a sign, a point or a digit",
+       kHead + "11 4*0 -.5 +1 2bull Taro 7\n" + kMale2,
+       {{kTable, 3, 1, 11, 10, 5, 3, "-.5 +1 2bull"}}},
+      {"a female ID beyond the count, then a name",
+       "2 4\n21 22 23 24 25 Hanako\n11 4*0\n12 4*0\n",
+       {{kIds, 2, 0, std::nullopt, 6, 4, 1, "25"}}},
   };
   for (const UnusedCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -50,6 +50,8 @@ void check_data(const datafile::DataFile& file, std::string_view bytes) {
   for (const datafile::UnusedValues& unused : file.unused) {
     check(unused.line >= 1 && unused.line <= line_count(bytes), "unused values off the file");
     check(unused.on_line > unused.read, "unused values that are none");
+    check(unused.numbers_left <= unused.on_line - unused.read, "more numbers left than values");
+    check(unused.numbers_text.size() <= datafile::kErrorTextBytes, "numbers text too long");
   }
 }
 

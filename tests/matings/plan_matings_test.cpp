@@ -400,6 +400,94 @@ TEST_F(PlanMatings, NamesAfterTheIdsOfTheListLayoutAreLeftAlone) {
             "12,22,0,11,0.25,0.25,21:11>12\n");
 }
 
+// What the planner plans, plan-matings plans the same way: a name or a note
+// after a row's values is left unread, as after an ID. Numbers left after a
+// row's values are refused (the rows would be planned from the wrong values),
+// and a female ID line longer than line 1's count is named as the fault.
+TEST_F(PlanMatings, ReadsANameAfterARowAsThePlannerDoes) {
+  write_bytes("name.dat", "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5\n");
+  const Outcome clean = run({"name.dat"});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  struct Case {
+    const char* what;
+    std::string data;
+  };
+  const Case same_plan[] = {
+      {"a name after each row",
+       "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25 old bull\n12 0 0.25 0.5 0.5 young\n"},
+      {"names with digits inside, a note with a year",
+       "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25 bull2\n12 0 0.25 0.5 0.5 (born 2019) 3\n"},
+      {"a spreadsheet's empty cell before the name",
+       "2 4\n21,22,23,24\n11,0.25,0.5,0,0.25,,old bull\n12,0,0.25,0.5,0.5,,\n"},
+      {"names after the female IDs and the rows",
+       "2 4\n21 22 23 24 Hana\n11 0.25 0.5 0 0.25 Taro\n12 0 0.25 0.5 0.5 Jiro\n"},
+      {"the list layout, a name after a male's row",
+       "2 4\n11 Taro\n12\n21\n22\n23\n24\n0.25 0.5 0 0.25 old bull\n0 0.25 0.5 0.5 young\n"},
+  };
+  for (const Case& c : same_plan) {
+    SCOPED_TRACE(c.what);
+    write_bytes("name.dat", c.data);
+    const Outcome r = run({"name.dat", "--out", "plan.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, clean.err);
+    EXPECT_EQ(read_bytes("plan.csv"), clean.out);
+    fs::remove("plan.csv");
+  }
+
+  const Case refused[] = {
+      {"a note after a row of decimal commas",
+       "2 4\n21 22 23 24\n11 0,25 0,5 0 0,25 old bull\n12 0 0.25 0.5 0.5\n"},
+      {"a number starting a word after the values",
+       "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5 2nd\n"},
+      {"a female added to the IDs and the rows, not to line 1",
+       "2 4\n21 22 23 24 25\n11 0.25 0.5 0 0.25 0.125 old bull\n12 0 0.25 0.5 0.5 0\n"},
+  };
+  const std::string commas =
+      ": are its decimals written with commas (0,25 for 0.25)? A comma separates values in a "
+      "data file; write decimal points. Or is the female count on line 1 (4) short of the "
+      "females the rows hold?";
+  const std::string messages[] = {
+      "name.dat line 3, the row of male 11: the line holds 8 values where 5 are read" + commas,
+      "name.dat line 4, the row of male 12: the line holds 6 values where 5 are read" + commas,
+      "name.dat line 2 holds 5 female IDs where line 1 says 4 females, and line 3, the row of "
+      "male 11, holds 6 values where 5 are read: the female count on line 1 is short of the "
+      "females; correct it there",
+  };
+  for (std::size_t k = 0; k < std::size(refused); ++k) {
+    SCOPED_TRACE(refused[k].what);
+    write_bytes("name.dat", refused[k].data);
+    const Outcome r = run({"name.dat", "--out", "plan.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plan-matings: " + messages[k] + "\n");
+    EXPECT_FALSE(fs::exists("plan.csv"));
+  }
+}
+
+// A female ID line longer than line 1's count while the rows hold just that
+// count: read as the planner reads it, with a warning naming what is left.
+TEST_F(PlanMatings, FemaleIdsBeyondTheCountAreNamedAsLeftUnread) {
+  write_bytes("ids.dat", "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5\n");
+  const Outcome clean = run({"ids.dat"});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  const std::string cases[][3] = {
+      {"21 22 23 24 25", "5",
+       "the ID after the first 4, \"25\", is left unread, as the planner reads the file; the "
+       "rows hold the values of 4 females, as line 1 says"},
+      {"21,22,23,24,25,26,Hana", "6",
+       "the 2 IDs after the first 4, \"25,26\", are left unread, as the planner reads the file; "
+       "the rows hold the values of 4 females, as line 1 says"},
+  };
+  for (const auto& [ids, count, words] : cases) {
+    SCOPED_TRACE(ids);
+    write_bytes("ids.dat", "2 4\n" + ids + "\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5\n");
+    const Outcome r = run({"ids.dat"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, clean.out);
+    EXPECT_EQ(r.err, "plan-matings: warning: ids.dat line 2 holds " + count +
+                         " female IDs where line 1 says 4 females: " + words + "\n" + clean.err);
+  }
+}
+
 TEST_F(PlanMatings, StudbookIdsFromTheMapInAndOut) {
   write_bytes("herd.dat.ids.csv",
               "planner_id,pedigree_id\n11,SB-1\n12,SB-2\n13,SB-3\n21,F-1\n22,F-2\n23,F-3\n"

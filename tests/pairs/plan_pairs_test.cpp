@@ -414,6 +414,17 @@ TEST_F(PlanPairs, RefusesRowsWithMoreValuesThanFemales) {
        "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
        "decimal points. Or is the female count on line 1 (4) short of the females the rows "
        "hold?"},
+      {"a note after a row of decimal commas",
+       "2 4\n201 202 203 204\n101 0 0,25 0,125 0,5 Kibo\n102 0.25 0 0.5 0.125\n",
+       "D2 line 3, the row of male 101: the line holds 8 values where 5 are read: are its decimals "
+       "written with commas (0,25 for 0.25)? A comma separates values in a data file; write "
+       "decimal points. Or is the female count on line 1 (4) short of the females the rows "
+       "hold?"},
+      {"a female added to the IDs and the rows, not to line 1",
+       "2 4\n201 202 203 204 205\n101 0 0.25 0.125 0.5 0\n102 0.25 0 0.5 0.125 0\n",
+       "D2 line 2 holds 5 female IDs where line 1 says 4 females, and line 3, the row of male 101, "
+       "holds 6 values where 5 are read: the female count on line 1 is short of the females; "
+       "correct it there"},
   };
   fs::current_path(dir_);
   for (const Case& c : cases) {
@@ -424,10 +435,32 @@ TEST_F(PlanPairs, RefusesRowsWithMoreValuesThanFemales) {
     EXPECT_EQ(r.err, "plan-pairs: " + c.message + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "p.csv"));
   }
-  // A name after an ID is no row value: read as the planner reads it.
+  // A name after an ID or after a row's values is no row value: read as the
+  // planner reads it, the same pairs as the clean file's.
+  const std::string named[] = {
+      "2 4\n101 Kibo\n102 Tano\n201\n202\n203\n204\n0 0.25 0.125 0.5\n0.25 0 0.5 0.125\n",
+      "2 4\n201 202 203 204\n101 0 0.25 0.125 0.5 old bull\n102 0.25 0 0.5 0.125 bull2\n",
+      "2 4\n101\n102\n201\n202\n203\n204\n0 0.25 0.125 0.5 Kibo\n0.25 0 0.5 0.125 Tano\n",
+  };
+  for (const std::string& data : named) {
+    SCOPED_TRACE(data);
+    write_bytes(dir_ / "D2", data);
+    const Outcome r = run({"D2", "r.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kExampleCsv);
+  }
+  // Female IDs beyond line 1's count, the rows holding that count: read with
+  // line 1's count, with a warning.
   write_bytes(dir_ / "D2",
-              "2 4\n101 Kibo\n102 Tano\n201\n202\n203\n204\n0 0.25 0.125 0.5\n0.25 0 0.5 0.125\n");
-  EXPECT_EQ(run({"D2", "r.txt"}).status, 0);
+              "2 4\n201 202 203 204 205\n101 0 0.25 0.125 0.5\n102 0.25 0 0.5 0.125\n");
+  const Outcome r = run({"D2", "r.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kExampleCsv);
+  EXPECT_TRUE(r.err.starts_with(
+      "plan-pairs: warning: D2 line 2 holds 5 female IDs where line 1 says 4 females: the ID "
+      "after the first 4, \"205\", is left unread, as the planner reads the file; the rows hold "
+      "the values of 4 females, as line 1 says\nmean kinship of the plan: 0.0625"))
+      << r.err;
 }
 
 // kinship-table's map names its table's animals; a map of another table's

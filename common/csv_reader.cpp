@@ -81,6 +81,13 @@ char header_separator(std::string_view header) {
   return semicolons >= commas ? ';' : ',';
 }
 
+// No byte from 0x80 on: UTF-8 as it stands, checked without a branch per byte.
+bool is_ascii(std::string_view text) {
+  unsigned char any = 0;
+  for (char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 }  // namespace
 
 std::string describe(const CsvError& error) {
@@ -93,29 +100,30 @@ std::string_view without_byte_order_mark(std::string_view bytes) {
   return bytes;
 }
 
-void check_utf8_text(std::string_view bytes, const std::string& file_name) {
-  const auto refuse = [&](long long line, const std::string& message) {
-    throw CsvError{file_name, line, message};
-  };
+void check_text_encoding(std::string_view bytes, const std::string& file_name) {
+  const auto refuse = [&](const std::string& message) { throw CsvError{file_name, 0, message}; };
   if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
       bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
-    refuse(0,
-           "the file is UTF-32 text, not UTF-8" + std::string(kConversionCure) + "UTF-32 -t UTF-8");
+    refuse("the file is UTF-32 text, not UTF-8" + std::string(kConversionCure) + "UTF-32 -t UTF-8");
   }
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
       bytes.find('\0') != std::string_view::npos) {
-    refuse(0, "the file is UTF-16 text (or binary), not UTF-8" + std::string(kConversionCure) +
-                  "UTF-16 -t UTF-8");
+    refuse("the file is UTF-16 text (or binary), not UTF-8" + std::string(kConversionCure) +
+           "UTF-16 -t UTF-8");
   }
-  long long line = 1;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    if (bytes[pos] == '\n') ++line;
-    const std::size_t length = utf8_sequence_length(bytes, pos);
+}
+
+void check_utf8_value(std::string_view value, const std::string& file_name, long long line,
+                      std::string_view where) {
+  if (is_ascii(value)) return;
+  for (std::size_t pos = 0; pos < value.size();) {
+    const std::size_t length = utf8_sequence_length(value, pos);
     if (length == 0) {
-      refuse(line, "the bytes " + hex_bytes(bytes.substr(pos, 4)) +
-                       " are not UTF-8: the file is in another encoding (Latin-1, Windows-1252, "
-                       "Shift_JIS...)" +
-                       std::string(kConversionCure) + "WINDOWS-1252 -t UTF-8");
+      throw CsvError{file_name, line,
+                     std::string(where) + ", the bytes " + hex_bytes(value.substr(pos, 4)) +
+                         " are not UTF-8: the file is in another encoding (Latin-1, "
+                         "Windows-1252, Shift_JIS...)" +
+                         std::string(kConversionCure) + "WINDOWS-1252 -t UTF-8"};
     }
     pos += length;
   }
@@ -132,12 +140,32 @@ std::string column_key(std::string_view name) {
 
 CsvReader::CsvReader(std::string_view bytes, std::string file_name)
     : file_name_(std::move(file_name)) {
-  check_utf8_text(bytes, file_name_);
+  check_text_encoding(bytes, file_name_);
   rest_ = without_byte_order_mark(bytes);
   std::string_view first;
   if (!next_line(first)) throw CsvError{file_name_, 1, "the file is empty (no header row)"};
   separator_ = header_separator(first);
   split(first, header_);
+  read_.assign(header_.size(), true);
+}
+
+void CsvReader::read_columns(const std::vector<std::size_t>& columns) {
+  read_.assign(header_.size(), false);
+  for (std::size_t column : columns) {
+    if (column < read_.size()) read_[column] = true;
+  }
+}
+
+void CsvReader::check_read_fields(const std::vector<std::string>& fields, long long line,
+                                  bool header) const {
+  for (std::size_t c = 0; c < fields.size() && c < read_.size(); ++c) {
+    if (!read_[c] || is_ascii(fields[c])) continue;
+    // The header cells of the columns read are checked first, so a row's
+    // column may be named by its header.
+    const std::string where = header ? "in the header of column " + std::to_string(c + 1)
+                                     : "in column " + shown(header_[c]);
+    check_utf8_value(fields[c], file_name_, line, where);
+  }
 }
 
 std::optional<std::size_t> CsvReader::find_column(
@@ -160,6 +188,10 @@ std::optional<std::size_t> CsvReader::find_column(
 }
 
 bool CsvReader::next_row(std::vector<std::string>& fields) {
+  if (!header_checked_) {
+    check_read_fields(header_, 1, true);
+    header_checked_ = true;
+  }
   std::string_view line;
   do {
     if (!next_line(line)) return false;
@@ -169,6 +201,8 @@ bool CsvReader::next_row(std::vector<std::string>& fields) {
     fail(std::to_string(fields.size()) + " fields where the header has " +
          std::to_string(header_.size()));
   }
+  // Most rows are ASCII throughout: nothing to check field by field.
+  if (!is_ascii(line)) check_read_fields(fields, line_, false);
   return true;
 }
 

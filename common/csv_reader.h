@@ -8,8 +8,11 @@
 // around a field are dropped. A UTF-8 byte order mark and CRLF line ends are
 // accepted; blank lines after the header are skipped, and so are rows of
 // separators only (";;", ",,": a spreadsheet's empty row). Text must be
-// UTF-8: a UTF-16 or UTF-32 file, or bytes that are not UTF-8, are refused
-// with what the file seems to be and how to convert it.
+// UTF-8: a UTF-16 or UTF-32 file is refused as a whole, a field the program
+// reads that is not UTF-8 by its line and column, each with what the file
+// seems to be and how to convert it. A byte that is not UTF-8 in a column
+// the program does not read (a breeder's notes saved from a Latin-1
+// spreadsheet) is no error.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +38,15 @@ std::string describe(const CsvError& error);
 // `bytes` without a leading UTF-8 byte order mark.
 std::string_view without_byte_order_mark(std::string_view bytes);
 
-// Throws CsvError when `bytes` are not UTF-8 text: a UTF-16 or UTF-32 byte
-// order mark, zero bytes (UTF-16 without a mark), or a byte sequence that is
-// not UTF-8 (named by its line and bytes).
-void check_utf8_text(std::string_view bytes, const std::string& file_name);
+// Throws CsvError when `bytes` are not UTF-8 text as a whole: a UTF-16 or
+// UTF-32 byte order mark, or zero bytes (UTF-16 without a mark). Bytes that
+// are not UTF-8 are the fault of the value they stand in (check_utf8_value).
+void check_text_encoding(std::string_view bytes, const std::string& file_name);
+
+// Throws CsvError at `line` when `value` holds a byte sequence that is not
+// UTF-8, named by its bytes; `where` says which value ("in column 'id'").
+void check_utf8_value(std::string_view value, const std::string& file_name, long long line,
+                      std::string_view where);
 
 // Calls `each(line, number)` for every line of `bytes` (line ends LF or
 // CRLF, a last line without one included), numbered from 1.
@@ -64,8 +72,13 @@ std::string column_key(std::string_view name);
 class CsvReader {
  public:
   // Checks the encoding and reads the header (CsvError when the file is
-  // empty or not UTF-8).
+  // empty, UTF-16 or UTF-32).
   CsvReader(std::string_view bytes, std::string file_name);
+
+  // The columns the program reads: next_row refuses a field of them, or
+  // their header cell, that is not UTF-8. Until it is called, every column
+  // is read.
+  void read_columns(const std::vector<std::size_t>& columns);
 
   const std::vector<std::string>& header() const { return header_; }
   // The separator found on the header line; 0 for runs of blanks.
@@ -78,7 +91,8 @@ class CsvReader {
 
   // The fields of the next row that is neither blank nor separators only;
   // false at the end of the file. CsvError for a row with another number of
-  // fields than the header, or a quote that is not closed.
+  // fields than the header, a quote that is not closed, or a field of a
+  // column read that is not UTF-8.
   bool next_row(std::vector<std::string>& fields);
   // The line of the row last read (1 for the header).
   long long line() const { return line_; }
@@ -96,12 +110,17 @@ class CsvReader {
   bool is_padding(char c) const;
   // The next line of the file without its line end; false at the end.
   bool next_line(std::string_view& line);
+  // Refuses a field of a column read that is not UTF-8: of the row at `line`,
+  // or of the header.
+  void check_read_fields(const std::vector<std::string>& fields, long long line, bool header) const;
 
   std::string_view rest_;  // what is left to read
   std::string file_name_;
   char separator_ = 0;
   long long line_ = 0;
   std::vector<std::string> header_;
+  std::vector<bool> read_;       // per column of the header: read by the program
+  bool header_checked_ = false;  // the header cells of the columns read are UTF-8
 };
 
 }  // namespace common

@@ -23,9 +23,9 @@ std::optional<long long> whole_number(std::string_view text) {
   return value;
 }
 
-// The columns a constraint file must have, in the order given.
-std::vector<std::size_t> columns(const CsvReader& reader,
-                                 std::initializer_list<std::string_view> names) {
+// The columns a constraint file must have, in the order given: the columns
+// read (a byte that is not UTF-8 in any other is no error).
+std::vector<std::size_t> columns(CsvReader& reader, std::initializer_list<std::string_view> names) {
   std::vector<std::size_t> found;
   std::string header;
   for (std::string_view name : names) {
@@ -41,6 +41,7 @@ std::vector<std::size_t> columns(const CsvReader& reader,
     }
     found.push_back(*column);
   }
+  reader.read_columns(found);
   return found;
 }
 

@@ -96,6 +96,15 @@ std::array<int, kColumnCount> find_columns(const std::vector<std::string>& heade
   return found;
 }
 
+// The columns found: a byte that is not UTF-8 in any other is no error.
+std::vector<std::size_t> columns_read(const std::array<int, kColumnCount>& column) {
+  std::vector<std::size_t> read;
+  for (int c : column) {
+    if (c != kAbsent) read.push_back(static_cast<std::size_t>(c));
+  }
+  return read;
+}
+
 Sex parse_sex(std::string_view text) {
   const std::string value = lower(text);
   if (value == "m" || value == "male" || value == "1") return Sex::kMale;
@@ -166,6 +175,7 @@ PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name
     table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const UnknownTokens unknown(options.unknown_tokens);
     const std::array<int, kColumnCount> column = find_columns(reader.header(), options, file_name);
+    reader.read_columns(columns_read(column));
     table.has_sex = column[static_cast<int>(Column::kSex)] != kAbsent;
     table.has_born = column[static_cast<int>(Column::kBorn)] != kAbsent;
     std::vector<std::string> fields;

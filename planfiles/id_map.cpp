@@ -72,6 +72,10 @@ IdMap read_id_map(std::string_view bytes, const std::string& file_name,
       *generations = std::nullopt;
       if (generations_column) generations->emplace();
     }
+    std::vector<std::size_t> read = {planner_column, pedigree_column};
+    if (digest_column) read.push_back(*digest_column);
+    if (generations && generations_column) read.push_back(*generations_column);
+    csv.read_columns(read);
     IdMap map;
     std::unordered_map<std::int32_t, long long> line_of;
     std::unordered_map<std::string, std::pair<std::int32_t, long long>> planner_of;

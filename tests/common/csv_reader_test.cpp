@@ -154,12 +154,20 @@ TEST(CsvReader, RefusesWithFileLineAndValue) {
       {"UTF-32 with its mark", std::string("\xFF\xFE\0\0i\0\0\0", 8),
        ("t.csv: the file is UTF-32 text, not UTF-8" + cure + "UTF-32 -t UTF-8")},
       {"Latin-1 on line 3", "id,sire\nA,B\nM\xFCller,B\n",
-       ("t.csv:3: the bytes 0xFC 0x6C 0x6C 0x65 are not UTF-8: the file is in another encoding "
-        "(Latin-1, Windows-1252, Shift_JIS...)" +
+       ("t.csv:3: in column 'id', the bytes 0xFC 0x6C 0x6C 0x65 are not UTF-8: the file is in "
+        "another encoding (Latin-1, Windows-1252, Shift_JIS...)" +
+        cure + "WINDOWS-1252 -t UTF-8")},
+      {"Latin-1 at a field's end, quoted", "id;sire\nA;\"B\xE9\"\n",
+       ("t.csv:2: in column 'sire', the bytes 0xE9 are not UTF-8: the file is in another "
+        "encoding (Latin-1, Windows-1252, Shift_JIS...)" +
         cure + "WINDOWS-1252 -t UTF-8")},
       {"a sequence cut at the end", "id\nA\xC3",
-       ("t.csv:2: the bytes 0xC3 are not UTF-8: the file is in another encoding (Latin-1, "
-        "Windows-1252, Shift_JIS...)" +
+       ("t.csv:2: in column 'id', the bytes 0xC3 are not UTF-8: the file is in another encoding "
+        "(Latin-1, Windows-1252, Shift_JIS...)" +
+        cure + "WINDOWS-1252 -t UTF-8")},
+      {"Latin-1 in a header cell", "id,s\xE9r\nA,B\n",
+       ("t.csv:1: in the header of column 2, the bytes 0xE9 0x72 are not UTF-8: the file is in "
+        "another encoding (Latin-1, Windows-1252, Shift_JIS...)" +
         cure + "WINDOWS-1252 -t UTF-8")},
   };
   for (const Refusal& refusal : refusals) {
@@ -177,6 +185,29 @@ TEST(CsvReader, AcceptsEveryUtf8Form) {
   // Two, three and four byte forms, the largest code point included.
   const Table table = read_all("id\n\xC3\xA9\n\xE6\x97\xA5\n\xF0\x9F\x90\x84\n\xF4\x8F\xBF\xBF\n");
   EXPECT_EQ(table.rows.size(), 4u);
+}
+
+// A column the program does not read may hold any bytes (a breeder's notes
+// saved from a Latin-1 spreadsheet, its header too); the columns it reads
+// must be UTF-8, named by line and column.
+TEST(CsvReader, OnlyTheColumnsReadMustBeUtf8) {
+  const std::string bytes =
+      "male,note,r\xE9sum\xE9,max\n11,\xE9t\xE9,x\xFF,3\n12,,,\xE9"
+      "4\n";
+  CsvReader reader(bytes, "q.csv");
+  reader.read_columns({0, 3});
+  std::vector<std::string> fields;
+  ASSERT_TRUE(reader.next_row(fields));
+  EXPECT_EQ(fields, (std::vector<std::string>{"11", "\xE9t\xE9", "x\xFF", "3"}));
+  try {
+    reader.next_row(fields);
+    ADD_FAILURE() << "accepted";
+  } catch (const CsvError& error) {
+    EXPECT_EQ(describe(error),
+              "q.csv:3: in column 'max', the bytes 0xE9 0x34 are not UTF-8: the file is in another "
+              "encoding (Latin-1, Windows-1252, Shift_JIS...): save it as UTF-8 (a spreadsheet's "
+              "\"CSV UTF-8\") or convert it, e.g. iconv -f WINDOWS-1252 -t UTF-8");
+  }
 }
 
 TEST(CsvReader, RefusesOverlongFormsAndSurrogates) {

@@ -1,8 +1,10 @@
 // Every table a companion reads, saved the ways spreadsheets save it, with
 // each separator: a column name holding the other separators, quoted fields
 // holding the file's own, an empty column at the end, empty rows as
-// separators only, a byte order mark. Each gives what the plain file gives,
-// byte for byte.
+// separators only, a byte order mark, a notes column (or a list's comment)
+// saved from a Latin-1 spreadsheet, which no program reads. Each gives what
+// the plain file gives, byte for byte. A byte that is not UTF-8 in a column
+// a program reads is refused by its line and column.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ enum class Shape {
   kEmptyTrailingColumn,
   kSeparatorRows,
   kByteOrderMark,
+  kLatin1Notes,
 };
 
 struct ShapeName {
@@ -32,6 +35,7 @@ const ShapeName kShapes[] = {
     {Shape::kEmptyTrailingColumn, "an empty last column", true},
     {Shape::kSeparatorRows, "rows of separators only", true},
     {Shape::kByteOrderMark, "a byte order mark", true},
+    {Shape::kLatin1Notes, "notes in Latin-1", true},
 };
 
 std::vector<std::string> split(const std::string& text, char at) {
@@ -68,6 +72,7 @@ std::string saved_as(const std::string& plain, char separator, Shape shape) {
       rows[r].push_back(r == 0 ? "note" : "\"seen" + std::string(1, separator) + " twice\"");
     }
     if (shape == Shape::kEmptyTrailingColumn) rows[r].emplace_back();
+    if (shape == Shape::kLatin1Notes) rows[r].push_back(r == 0 ? "r\xE9sum\xE9" : "\xE9t\xE9");
   }
   std::string saved = shape == Shape::kByteOrderMark ? "\xEF\xBB\xBF" : "";
   const std::string empty_row(columns - 1, separator);
@@ -82,6 +87,7 @@ std::string saved_as(const std::string& plain, char separator, Shape shape) {
 // A candidate list as a one-column sheet saves it.
 std::string list_saved_as(const std::string& plain, char separator, Shape shape) {
   std::string saved = shape == Shape::kByteOrderMark ? "\xEF\xBB\xBF" : "";
+  if (shape == Shape::kLatin1Notes) saved += "# \xE9t\xE9 \xE0 revoir\n";
   for (const std::string& id : split(plain, '\n')) {
     if (id.empty()) continue;
     saved += id + (shape == Shape::kEmptyTrailingColumn ? std::string(1, separator) : "") + "\n";
@@ -109,6 +115,8 @@ TEST_F(CompanionRuns, EveryTableAsSpreadsheetsSaveIt) {
       {"forbid.csv", false, PLAN_MATINGS_EXE, kMatingsArgs, nullptr},
       {"herd.dat.ids.csv", false, PLAN_MATINGS_EXE, kMatingsArgs, nullptr},
       {"herd.dat.ids.csv", false, PLAN_PAIRS_EXE, kPairsArgs, nullptr},
+      {"pedigree.csv", false, HERD_REPORT_EXE, kHerdArgs, nullptr},
+      {"living.txt", true, HERD_REPORT_EXE, kHerdArgs, nullptr},
   };
   for (const Reader& reader : readers) {
     const std::string plain = read_bytes(herd(reader.file));
@@ -137,6 +145,58 @@ TEST_F(CompanionRuns, EveryTableAsSpreadsheetsSaveIt) {
       }
     }
     write_bytes(herd(reader.file), plain);
+  }
+}
+
+// A byte that is not UTF-8 in a column a program reads (an ID, a parent, a
+// count) is refused with the file, the line and the column, and how to save
+// UTF-8; nothing is written.
+TEST_F(CompanionRuns, ABytePastUtf8InAColumnReadIsRefusedByLineAndColumn) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* program;
+    std::string args;
+    std::string message;  // the first line of standard error
+  };
+  const std::string cure =
+      " are not UTF-8: the file is in another encoding (Latin-1, Windows-1252, Shift_JIS...): "
+      "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") or convert it, e.g. iconv -f "
+      "WINDOWS-1252 -t UTF-8";
+  const std::string table = std::string(kTableArgs) + " --out new.dat";
+  const std::string ids = read_bytes(herd("herd.dat.ids.csv"));
+  const std::string ids_latin1 =
+      ids.substr(0, ids.find(",m1,")) + ",m\xF6" + ids.substr(ids.find(",m1,") + 3);
+  const Case cases[] = {
+      {"pedigree.csv", "id,sire,dam,sex,born\na,,,M,2000\nb,,,F,2000\nm1,a,b\xE9,M,2005\n",
+       KINSHIP_TABLE_EXE, table, "error: pedigree.csv:4: in column 'dam', the bytes 0xE9" + cure},
+      {"pedigree.csv",
+       "id,sire,dam,sex,born\na,,,M,2000\nb,,,F,2000\nm1,a,b,M,\xE9"
+       "2005\n",
+       HERD_REPORT_EXE, kHerdArgs,
+       "error: pedigree.csv:4: in column 'born', the bytes 0xE9 0x32 0x30 0x30" + cure},
+      {"males.txt", "m1\nm\xE9\n", KINSHIP_TABLE_EXE, table,
+       "error: males.txt:2: in the ID, the bytes 0xE9" + cure},
+      {"living.txt", "m1\n\xE9t\xE9\n", HERD_REPORT_EXE, kHerdArgs,
+       "error: living.txt:2: in the ID, the bytes 0xE9 0x74 0xE9" + cure},
+      {"quotas.csv", "male,min,max\nm2,3,3\xA0\n", PLAN_MATINGS_EXE, kMatingsArgs,
+       "plan-matings: quotas.csv line 2: in column 'max', the bytes 0xA0" + cure},
+      {"forbid.csv", "male,f\xE9male\nm1,f4\n", PLAN_MATINGS_EXE, kMatingsArgs,
+       "plan-matings: forbid.csv line 1: the header has no column female (expected male,female)"},
+      {"herd.dat.ids.csv", ids_latin1, PLAN_PAIRS_EXE, kPairsArgs,
+       "plan-pairs: herd.dat.ids.csv line 2: in column 'pedigree_id', the bytes 0xF6" + cure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " for " + c.program);
+    const std::string plain = read_bytes(herd(c.file));
+    write_bytes(herd(c.file), c.bytes);
+    const std::vector<std::pair<std::string, std::string>> before = contents();
+    const Outcome r = run(c.program, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contents(), before);
+    write_bytes(herd(c.file), plain);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/csv_reader.h"
 #include "pedigree/checks.h"
 #include "pedigree/kinship.h"
 #include "pedigree/pedigree_reader.h"
@@ -16,6 +17,19 @@
 namespace {
 
 using planner::fuzz::check;
+
+// Whatever other columns hold, the IDs and parents read are UTF-8.
+void check_read_fields_are_utf8(const kinship::PedigreeTable& table) {
+  for (const kinship::PedigreeRow& row : table.rows) {
+    for (const std::string* field : {&row.id, &row.sire, &row.dam}) {
+      try {
+        common::check_utf8_value(*field, "fuzz.csv", row.line, "in a field read");
+      } catch (const common::CsvError&) {
+        check(false, "a field read that is not UTF-8");
+      }
+    }
+  }
+}
 
 long long line_count(std::string_view bytes) {
   long long lines = 0;
@@ -79,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(line >= 1 && line <= line_count(bytes) + 1, "an input error outside the file");
     return 0;
   }
+  check_read_fields_are_utf8(table);
   const kinship::Pedigree pedigree = kinship::check_pedigree(std::move(table), diagnostics);
   check_messages(diagnostics);
   check_pedigree_links(pedigree);

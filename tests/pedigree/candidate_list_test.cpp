@@ -71,8 +71,8 @@ TEST(CandidateList, AnotherEncodingIsRefusedWithItsCure) {
                    6),
        "males.txt: the file is UTF-16 text (or binary), not UTF-8" + cure +
            "iconv -f UTF-16 -t UTF-8"},
-      {"a\n\xE9t\xE9\n",
-       "males.txt:2: the bytes 0xE9 0x74 0xE9 0x0A are not UTF-8: the file is in another "
+      {"a\n# not read: \xE9t\xE9\n\xE9t\xE9\n",
+       "males.txt:3: in the ID, the bytes 0xE9 0x74 0xE9 are not UTF-8: the file is in another "
        "encoding (Latin-1, Windows-1252, Shift_JIS...)" +
            cure + "iconv -f WINDOWS-1252 -t UTF-8"},
   };

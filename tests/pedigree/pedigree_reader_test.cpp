@@ -235,10 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Latin1",
                     "id,sire,dam\nM\xFCller,,\n",
                     {},
-                    "ped.csv:2: the bytes 0xFC 0x6C 0x6C 0x65 are not UTF-8: the file is in "
-                    "another encoding (Latin-1, Windows-1252, Shift_JIS...): save it as UTF-8 (a "
-                    "spreadsheet's \"CSV UTF-8\") or convert it, e.g. iconv -f WINDOWS-1252 -t "
-                    "UTF-8"},
+                    "ped.csv:2: in column 'id', the bytes 0xFC 0x6C 0x6C 0x65 are not UTF-8: the "
+                    "file is in another encoding (Latin-1, Windows-1252, Shift_JIS...): save it as "
+                    "UTF-8 (a spreadsheet's \"CSV UTF-8\") or convert it, e.g. iconv -f "
+                    "WINDOWS-1252 -t UTF-8"},
         RefusedCase{"MultAsId",
                     "id,sire,dam\nMULT,,\n",
                     {},

@@ -79,15 +79,15 @@ std::vector<std::int32_t> living_of(const kinship::Pedigree& pedigree,
 }
 
 // Half sibs, full sibs, an inbred animal, a living parent of a living
-// offspring and a lineage of its own.
+// offspring, a lineage of its own and an inbred animal of its own lineage.
 constexpr const char* kHerd =
     "id,sire,dam\n"
-    "S,0,0\nD,0,0\nE,0,0\nF,0,0\nG,0,0\nH,0,0\n"
-    "A,S,D\nB,S,D\nC,S,E\nI,A,B\nJ,C,0\nK,G,H\n";
+    "S,0,0\nD,0,0\nE,0,0\nF,0,0\nG,0,0\nH,0,0\nM,0,0\nN,0,0\n"
+    "A,S,D\nB,S,D\nC,S,E\nI,A,B\nJ,C,0\nK,G,H\nP,M,N\nQ,M,N\nL,P,Q\n";
 
 TEST(GeneDrop, AgreesWithAnIndependentGeneDropWithinSamplingError) {
   const kinship::Pedigree pedigree = pedigree_of(kHerd);
-  const std::vector<std::int32_t> living = living_of(pedigree, {"A", "C", "I", "J", "F", "K"});
+  const std::vector<std::int32_t> living = living_of(pedigree, {"A", "C", "I", "J", "F", "K", "L"});
   const int iterations = 20000;
   const std::vector<double> ours =
       genome_uniqueness(living_population(pedigree, living), iterations, kDefaultSeed);
@@ -98,9 +98,11 @@ TEST(GeneDrop, AgreesWithAnIndependentGeneDropWithinSamplingError) {
   for (std::size_t k = 0; k < living.size(); ++k) {
     EXPECT_NEAR(ours[k], theirs[k], tolerance) << pedigree.ids[living[k]];
   }
-  // F and K share no founder with anyone living.
+  // F, K and L share no founder with anyone living. L, of full sibs, carries
+  // one allele twice in a quarter of the drops: still its own.
   EXPECT_EQ(ours[4], 1.0);
   EXPECT_EQ(ours[5], 1.0);
+  EXPECT_EQ(ours[6], 1.0);
   // J's unknown dam is a stand-in of its own: at least half of J is unique.
   EXPECT_GE(ours[3], 0.5);
 }

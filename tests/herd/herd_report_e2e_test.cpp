@@ -128,6 +128,18 @@ TEST_F(HerdReportRun, ProblemsAreCountedOnTheScreenAndListedInTheFile) {
                         "problems.csv)\n"));
 }
 
+// The largest seed is taken as it is; an animal of no recorded sex is
+// counted in neither sex and shows no sex in the table.
+TEST_F(HerdReportRun, TheLargestSeedAndAnAnimalOfUnknownSex) {
+  write_bytes(dir_ / "herd.csv", "id,sire,dam,sex\nS,0,0,M\nD,0,0,F\nA,S,D,M\nB,S,D,F\nU,S,D,\n");
+  write_bytes(dir_ / "living.txt", "A\nB\nU\n");
+  const RunOutcome outcome =
+      run("herd.csv --living living.txt --out ranked.csv --seed 18446744073709551615");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_THAT(outcome.errors, HasSubstr("living animals: 3\nliving males: 1\nliving females: 1\n"));
+  EXPECT_THAT(read_bytes(dir_ / "ranked.csv"), HasSubstr(",U,,"));
+}
+
 struct Refusal {
   const char* name;
   const char* arguments;
@@ -140,6 +152,7 @@ class HerdReportRefusal : public HerdReportRun, public ::testing::WithParamInter
 TEST_P(HerdReportRefusal, SaysWhatIsWrongAndWritesNothing) {
   write_bytes(dir_ / "unknown.txt", "A\nZZ\n");
   write_bytes(dir_ / "twice.txt", "A\nB\nA\n");
+  write_bytes(dir_ / "unknown-twice.txt", "ZZ\nA\nZZ\n");
   write_bytes(dir_ / "empty.txt", "# none\n");
   write_bytes(dir_ / "loop.csv", "id,sire,dam\nA,B,0\nB,A,0\n");
   const Refusal& r = GetParam();
@@ -148,8 +161,8 @@ TEST_P(HerdReportRefusal, SaysWhatIsWrongAndWritesNothing) {
   EXPECT_THAT(outcome.errors, HasSubstr(r.message));
   EXPECT_EQ(outcome.out, "");
   for (const std::string& name : outputs()) {
-    EXPECT_TRUE(name == "unknown.txt" || name == "twice.txt" || name == "empty.txt" ||
-                name == "loop.csv")
+    EXPECT_TRUE(name == "unknown.txt" || name == "twice.txt" || name == "unknown-twice.txt" ||
+                name == "empty.txt" || name == "loop.csv")
         << name << " was written";
   }
 }
@@ -163,6 +176,13 @@ const Refusal kRefusals[] = {
      "herd-report: --gene-drop needs a whole number of iterations up to 1000000000 (0 for "
      "none), not 'many'\n"},
     {"NegativeSeed", "herd.csv --living living.txt --seed -1 --out r.csv", 2, "--seed"},
+    {"SeedPastItsLargest", "herd.csv --living living.txt --seed 18446744073709551616 --out r.csv",
+     2,
+     "herd-report: --seed needs a whole number from 0 to 18446744073709551615, not "
+     "'18446744073709551616'\n"},
+    {"GeneDropPastItsLargest", "herd.csv --living living.txt --gene-drop 1000000001 --out r.csv", 2,
+     "herd-report: --gene-drop needs a whole number of iterations up to 1000000000 (0 for "
+     "none), not '1000000001'\n"},
     {"OutputIsTheLivingList", "herd.csv --living living.txt --out living.txt", 2,
      "herd-report: --out living.txt would replace the input living.txt\n"},
     {"TwoOutputsOneFile", "herd.csv --living living.txt --out r.csv --founders r.csv", 2,
@@ -171,6 +191,10 @@ const Refusal kRefusals[] = {
      "error: unknown.txt:2: living animal 'ZZ' is not in herd.csv\n"},
     {"LivingListedTwice", "herd.csv --living twice.txt --out r.csv", 1,
      "error: twice.txt:3: living animal 'A' is listed twice (also at line 1)\n"},
+    // Not in the pedigree once, listed twice once: one message each.
+    {"UnknownListedTwice", "herd.csv --living unknown-twice.txt --out r.csv", 1,
+     "error: unknown-twice.txt:1: living animal 'ZZ' is not in herd.csv\n"
+     "error: unknown-twice.txt:3: living animal 'ZZ' is listed twice (also at line 1)\n"},
     {"NoLivingListed", "herd.csv --living empty.txt --out r.csv", 1,
      "error: empty.txt: no living animals listed\n"},
     {"Loop", "loop.csv --living living.txt --out r.csv", 1, "loop"},

@@ -156,6 +156,16 @@ std::vector<std::string> numbered(const char* prefix, int count) {
   return ids;
 }
 
+// The messages of candidates 1..count of `prefix` in `list`, none in ped.csv.
+std::vector<std::string> not_in_pedigree(const std::string& list, const char* prefix, int count,
+                                         std::vector<std::string> errors = {}) {
+  for (int k = 1; k <= count; ++k) {
+    errors.push_back(list + ":" + std::to_string(k) + ": candidate '" + prefix + std::to_string(k) +
+                     "' is not in ped.csv");
+  }
+  return errors;
+}
+
 // A pedigree of founders m1..m200 (male), f1..f600 (female) and u1, u2 (sex
 // unknown).
 const Pedigree& founders() {
@@ -231,25 +241,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "listed as a male"},
                       SexCheck::kWarning},
         CandidateCase{"UnknownSexIsNoContradiction", {"u1"}, {"u2"}, {}, {}},
-        CandidateCase{
-            "EachListLabelsItsOwnLongList",
-            numbered("x", 21),
-            numbered("y", 22),
-            [] {
-              std::vector<std::string> errors;
-              for (int k = 1; k <= 20; ++k) {
-                errors.push_back("males.txt:" + std::to_string(k) + ": candidate 'x" +
-                                 std::to_string(k) + "' is not in ped.csv");
-              }
-              errors.push_back("males.txt: ... and 1 more candidate not in the pedigree");
-              for (int k = 1; k <= 20; ++k) {
-                errors.push_back("females.txt:" + std::to_string(k) + ": candidate 'y" +
-                                 std::to_string(k) + "' is not in ped.csv");
-              }
-              errors.push_back("females.txt: ... and 2 more candidates not in the pedigree");
-              return errors;
-            }(),
-            {}},
+        CandidateCase{"EachListLabelsItsOwnLongList",
+                      numbered("x", 21),
+                      numbered("y", 22),
+                      [] {
+                        auto errors = not_in_pedigree("males.txt", "x", 20);
+                        errors.push_back("males.txt: ... and 1 more candidate not in the pedigree");
+                        errors = not_in_pedigree("females.txt", "y", 20, errors);
+                        errors.push_back(
+                            "females.txt: ... and 2 more candidates not in the pedigree");
+                        return errors;
+                      }(),
+                      {}},
+        // Exactly as many as are shown: every one, and no count of the rest.
+        CandidateCase{"ExactlyTheShownNumber",
+                      numbered("x", 20),
+                      {"f1"},
+                      not_in_pedigree("males.txt", "x", 20),
+                      {}},
         CandidateCase{"NoMales", {}, {"f1"}, {"males.txt: no male candidates"}, {}},
         CandidateCase{"NoFemales", {"m1"}, {}, {"females.txt: no female candidates"}, {}},
         // Counts the planner refuses are no error here: see PlannerCountWarnings.

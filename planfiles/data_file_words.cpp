@@ -102,11 +102,13 @@ std::optional<std::string> describe_extra_row_values(const datafile::DataFile& f
                                                      const std::string& path) {
   const datafile::UnusedValues* row = first_numbers_left(file, is_row);
   if (row == nullptr) return std::nullopt;
-  if (const datafile::UnusedValues* ids = female_ids_beyond_count(file)) {
+  // The row holds a value for each female ID of line 2 (and the male's ID):
+  // a female added to the table but not to line 1.
+  const datafile::UnusedValues* ids = female_ids_beyond_count(file);
+  if (ids != nullptr && row->read + row->numbers_left == ids->read + ids->numbers_left + 1) {
+    const std::string fault = "the female count on line 1 is short of the females";
     return path + " " + ids_beyond_count(*ids, file) + ", and " + row_named(*row) + ", " +
-           row_values(*row) +
-           ": the female count on line 1 is short of the females; correct it "
-           "there";
+           row_values(*row) + ": " + fault + "; correct it there";
   }
   return path + " " + row_named(*row) + ": the line " + row_values(*row) +
          ": are its decimals written with commas (0,25 for 0.25)? A comma separates values in a "

@@ -441,6 +441,8 @@ TEST_F(PlanMatings, ReadsANameAfterARowAsThePlannerDoes) {
        "2 4\n21 22 23 24\n11 0.25 0.5 0 0.25\n12 0 0.25 0.5 0.5 2nd\n"},
       {"a female added to the IDs and the rows, not to line 1",
        "2 4\n21 22 23 24 25\n11 0.25 0.5 0 0.25 0.125 old bull\n12 0 0.25 0.5 0.5 0\n"},
+      {"a female added to the IDs, a row of decimal commas",
+       "2 4\n21 22 23 24 25\n11 0,25 0,5 0 0,25 0\n12 0 0.25 0.5 0.5 0\n"},
   };
   const std::string commas =
       ": are its decimals written with commas (0,25 for 0.25)? A comma separates values in a "
@@ -452,6 +454,7 @@ TEST_F(PlanMatings, ReadsANameAfterARowAsThePlannerDoes) {
       "name.dat line 2 holds 5 female IDs where line 1 says 4 females, and line 3, the row of "
       "male 11, holds 6 values where 5 are read: the female count on line 1 is short of the "
       "females; correct it there",
+      "name.dat line 3, the row of male 11: the line holds 9 values where 5 are read" + commas,
   };
   for (std::size_t k = 0; k < std::size(refused); ++k) {
     SCOPED_TRACE(refused[k].what);

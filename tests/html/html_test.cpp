@@ -67,6 +67,10 @@ TEST(Palette, StepsRunFromLightestAtTheLowEndToDarkestAtTheHighEnd) {
   EXPECT_EQ(html::sequential_step(0.9, 0.0, 0.5), 8);
   EXPECT_EQ(html::sequential_step(0.25, 0.0, 0.5), 4);
   EXPECT_EQ(html::sequential_step(0.25, 0.25, 0.25), 0);  // every value alike
+  // Nine equal parts, one step each.
+  for (int step = 0; step < 9; ++step) {
+    EXPECT_EQ(html::sequential_step(step + 0.5, 0.0, 9.0), step) << step;
+  }
   EXPECT_EQ(html::step_class(0), "q0");
   EXPECT_EQ(html::step_class(8), "q8");
 }

@@ -173,13 +173,36 @@ TEST(PlanPage, OnlyThePlannedPairsCarryBothIdsAndEveryIdIsEscaped) {
   EXPECT_EQ(page.find("each column is a group"), std::string::npos);
 }
 
+// Each male's range in words, and the largest pair: the first in plan order
+// among equal kinships.
+TEST(PlanPage, RangesInWordsAndTheFirstOfTheLargestPairs) {
+  const Table table =
+      table_of({{0.5, 0, 0, 0}, {0, 0.5, 0.25, 0}, {0, 0, 0, 0.5}, {0.25, 0.25, 0.25, 0.25}});
+  PlanFacts facts = facts_of(table);
+  facts.min_load = {1, 2, 0, 1};
+  facts.max_load = {1, std::nullopt, 3, 2};
+  facts.pairs = planned({{1, 2}, {0, 0}, {1, 1}, {2, 3}});
+  const std::string page = plan_page::plan_page_html(facts);
+  for (const char* range : {"exactly 1", "2 or more", "up to 3", "1 to 2"}) {
+    EXPECT_NE(page.find("<td>" + std::string(range) + "</td>"), std::string::npos) << range;
+  }
+  EXPECT_NE(page.find("male M0 with female F0: the most related pair"), std::string::npos);
+}
+
 TEST(PlanPage, ALargeTableIsGroupedAndThePageSaysSo) {
   const int males = 20, females = 3000;  // 60 000 pairs: past the limit
   Table table{males, females, std::vector<double>(males * females, 0.0)};
   for (std::size_t e = 0; e < table.by_female.size(); e += 7) table.by_female[e] = 0.125;
   PlanFacts facts = facts_of(table);
   for (int f = 0; f < females; ++f) facts.pairs.push_back({f % males, f, -1, 0.0, ""});
+  // One pair of a group above the cap: the group is still coloured by its
+  // allowed pairs, not hatched; the legend's swatch is the only hatching.
+  facts.pair_states.assign(males * females, PairState::kAllowed);
+  facts.pair_states[0 + 1 * males] = PairState::kAboveCap;
   const std::string page = plan_page::plan_page_html(facts);
+  const std::size_t swatch = page.find("class=\"capped\"");
+  EXPECT_NE(swatch, std::string::npos);
+  EXPECT_EQ(page.find("class=\"capped\"", swatch + 1), std::string::npos);
   EXPECT_NE(page.find("The table has 20 x 3000 pairs, too many to draw one by one: each column is "
                       "a group of 2 females in data-file order"),
             std::string::npos);

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "common/counted.h"
 #include "common/options.h"
 #include "common/table_digest.h"
 #include "common/whole_file.h"
@@ -108,11 +109,6 @@ void refuse_overwriting_inputs(const Options& options) {
   }
 }
 
-// "1 male", "2 males".
-std::string counted(long long count, const char* noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 // Candidates with less than one equivalent complete generation: their zeros
 // mean "unknown ancestry" rather than "unrelated".
 void warn_shallow_ancestry(const CandidateList& males, const CandidateList& females,
@@ -190,9 +186,10 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
                            id_numbers(ids, males.ids.size(), females.ids.size()), table.kinship);
   write_table_files(options.out, table_text(table, ids),
                     id_map_text(pedigree, candidates, table, ids, digest));
-  out << "kinship-table: wrote " << options.out << " (" << counted(table.males, "male") << " x "
-      << counted(table.females, "female") << ", from " << counted(table.animals_used, "animal")
-      << " over " << counted(table.generations, "generation") << ") and " << options.out
+  out << "kinship-table: wrote " << options.out << " (" << common::counted(table.males, "male")
+      << " x " << common::counted(table.females, "female") << ", from "
+      << common::counted(table.animals_used, "animal") << " over "
+      << common::counted(table.generations, "generation") << ") and " << options.out
       << ".ids.csv\n";
   return 0;
 }

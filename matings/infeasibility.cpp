@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/counted.h"
+
 namespace matings {
 namespace {
 
@@ -25,11 +27,6 @@ std::string listed(const std::vector<std::string>& names) {
     text += " and " + std::to_string(names.size() - kShownAnimals) + " more";
   }
   return text;
-}
-
-// "1 mating", "2 matings": a count with its noun.
-std::string counted(long long count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 // A pair may carry a mating: allowed, and the male may have any.
@@ -106,12 +103,12 @@ std::optional<std::string> total_outside_ranges(const plan::MatingModel& model,
     maxima += model.max_load[index(i)];
   }
   if (total < minima) {
-    return "the females are to have " + counted(total, "mating") +
+    return "the females are to have " + common::counted(total, "mating") +
            ", but the males' minima add up to " + std::to_string(minima) +
            bound_lines(model, names, origins, every_male(model, Bound::kMin), Bound::kMin);
   }
   if (total > maxima) {
-    return "the females are to have " + counted(total, "mating") +
+    return "the females are to have " + common::counted(total, "mating") +
            ", but the males' maxima add up to only " + std::to_string(maxima) +
            bound_lines(model, names, origins, every_male(model, Bound::kMax), Bound::kMax);
   }
@@ -148,7 +145,7 @@ std::optional<std::string> male_short_of_females(const plan::MatingModel& model,
       allowed += model.matings[index(f)] > 0 && model.is_allowed(i, f) ? 1 : 0;
     }
     if (allowed < need) {
-      return "male " + names.male(i) + " is to have at least " + counted(need, "mating") +
+      return "male " + names.male(i) + " is to have at least " + common::counted(need, "mating") +
              ", but " +
              (allowed == 0
                   ? "no female"

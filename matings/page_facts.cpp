@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "common/counted.h"
 #include "common/shortest_decimal.h"
 
 namespace matings {
@@ -14,9 +15,9 @@ using plan_page::PairState;
 constexpr std::size_t kListedRanges = 20;  // own ranges named one by one, then a count
 
 std::string range_words(int min, const std::optional<int>& max) {
-  if (max && *max == min) return "exactly " + std::to_string(min) + " matings";
+  if (max && *max == min) return "exactly " + common::counted(min, "mating");
   if (!max) return min == 0 ? "any number of matings" : std::to_string(min) + " or more matings";
-  if (min == 0) return "up to " + std::to_string(*max) + " matings";
+  if (min == 0) return "up to " + common::counted(*max, "mating");
   return std::to_string(min) + " to " + std::to_string(*max) + " matings";
 }
 
@@ -79,22 +80,22 @@ std::vector<std::string> constraint_words(const plan::MatingModel& model, const 
     const auto more =
         std::count_if(model.matings.begin(), model.matings.end(), [](int m) { return m > 1; });
     words.push_back("female matings (" + *sources.female_matings_file + "): " +
-                    std::to_string(left_out) + " females left out, " + std::to_string(more) +
-                    " mated more than once, " + std::to_string(total) + " matings in all");
+                    common::counted(left_out, "female") + " left out, " + std::to_string(more) +
+                    " mated more than once, " + common::counted(total, "mating") + " in all");
   } else {
     words.push_back("every female one mating");
   }
   if (sources.forbid_file) {
     const std::set<std::pair<int, int>> distinct(requests.forbidden.begin(),
                                                  requests.forbidden.end());
-    words.push_back(std::to_string(distinct.size()) + " pairs forbidden (" + *sources.forbid_file +
-                    ")");
+    words.push_back(common::counted(static_cast<long long>(distinct.size()), "pair") +
+                    " forbidden (" + *sources.forbid_file + ")");
   }
   if (requests.max_kinship) {
     const auto above = std::count_if(model.table.kinship.begin(), model.table.kinship.end(),
                                      [&](double k) { return k > *requests.max_kinship; });
     words.push_back("no pair above kinship " + common::shortest_decimal(*requests.max_kinship) +
-                    " (--max-kinship): " + std::to_string(above) + " pairs above it");
+                    " (--max-kinship): " + common::counted(above, "pair") + " above it");
   }
   words.push_back("pairs the constraints exclude: " + std::to_string(excluded_pairs(model)) +
                   " of " +

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/counted.h"
 #include "common/shortest_decimal.h"
 #include "html/page.h"
 #include "html/palette.h"
@@ -37,10 +38,6 @@ std::string percent(double share) {
   const auto end =
       std::to_chars(text, text + sizeof text, 100.0 * share, std::chars_format::fixed, 1);
   return std::string(text, end.ptr) + '%';
-}
-
-std::string plural(long long count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + ' ' + std::string(count == 1 ? one : many);
 }
 
 std::string range_words(int min, const std::optional<int>& max) {
@@ -112,7 +109,7 @@ void write_figures(html::Page& page, const PlanFacts& facts) {
       break;
     case Optimality::kOneOfSeveral:
       figures.push_back({"optimal", "one of several optimal plans",
-                         plural(facts.females_free_to_move, "female", "females") +
+                         common::counted(facts.females_free_to_move, "female", "females") +
                              " could go to another male at no cost (increase 0 in the table)."});
       break;
     case Optimality::kNotOptimal:
@@ -309,7 +306,8 @@ std::string pair_note(const PlanFacts& facts, const MapCell& cell) {
 
 std::string group_note(const MapCell& cell) {
   std::vector<std::string> parts;
-  if (cell.planned > 0) parts.push_back(plural(cell.planned, "planned pair", "planned pairs"));
+  if (cell.planned > 0)
+    parts.push_back(common::counted(cell.planned, "planned pair", "planned pairs"));
   if (cell.forbidden > 0) parts.push_back(std::to_string(cell.forbidden) + " forbidden");
   if (cell.above_cap > 0) parts.push_back(std::to_string(cell.above_cap) + " above the cap");
   std::string note;
@@ -477,7 +475,7 @@ void write_pairs(html::Page& page, const PlanFacts& facts) {
       row.cells.push_back({pair.changes, ""});
     } else {
       const int moved = moved_females(pair);
-      row.cells.push_back({moved == 0 ? "" : plural(moved, "female", "females"), ""});
+      row.cells.push_back({moved == 0 ? "" : common::counted(moved, "female", "females"), ""});
     }
     table.rows.push_back(std::move(row));
   }

@@ -94,9 +94,9 @@ TEST_F(PlanMatings, ConstraintsOfARealSeason) {
   write_bytes("quotas.csv", "male,min,max\n11,,1\n");
   write_bytes("matings.csv", "female;matings\r\n21;0\r\n22;2\r\n");
   write_bytes("forbid.csv", "male\tfemale\n12\t22\n");
-  const Outcome r =
-      run({"herd.dat", "--male-quotas", "quotas.csv", "--female-matings", "matings.csv",
-           "--forbid=forbid.csv", "--max-kinship", "0.25", "--quota", "1:3", "--out", "plan.csv"});
+  const Outcome r = run({"herd.dat", "--male-quotas", "quotas.csv", "--female-matings",
+                         "matings.csv", "--forbid=forbid.csv", "--max-kinship", "0.25", "--quota",
+                         "1:3", "--out", "plan.csv", "--html", "plan.html"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   // Female 22 must have both males left to her: her matings have no backup.
@@ -122,6 +122,34 @@ TEST_F(PlanMatings, ConstraintsOfARealSeason) {
             "unknown ancestry: without the ID map (--ids), this summary cannot tell which "
             "planned animals have under 1 equivalent complete generation (their zero kinships "
             "mean unknown, not unrelated)\n");
+
+  // The page's constraints in words, counts of one in the singular; of the
+  // pairs only 11-25 (0.5) is above the cap, those at 0.25 are not.
+  const std::string page = read_bytes("plan.html");
+  for (const char* words : {
+           "<li>every male 1 to 3 matings (--quota 1:3)</li>",
+           "<li>own ranges (quotas.csv): male 11: up to 1 mating</li>",
+           "<li>female matings (matings.csv): 1 female left out, 1 mated more than once, 6 "
+           "matings in all</li>",
+           "<li>1 pair forbidden (forbid.csv)</li>",
+           "<li>no pair above kinship 0.25 (--max-kinship): 1 pair above it</li>",
+           "<li>pairs the constraints exclude: 2 of 18</li>",
+       }) {
+    EXPECT_NE(page.find(words), std::string::npos) << words;
+  }
+  const std::string capped = "above the kinship cap";
+  const std::size_t first_capped = page.find(capped);
+  EXPECT_NE(first_capped, std::string::npos);
+  EXPECT_EQ(page.find(capped, first_capped + 1), std::string::npos);
+
+  // The even split of 5 matings over 3 males, in words.
+  write_bytes("rest.csv", "female,matings\n21,0\n");
+  ASSERT_EQ(
+      run({"herd.dat", "--female-matings", "rest.csv", "--out", "even.csv", "--html", "even.html"})
+          .status,
+      0);
+  EXPECT_NE(read_bytes("even.html").find("<li>every male 1 to 2 matings, as even as possible</li>"),
+            std::string::npos);
 }
 
 TEST_F(PlanMatings, ThePlannersMeanWhereTheModelIsThePlanners) {

@@ -379,6 +379,9 @@ TEST_F(PlanPairs, ReadsTheIdMapAsEditorsSaveIt) {
       // pedigree_id first, planner_id last, semicolons
       "pedigree_id;role;planner_id\r\nSB-1;male;101\r\nSB 2;male;102 \r\nF201;female;\"201\"\r\n"
       "F202;female;202\r\nancestor;founder;\r\nF203;female;203\r\nF204;female;204\r\n",
+      // a row repeated word for word, as a copy and paste leaves it
+      "planner_id,pedigree_id\n101,SB-1\n102,SB 2\n201,F201\n202,F202\n202,F202\n203,F203\n"
+      "204,F204\n",
       // tabs, both columns in between
       "role\tplanner_id\tpedigree_id\tborn\n male\t101\tSB-1\t2015\nmale\t102\t\"SB 2\"\t\n"
       "female\t201\tF201\t \nfemale\t202\tF202\t\nfemale\t203\tF203\t\nfemale\t204\tF204\t\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/counted.h"
 #include "common/shortest_decimal.h"
 #include "herd/report_files.h"
 #include "html/histogram.h"
@@ -49,7 +50,7 @@ std::vector<html::Figure> summary_figures(const HerdSummary& s) {
        "ancestors with both parents unknown, and one stand-in for each unknown parent of an "
        "animal with the other known"},
       {"living animals", std::to_string(s.living),
-       std::to_string(s.males) + " males, " + std::to_string(s.females) + " females"},
+       common::counted(s.males, "male") + ", " + common::counted(s.females, "female")},
   };
 }
 
@@ -296,7 +297,7 @@ std::string herd_page_html(const kinship::Pedigree& pedigree, const HerdFigures&
              {"date", page.date},
              {"genome uniqueness",
               page.gene_drop_iterations > 0
-                  ? "gene drop of " + std::to_string(page.gene_drop_iterations) + " iterations"
+                  ? "gene drop of " + common::counted(page.gene_drop_iterations, "iteration")
                   : "not computed (--gene-drop 0)"}});
   out.section("The herd at a glance");
   out.figures(summary_figures(figures.summary));

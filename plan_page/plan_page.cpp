@@ -227,7 +227,7 @@ std::string load_bar(const MaleLoad& load, double top) {
   const html::LinearScale x(0.0, top, 2, kWidth - 2);
   html::Svg svg(
       kWidth, kHeight,
-      std::to_string(load.matings) + " matings, range " + range_words(load.min, load.max));
+      common::counted(load.matings, "mating") + ", range " + range_words(load.min, load.max));
   const double max_x = load.max ? x(*load.max) : kWidth - 2;
   svg.bar(x(load.min), 1, std::max(max_x - x(load.min), 1.0), kHeight - 2, "range");
   if (load.matings > 0) svg.bar(x(0), 4, x(load.matings) - x(0), kHeight - 8, "q6");

@@ -129,15 +129,21 @@ TEST_F(HerdReportRun, ProblemsAreCountedOnTheScreenAndListedInTheFile) {
 }
 
 // The largest seed is taken as it is; an animal of no recorded sex is
-// counted in neither sex and shows no sex in the table.
+// counted in neither sex and shows no sex in the table; one male, one
+// female and one iteration read in the singular.
 TEST_F(HerdReportRun, TheLargestSeedAndAnAnimalOfUnknownSex) {
   write_bytes(dir_ / "herd.csv", "id,sire,dam,sex\nS,0,0,M\nD,0,0,F\nA,S,D,M\nB,S,D,F\nU,S,D,\n");
   write_bytes(dir_ / "living.txt", "A\nB\nU\n");
   const RunOutcome outcome =
-      run("herd.csv --living living.txt --out ranked.csv --seed 18446744073709551615");
+      run("herd.csv --living living.txt --out ranked.csv --seed 18446744073709551615 "
+          "--gene-drop 1 --html herd.html");
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   EXPECT_THAT(outcome.errors, HasSubstr("living animals: 3\nliving males: 1\nliving females: 1\n"));
   EXPECT_THAT(read_bytes(dir_ / "ranked.csv"), HasSubstr(",U,,"));
+  // Counts of one in the singular on the page.
+  const std::string page = read_bytes(dir_ / "herd.html");
+  EXPECT_THAT(page, HasSubstr("1 male, 1 female"));
+  EXPECT_THAT(page, HasSubstr("gene drop of 1 iteration<"));
 }
 
 struct Refusal {

@@ -217,4 +217,17 @@ bool same_file(const std::string& a, const std::string& b) {
 #endif
 }
 
+bool same_output(const std::string& a, const std::string& b) {
+  if (a == b || same_file(a, b)) return true;
+  // Names of files not there yet: by the place their paths lead to from the
+  // working folder, links of the folders on the way followed.
+  const auto place = [](const std::string& name, std::error_code& error) {
+    const std::filesystem::path absolute = std::filesystem::absolute(system_path(name), error);
+    return error ? absolute : std::filesystem::weakly_canonical(absolute, error);
+  };
+  std::error_code a_error, b_error;
+  const std::filesystem::path a_place = place(a, a_error), b_place = place(b, b_error);
+  return !a_error && !b_error && a_place == b_place;
+}
+
 }  // namespace common

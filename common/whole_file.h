@@ -57,4 +57,9 @@ std::optional<WriteFailure> write_file_whole(const std::string& path, std::strin
 // an input is never replaced.
 bool same_file(const std::string& a, const std::string& b);
 
+// Whether two output names lead to one file, there already or not yet
+// ("page.html" and "./page.html"): the second written would replace the
+// first.
+bool same_output(const std::string& a, const std::string& b);
+
 }  // namespace common

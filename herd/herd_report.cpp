@@ -168,7 +168,7 @@ void refuse_clashing_outputs(const Options& options) {
       }
     }
     for (std::size_t j = 0; j < k; ++j) {
-      if (file == named[j].second || common::same_file(file, named[j].second)) {
+      if (common::same_output(file, named[j].second)) {
         throw UsageError(option + " and " + named[j].first + " name the same file " + file);
       }
     }

@@ -31,8 +31,7 @@ void write_pairs_csv(std::ostream& out, const std::vector<PairRow>& rows) {
 void refuse_outputs_over_inputs(const std::optional<std::string>& out_file,
                                 const std::optional<std::string>& page_file,
                                 const std::vector<NamedInput>& inputs) {
-  if (out_file && page_file &&
-      (*out_file == *page_file || common::same_file(*out_file, *page_file))) {
+  if (out_file && page_file && common::same_output(*out_file, *page_file)) {
     throw common::UsageError("--html " + *page_file +
                              " is the CSV (--out), which is written apart");
   }

@@ -159,5 +159,21 @@ TEST_F(WholeFile, SameFileFollowsLinks) {
   EXPECT_FALSE(same_file(path("missing"), path("missing")));
 }
 
+TEST_F(WholeFile, TwoNamesOfOneOutputNotYetThereAreOneOutput) {
+  fs::create_directories(dir_ / "sub");
+  fs::create_directory_symlink("sub", dir_ / "link");
+  write_bytes(path("a"), "a");
+  for (const auto& [first, second] :
+       {std::pair{path("new.csv"), (dir_ / "." / "new.csv").string()},
+        {path("new.csv"), (dir_ / "sub" / ".." / "new.csv").string()},
+        {(dir_ / "sub" / "new.csv").string(), (dir_ / "link" / "new.csv").string()},
+        {path("a"), (dir_ / "sub" / ".." / "a").string()}}) {
+    EXPECT_TRUE(same_output(first, second)) << first << " " << second;
+  }
+  EXPECT_FALSE(same_output(path("new.csv"), path("new.html")));
+  EXPECT_FALSE(same_output(path("new.csv"), (dir_ / "sub" / "new.csv").string()));
+  EXPECT_FALSE(same_output(path("a"), path("new.csv")));
+}
+
 }  // namespace
 }  // namespace common

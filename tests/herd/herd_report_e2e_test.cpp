@@ -193,6 +193,8 @@ const Refusal kRefusals[] = {
      "herd-report: --out living.txt would replace the input living.txt\n"},
     {"TwoOutputsOneFile", "herd.csv --living living.txt --out r.csv --founders r.csv", 2,
      "herd-report: --founders and --out name the same file r.csv\n"},
+    {"TwoNamesOfOneOutput", "herd.csv --living living.txt --out r.csv --html ./r.csv", 2,
+     "herd-report: --html and --out name the same file ./r.csv\n"},
     {"LivingNotInThePedigree", "herd.csv --living unknown.txt --out r.csv", 1,
      "error: unknown.txt:2: living animal 'ZZ' is not in herd.csv\n"},
     {"LivingListedTwice", "herd.csv --living twice.txt --out r.csv", 1,

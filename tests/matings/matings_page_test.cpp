@@ -138,6 +138,9 @@ TEST_F(PlanMatingsPage, AFailureLeavesNeitherThePageNorTheCsv) {
        "plan-matings: --html season-last-pairs.csv is an input file, which is not replaced\n"},
       {"the page is the CSV", "--quota :17 --out plan.csv --html plan.csv",
        "plan-matings: --html plan.csv is the CSV (--out), which is written apart\n"},
+      {"the page is the CSV, not there yet, named another way",
+       "--quota :17 --out plan.csv --html ./plan.csv",
+       "plan-matings: --html ./plan.csv is the CSV (--out), which is written apart\n"},
   };
   for (const auto& c : cases) {
     fs::remove(dir_ / "plan.csv");

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using planner::testing::read_bytes;
 using planner::testing::write_bytes;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct RunOutcome {
   int exit_status;
@@ -67,7 +68,7 @@ class HerdReportRun : public ::testing::Test {
 TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
   const RunOutcome outcome =
       run("herd.csv --living living.txt --out ranked.csv --founders founders.csv "
-          "--problems problems.csv --gene-drop 0");
+          "--problems problems.csv --gene-drop 0 --html herd.html");
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   EXPECT_EQ(outcome.out, "");
   // A and B half sibs (1/8), C their offspring: f(A, C) = f(B, C) = 5/16,
@@ -84,6 +85,8 @@ TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
             "D,0.25,2\n"
             "unknown dam of B,0.25,2\n");
   EXPECT_EQ(read_bytes(dir_ / "problems.csv"), "line,id,problem,detail\n");
+  EXPECT_THAT(read_bytes(dir_ / "herd.html"),
+              HasSubstr("Grey bars are unknown parents standing in as founders."));
   EXPECT_EQ(outcome.errors,
             "living animals: 3\n"
             "living males: 1\n"
@@ -144,6 +147,10 @@ TEST_F(HerdReportRun, TheLargestSeedAndAnAnimalOfUnknownSex) {
   const std::string page = read_bytes(dir_ / "herd.html");
   EXPECT_THAT(page, HasSubstr("1 male, 1 female"));
   EXPECT_THAT(page, HasSubstr("gene drop of 1 iteration<"));
+  // Every founder drawn, every animal in the heat map, no stand-in.
+  for (const char* unsaid : {"largest of", "lowest-ranked of", "Grey bars"}) {
+    EXPECT_THAT(page, Not(HasSubstr(unsaid))) << unsaid;
+  }
 }
 
 struct Refusal {

@@ -243,6 +243,7 @@ TEST_F(PlanMatings, BoundariesAreTakenWithTheLeastPlan) {
   write_bytes("11-just-1.csv", "male,min,max\n11,1,1\n");
   write_bytes("file-and-default.csv", "male,min,max\n11,,1\n12,2,3\n");
   write_bytes("21-22-out.csv", "female,matings\n21,0\n22,0\n");
+  write_bytes("11-up-to-a-billion.csv", "male,min,max\n11,,1000000000\n");
   write_bytes("forbid.csv", "male,female\n11,23\n11,24\n");
   const int kAll = 6;
   struct Case {
@@ -276,6 +277,10 @@ TEST_F(PlanMatings, BoundariesAreTakenWithTheLeastPlan) {
       {"a male's own range beside the even default, filled exactly",
        {"--male-quotas", "file-and-default.csv"},
        {{0, 2, 2}, {1, 3, 2}},
+       "0 of 18"},
+      {"the largest count a file takes",
+       {"--male-quotas", "11-up-to-a-billion.csv"},
+       {{0, 2, 2}, {1'000'000'000, 2, 2}},
        "0 of 18"},
       {"the even default of an uneven total",
        {"--female-matings", "21-22-out.csv", "--forbid", "forbid.csv"},

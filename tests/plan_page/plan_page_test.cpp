@@ -189,8 +189,35 @@ TEST(PlanPage, RangesInWordsAndTheFirstOfTheLargestPairs) {
   EXPECT_NE(page.find("male M0 with female F0: the most related pair"), std::string::npos);
 }
 
+// The figures, the pairs table and the cells' tips say the plan's values:
+// the mean against random mating, each pair's backup (male 0 among them)
+// with its kinship, and the excluded pairs by why.
+TEST(PlanPage, FiguresPairsAndTipsSayThePlansValues) {
+  const Table table = table_of({{0, 0.25, 0.5}, {0.25, 0.5, 0}});
+  PlanFacts facts = facts_of(table);
+  facts.pair_states.assign(6, PairState::kAllowed);
+  facts.pair_states[0 + 2 * 2] = PairState::kAboveCap;   // M0 x F2
+  facts.pair_states[1 + 1 * 2] = PairState::kForbidden;  // M1 x F1
+  facts.plan_mean = 0.125;
+  facts.random_mean = 0.25;
+  facts.pairs = {{0, 0, 1, 0.25, ""}, {0, 1, -1, 0.0, ""}, {1, 2, 0, 0.5, "F0:M0>M1"}};
+  const std::string page = plan_page::plan_page_html(facts);
+  for (const char* text : {
+           "The plan is 50.0% below it.",
+           "<td>M1</td><td>F2</td><td>0</td><td>M0</td><td>0.5</td><td>0.5</td>",
+           "planned pair; backup male M0 (kinship 0.5), increase 0.5; moves F0:M0\\u003eM1",
+           "planned pair; backup male M1 (kinship 0.25), increase 0.25",
+           "planned pair; no backup: no plan keeps every constraint without it",
+           "\"above the kinship cap\"",
+           "\"forbidden pair\"",
+       }) {
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(PlanPage, ALargeTableIsGroupedAndThePageSaysSo) {
-  const int males = 20, females = 3000;  // 60 000 pairs: past the limit
+  // 59 980 pairs: past the limit; groups of 2 females, the last of one.
+  const int males = 20, females = 2999;
   Table table{males, females, std::vector<double>(males * females, 0.0)};
   for (std::size_t e = 0; e < table.by_female.size(); e += 7) table.by_female[e] = 0.125;
   PlanFacts facts = facts_of(table);
@@ -203,15 +230,16 @@ TEST(PlanPage, ALargeTableIsGroupedAndThePageSaysSo) {
   const std::size_t swatch = page.find("class=\"capped\"");
   EXPECT_NE(swatch, std::string::npos);
   EXPECT_EQ(page.find("class=\"capped\"", swatch + 1), std::string::npos);
-  EXPECT_NE(page.find("The table has 20 x 3000 pairs, too many to draw one by one: each column is "
+  EXPECT_NE(page.find("The table has 20 x 2999 pairs, too many to draw one by one: each column is "
                       "a group of 2 females in data-file order"),
             std::string::npos);
+  EXPECT_NE(page.find("\"F2996 to F2997 (2)\",\"F2998\"]"), std::string::npos);
   std::size_t marked = 0;
   for (std::size_t at = page.find("data-male="); at != std::string::npos;
        at = page.find("data-male=", at + 1)) {
     ++marked;
   }
-  EXPECT_EQ(marked, 3000u);
+  EXPECT_EQ(marked, 2999u);
 }
 
 }  // namespace

@@ -104,6 +104,13 @@ TEST_F(HerdReportRun, TheTableGoesToStandardOutputAndTwoRunsAgree) {
   const RunOutcome first = run("herd.csv --living living.txt");
   ASSERT_EQ(first.exit_status, 0) << first.errors;
   EXPECT_THAT(first.out, HasSubstr("\n3,C,female,2008,"));
+  // The founders' file beside the table on standard output: its living
+  // descendants counted all the same.
+  const RunOutcome with_founders = run("herd.csv --living living.txt --founders founders.csv");
+  ASSERT_EQ(with_founders.exit_status, 0) << with_founders.errors;
+  EXPECT_EQ(with_founders.out, first.out);
+  EXPECT_THAT(read_bytes(dir_ / "founders.csv"), HasSubstr("\nS,0.5,3\n"));
+  fs::remove(dir_ / "founders.csv");
   EXPECT_EQ(run("herd.csv --living living.txt").out, first.out);
   EXPECT_NE(run("herd.csv --living living.txt --seed 99").out, first.out);
   EXPECT_TRUE(outputs().empty());
@@ -184,6 +191,8 @@ const Refusal kRefusals[] = {
     {"NoLiving", "herd.csv --out r.csv", 2,
      "herd-report: --living FILE is needed: the living animals, one pedigree ID per line\n"},
     {"NoPedigree", "--living living.txt", 2, "herd-report: no pedigree file given\n"},
+    {"TwoPedigrees", "herd.csv herd.csv --living living.txt --out r.csv", 2,
+     "herd-report: one pedigree only: herd.csv and herd.csv\n"},
     {"UnknownOption", "herd.csv --living living.txt --colour red", 2, "--colour"},
     {"GeneDropNotANumber", "herd.csv --living living.txt --gene-drop many --out r.csv", 2,
      "herd-report: --gene-drop needs a whole number of iterations up to 1000000000 (0 for "

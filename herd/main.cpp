@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/binary_output.h"
+#include "common/flushed_output.h"
 #include "common/large_pages.h"
 #include "herd/herd_report.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   // went to page faults).
   common::prefer_large_pages();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return herd::run_herd_report(arguments, std::cout, std::cerr);
+  return common::status_after_flush(herd::run_herd_report(arguments, std::cout, std::cerr),
+                                    std::cout, std::cerr, "error: ");
 }

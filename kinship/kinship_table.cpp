@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/counted.h"
+#include "common/flushed_output.h"
 #include "common/options.h"
 #include "common/table_digest.h"
 #include "common/whole_file.h"
@@ -200,13 +201,16 @@ int run_kinship_table(const std::vector<std::string>& arguments, std::ostream& o
                       std::ostream& errors) {
   try {
     const Options options = parse_options(arguments);
+    // The usage and the version are the whole output: one that cannot be
+    // written is a failure. The line after a run that wrote both files is a
+    // note; the files stand.
     if (options.help) {
       out << kUsage;
-      return 0;
+      return common::status_after_flush(0, out, errors, "error: ");
     }
     if (options.version) {
       out << kVersion << "\n";
-      return 0;
+      return common::status_after_flush(0, out, errors, "error: ");
     }
     return run(options, out, errors);
   } catch (const UsageError& error) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/binary_output.h"
+#include "common/flushed_output.h"
 #include "common/large_pages.h"
 #include "matings/plan_matings.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   // thousands (at 100 x 500 that was a third of the run).
   common::prefer_large_pages();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return matings::run_plan_matings(args, std::cout, std::cerr);
+  return common::status_after_flush(matings::run_plan_matings(args, std::cout, std::cerr),
+                                    std::cout, std::cerr, "plan-matings: ");
 }

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "common/binary_output.h"
+#include "common/flushed_output.h"
 #include "pairs/plan_pairs.h"
 
 int main(int argc, char** argv) {
   common::make_standard_output_binary();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return pairs::run_plan_pairs(args, std::cout, std::cerr);
+  return common::status_after_flush(pairs::run_plan_pairs(args, std::cout, std::cerr), std::cout,
+                                    std::cerr, "plan-pairs: ");
 }

@@ -42,7 +42,18 @@ TEST_F(CompanionRuns, AFailedSmallWriteIsAFailure) {
       {KINSHIP_TABLE_EXE, table + " --out nowhere/herd.dat",
        "error: nowhere/herd.dat: cannot write: No such file or directory\n"},
   };
-  for (const Case& c : cases) {
+  // Help and version go to standard output too: written at the last flush.
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const auto& [program, prefix] : {std::pair{PLAN_MATINGS_EXE, "plan-matings: "},
+                                        {PLAN_PAIRS_EXE, "plan-pairs: "},
+                                        {HERD_REPORT_EXE, "error: "},
+                                        {KINSHIP_TABLE_EXE, "error: "}}) {
+    for (const char* option : {"--help", "--version"}) {
+      all.push_back({program, std::string(option) + " > /dev/full",
+                     std::string(prefix) + "standard output cannot be written\n"});
+    }
+  }
+  for (const Case& c : all) {
     SCOPED_TRACE(c.args);
     // Standard error stays apart from a standard output sent to the device.
     const fs::path err = dir_ / "err.txt";

@@ -2,15 +2,13 @@
 // error, and refusals by their words with nothing written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/browse_page.h"
 #include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,27 +24,19 @@ struct RunOutcome {
   std::string out, errors;
 };
 
-class HerdReportRun : public ::testing::Test {
+class HerdReportRun : public ::testing::Test, protected planner::testing::ScratchFolder {
  protected:
+  HerdReportRun() : ScratchFolder("herd-e2e") {}
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("herd-e2e-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     write_bytes(dir_ / "herd.csv",
                 "id,sire,dam,sex,born\nS,0,0,M,2000\nD,0,0,F,2000\n"
                 "A,S,D,M,2004\nB,S,0,F,2005\nC,A,B,F,2008\n");
     write_bytes(dir_ / "living.txt", "A\nB\nC\n");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   RunOutcome run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && '" HERD_REPORT_EXE "' " + arguments +
-                                " > out.txt 2> errors.txt";
-    const int status = std::system(command.c_str());
-    RunOutcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(dir_ / "out.txt"),
-                       read_bytes(dir_ / "errors.txt")};
+    const int status = shell("'" HERD_REPORT_EXE "' " + arguments + " > out.txt 2> errors.txt");
+    RunOutcome outcome{status, read_bytes(dir_ / "out.txt"), read_bytes(dir_ / "errors.txt")};
     fs::remove(dir_ / "out.txt");
     fs::remove(dir_ / "errors.txt");
     return outcome;
@@ -61,8 +51,6 @@ class HerdReportRun : public ::testing::Test {
     }
     return names;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {

@@ -2,7 +2,6 @@
 // page's script runs (tips on a grid, tables sorted by a click), and the
 // harness itself catches a page that asks for anything from the network.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 #include "html/svg.h"
 #include "tests/support/browse_page.h"
 #include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -18,16 +18,9 @@ namespace fs = std::filesystem;
 using planner::testing::browse_page;
 using planner::testing::write_bytes;
 
-class PageInBrowser : public ::testing::Test {
+class PageInBrowser : public ::testing::Test, protected planner::testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("html-browser-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  PageInBrowser() : ScratchFolder("html-browser") {}
 
   // `page` with `script` run after the page's own, as a reader's clicks.
   fs::path write_page(const std::string& page, const std::string& script = "") {
@@ -39,8 +32,6 @@ class PageInBrowser : public ::testing::Test {
     write_bytes(path, text);
     return path;
   }
-
-  fs::path dir_;
 };
 
 // What a script leaves in the page for the DOM dump to show.

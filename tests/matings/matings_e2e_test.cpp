@@ -4,12 +4,9 @@
 // constraint files and the ID map as spreadsheets and editors save them, and
 // the man page.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -19,6 +16,7 @@
 #include "common/table_digest.h"
 #include "tests/matings/herd_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,19 +24,9 @@ namespace fs = std::filesystem;
 using planner::testing::read_bytes;
 using planner::testing::write_bytes;
 
-class PlanMatingsExecutable : public ::testing::Test {
+class PlanMatingsExecutable : public ::testing::Test, protected planner::testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("plan-matings-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int shell(const std::string& command) {
-    const int status = std::system(("cd '" + dir_.string() + "' && " + command).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  PlanMatingsExecutable() : ScratchFolder("plan-matings-e2e") {}
 
   // Runs plan-matings with `args` (shell words) in the scratch folder.
   struct Run {
@@ -49,8 +37,6 @@ class PlanMatingsExecutable : public ::testing::Test {
     const int status = shell("'" PLAN_MATINGS_EXE "' " + args + " > stdout.txt 2> stderr.txt");
     return {status, read_bytes(dir_ / "stdout.txt"), read_bytes(dir_ / "stderr.txt")};
   }
-
-  fs::path dir_;
 };
 
 using matings::testing::kHerd;
@@ -347,8 +333,7 @@ TEST_F(PlanMatingsExecutable, NumberedTableKnowsItsMapByItsValues) {
   EXPECT_EQ(own.status, 0) << own.err;
   const Run other = plan_matings("other.dat --ids n.ids.csv --out other.csv");
   EXPECT_EQ(other.status, 1);
-  EXPECT_NE(other.err.find("n.ids.csv line 2: the map belongs to another table"),
-            std::string::npos)
+  EXPECT_NE(other.err.find("n.ids.csv line 2: the map belongs to another table"), std::string::npos)
       << other.err;
   EXPECT_FALSE(fs::exists(dir_ / "other.csv"));
 }

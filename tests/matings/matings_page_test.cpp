@@ -5,16 +5,14 @@
 // the constraints in words; every failure leaves neither the page nor the
 // CSV.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/browse_page.h"
 #include "tests/support/files.h"
 #include "tests/support/page_pairs.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,26 +24,16 @@ using planner::testing::marked_pairs;
 using planner::testing::read_bytes;
 using planner::testing::write_bytes;
 
-class PlanMatingsPage : public ::testing::Test {
+class PlanMatingsPage : public ::testing::Test, protected planner::testing::ScratchFolder {
  protected:
+  PlanMatingsPage() : ScratchFolder("plan-matings-page") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plan-matings-page-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     // The README's season: seven males, the hundred females.
     ASSERT_EQ(shell("'" KINSHIP_TABLE_EXE "' '" PEDIGREES_DIR "/dama_gazelle_pedigree.csv' "
                     "--males '" EXAMPLES_DIR "/season-males.txt' --females '" EXAMPLES_DIR
                     "/gazelle-females.txt' --out season.dat > /dev/null 2>&1 && cp '" EXAMPLES_DIR
                     "/season-old-male.csv' '" EXAMPLES_DIR "/season-last-pairs.csv' ."),
               0);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int shell(const std::string& command) {
-    const int status = std::system(("cd '" + dir_.string() + "' && " + command).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // plan-matings on the season with the README's constraints and `args`.
   int season(const std::string& args) {
@@ -62,8 +50,6 @@ class PlanMatingsPage : public ::testing::Test {
     const std::size_t start = at + name.size();
     return summary.substr(start, summary.find('\n', start) - start);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(PlanMatingsPage, TheSeasonsPageShowsThePlanItsFiguresAndItsConstraints) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -19,21 +20,10 @@ namespace fs = std::filesystem;
 using planner::testing::read_bytes;
 using planner::testing::write_bytes;
 
-class PlannerThenPairs : public ::testing::TestWithParam<const char*> {
+class PlannerThenPairs : public ::testing::TestWithParam<const char*>,
+                         protected planner::testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("plan-pairs-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int shell(const std::string& command) {
-    const int status = std::system(("cd '" + dir_.string() + "' && " + command).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  fs::path dir_;
+  PlannerThenPairs() : ScratchFolder("plan-pairs-e2e") {}
 };
 
 TEST_P(PlannerThenPairs, CsvAndSummaryOfThePlannersPlan) {

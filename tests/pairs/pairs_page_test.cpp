@@ -4,16 +4,14 @@
 // a plan changed by hand said to be not optimal, and a failure that leaves
 // neither the page nor the CSV.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/browse_page.h"
 #include "tests/support/files.h"
 #include "tests/support/page_pairs.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -25,26 +23,12 @@ using planner::testing::marked_pairs;
 using planner::testing::read_bytes;
 using planner::testing::write_bytes;
 
-class PlanPairsPage : public ::testing::Test {
+class PlanPairsPage : public ::testing::Test, protected planner::testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plan-pairs-page-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int shell(const std::string& command) {
-    const int status = std::system(("cd '" + dir_.string() + "' && " + command).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  PlanPairsPage() : ScratchFolder("plan-pairs-page") {}
   int plan_pairs(const std::string& args) {
     return shell("'" PLAN_PAIRS_EXE "' " + args + " > stdout.txt 2> stderr.txt");
   }
-
-  fs::path dir_;
 };
 
 TEST_F(PlanPairsPage, TheGazellePlansPageMarksExactlyTheCsvsPairs) {

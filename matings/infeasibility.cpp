@@ -59,8 +59,7 @@ std::string bound_lines(const plan::MatingModel& model, const AnimalNames& names
                                  : names.male(i));
     }
     if (listed_males.empty()) continue;
-    const std::string count =
-        std::to_string(listed_males.size()) + (listed_males.size() == 1 ? " male" : " males");
+    const std::string count = common::counted(static_cast<long long>(listed_males.size()), "male");
     const std::string change = is_max ? "raise" : "lower";
     text += "\n  " + count + " at ";
     switch (group) {
@@ -125,9 +124,7 @@ std::optional<std::string> female_short_of_males(const plan::MatingModel& model,
     if (allowed < need) {
       return "female " + names.female(f) + " is to have " + std::to_string(need) +
              (need == 1 ? " mating" : " matings, each with another male") + ", but " +
-             (allowed == 0
-                  ? "no male"
-                  : "only " + std::to_string(allowed) + (allowed == 1 ? " male" : " males")) +
+             (allowed == 0 ? "no male" : "only " + common::counted(allowed, "male")) +
              " may be paired with her";
     }
   }
@@ -147,9 +144,7 @@ std::optional<std::string> male_short_of_females(const plan::MatingModel& model,
     if (allowed < need) {
       return "male " + names.male(i) + " is to have at least " + common::counted(need, "mating") +
              ", but " +
-             (allowed == 0
-                  ? "no female"
-                  : "only " + std::to_string(allowed) + (allowed == 1 ? " female" : " females")) +
+             (allowed == 0 ? "no female" : "only " + common::counted(allowed, "female")) +
              " may be paired with him" + bound_lines(model, names, origins, {i}, Bound::kMin);
     }
   }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <unordered_map>
 
+#include "common/counted.h"
+
 namespace pairs {
 namespace {
 
@@ -131,9 +133,9 @@ CheckedPlan check_plan(const ReportedPlan& report, const KinshipData& data,
   for (const ReportedMale& male : report.males) {
     if (male.females.size() != quota) {
       checker.fail(male.male.line,
-                   "male " + id_text(male.male.id) + " has " + std::to_string(male.females.size()) +
-                       (male.females.size() == 1 ? " female" : " females") + "; the quota of " +
-                       data_name + " is " + std::to_string(quota));
+                   "male " + id_text(male.male.id) + " has " +
+                       common::counted(static_cast<long long>(male.females.size()), "female") +
+                       "; the quota of " + data_name + " is " + std::to_string(quota));
     }
   }
   return plan;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/counted.h"
 #include "common/shown_bytes.h"
 
 namespace pairs {
@@ -79,7 +80,7 @@ const datafile::UnusedValues* female_ids_beyond_count(const datafile::DataFile& 
 std::string ids_beyond_count(const datafile::UnusedValues& ids, const datafile::DataFile& file) {
   return "line " + std::to_string(ids.line) + " holds " +
          std::to_string(ids.read + ids.numbers_left) + " female IDs where line 1 says " +
-         std::to_string(file.data.females) + (file.data.females == 1 ? " female" : " females");
+         common::counted(file.data.females, "female");
 }
 
 // "line 3, the row of male 11"
@@ -127,8 +128,7 @@ std::optional<std::string> describe_female_ids_left_unread(const datafile::DataF
   if (!ids->numbers_text.empty()) text += ", " + shown(ids->numbers_text) + ",";
   return text + (one ? " is" : " are") +
          " left unread, as the planner reads the file; the rows hold the values of " +
-         std::to_string(file.data.females) + (file.data.females == 1 ? " female" : " females") +
-         ", as line 1 says";
+         common::counted(file.data.females, "female") + ", as line 1 says";
 }
 
 std::optional<std::string> describe_values_outside_unit(const datafile::DataFile& file,
@@ -148,7 +148,7 @@ std::optional<std::string> describe_values_outside_unit(const datafile::DataFile
     }
   }
   if (count == 0) return std::nullopt;
-  return path + ": " + std::to_string(count) + (count == 1 ? " kinship value" : " kinship values") +
+  return path + ": " + common::counted(count, "kinship value") +
          " outside 0..1, the first on line " + std::to_string(first_line) +
          ": is the table a relationship matrix (twice the kinship), or are its decimals written "
          "with commas? The plan is the same under a constant factor";

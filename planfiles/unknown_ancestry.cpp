@@ -1,5 +1,6 @@
 #include "planfiles/unknown_ancestry.h"
 
+#include "common/counted.h"
 #include "common/csv_field.h"
 #include "common/shortest_decimal.h"
 
@@ -9,16 +10,12 @@ namespace {
 constexpr const char* kLead = "unknown ancestry: ";
 constexpr const char* kMeaning = "zero kinships mean unknown, not unrelated";
 
-std::string matings_text(long long matings) {
-  return std::to_string(matings) + (matings == 1 ? " mating" : " matings");
-}
-
 std::string line_for(const PlannedAnimal& animal, const std::string& plan_matings) {
   const std::string head = std::string(kLead) + (animal.male ? "male " : "female ") + animal.name +
                            " has " + common::shortest_decimal(*animal.generations) +
                            " equivalent complete generations (under 1) and " +
-                           matings_text(animal.matings) + ": " + (animal.male ? "his " : "her ") +
-                           kMeaning;
+                           common::counted(animal.matings, "mating") + ": " +
+                           (animal.male ? "his " : "her ") + kMeaning;
   if (animal.male) {
     return head + "; to cap him, give him a maximum with " + plan_matings +
            "--male-quotas (a row " + common::csv_field(animal.name) + ",,MAX)";

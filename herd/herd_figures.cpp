@@ -58,14 +58,12 @@ std::vector<FounderFigures> founder_figures(const Population& population,
 
 HerdFigures herd_figures(const kinship::Pedigree& pedigree, const std::vector<std::int32_t>& living,
                          const HerdOptions& options) {
-  const Population population = living_population(pedigree, living);
   const kinship::AncestryInbreeding inbred = kinship::compute_inbreeding(pedigree, living);
-  std::vector<double> inbreeding(population.animal.size());
-  for (std::int32_t i = 0; i < population.size(); ++i) {
-    inbreeding[i] = inbred.inbreeding[population.animal[i]];
-  }
-  const std::vector<double> shares = living_gene_shares(population);
-  const std::vector<double> mk = mean_kinship(population, shares, inbreeding);
+  const kinship::RelationshipProduct product(pedigree, living, inbred);
+  const Population population = living_population(product);
+  const std::vector<double>& inbreeding = product.member_inbreeding();
+  const std::vector<double> shares = living_gene_shares(product);
+  const std::vector<double> mk = mean_kinship(product, shares);
   const std::vector<double> known = known_ancestry(population);
   const std::vector<std::int64_t> offspring = offspring_counts(pedigree);
   std::vector<double> uniqueness;

@@ -24,4 +24,9 @@ Population living_population(const kinship::Pedigree& pedigree,
   return population;
 }
 
+Population living_population(const kinship::RelationshipProduct& product) {
+  return {product.member_animal(), product.member_sire(), product.member_dam(),
+          product.animal_member()};
+}
+
 }  // namespace herd

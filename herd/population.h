@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pedigree/pedigree.h"
+#include "pedigree/relationship_product.h"
 
 namespace herd {
 
@@ -23,5 +24,8 @@ struct Population {
 // `living` holds pedigree indices, each once; the pedigree has no loops.
 Population living_population(const kinship::Pedigree& pedigree,
                              const std::vector<std::int32_t>& living);
+// The same members, in the same order, as the relationship product of the
+// living has.
+Population living_population(const kinship::RelationshipProduct& product);
 
 }  // namespace herd

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/options.h"
+#include "common/program_entry.h"
 #include "common/whole_file.h"
 #include "herd/gene_drop.h"
 #include "herd/herd_figures.h"
@@ -75,7 +76,6 @@ struct Options {
   kinship::ReadOptions read;
   std::int64_t iterations = kDefaultIterations;
   std::uint64_t seed = kDefaultSeed;
-  bool help = false, version = false;
 };
 
 constexpr common::OptionSpec kOptions[] = {
@@ -106,12 +106,8 @@ Number whole_number(const std::string& option, const std::string& text, Number m
   return value;
 }
 
-Options parse_options(const std::vector<std::string>& arguments) {
-  const common::CommandLine line = common::parse_command_line(arguments, kOptions);
+Options parse_options(const common::CommandLine& line) {
   Options options;
-  options.help = line.help;
-  options.version = line.version;
-  if (options.help || options.version) return options;
   if (line.operands.size() > 1) {
     throw UsageError("one pedigree only: " + line.operands[0] + " and " + line.operands[1]);
   }
@@ -287,32 +283,40 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   return 0;
 }
 
+// The run after the command line: everything but the usage and the version.
+int run_on_line(const common::CommandLine& line, std::ostream& out, std::ostream& errors) {
+  return run(parse_options(line), out, errors);
+}
+
+std::string failure_text() {
+  try {
+    throw;
+  } catch (const kinship::InputError& error) {
+    return error.what();
+  } catch (const OutputError& error) {
+    return error.what();
+  }
+}
+
+// A large pedigree fills hundreds of megabytes of fresh memory: on large
+// pages it faults in far fewer times (a sixth of a 1 000 000-animal run went
+// to page faults).
+constexpr common::Program kProgram{.name = "herd-report",
+                                   .version = kVersion,
+                                   .usage = kUsage,
+                                   .options = kOptions,
+                                   .body = run_on_line,
+                                   .failure_text = failure_text,
+                                   .failure_prefix = "error: ",
+                                   .large_pages = true};
+
 }  // namespace
 
 int run_herd_report(const std::vector<std::string>& arguments, std::ostream& out,
                     std::ostream& errors) {
-  try {
-    const Options options = parse_options(arguments);
-    if (options.help) {
-      out << kUsage;
-      return 0;
-    }
-    if (options.version) {
-      out << kVersion << "\n";
-      return 0;
-    }
-    return run(options, out, errors);
-  } catch (const UsageError& error) {
-    errors << "herd-report: " << error.what() << "\n(herd-report --help shows the usage)\n";
-    return common::kUsageExitStatus;
-  } catch (const kinship::InputError& error) {
-    errors << "error: " << error.what() << "\n";
-  } catch (const OutputError& error) {
-    errors << "error: " << error.what() << "\n";
-  } catch (const std::bad_alloc&) {
-    errors << "error: out of memory\n";
-  }
-  return 1;
+  return common::run_program(kProgram, arguments, out, errors);
 }
+
+const common::Program& herd_report_program() { return kProgram; }
 
 }  // namespace herd

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/program_entry.h"
+
 namespace herd {
 
 // Runs the program on `arguments` (without the program name); the ranked
@@ -14,5 +16,8 @@ namespace herd {
 // Returns the exit status.
 int run_herd_report(const std::vector<std::string>& arguments, std::ostream& out,
                     std::ostream& errors);
+
+// The program as main() runs it.
+const common::Program& herd_report_program();
 
 }  // namespace herd

@@ -7,6 +7,7 @@
 #include "common/counted.h"
 #include "common/flushed_output.h"
 #include "common/options.h"
+#include "common/program_entry.h"
 #include "common/table_digest.h"
 #include "common/whole_file.h"
 #include "kinship/table_writer.h"
@@ -57,7 +58,6 @@ struct Options {
   std::string pedigree, males, females, out;
   ReadOptions read;
   SexCheck sex_check = SexCheck::kError;
-  bool help = false, version = false;
 };
 
 using common::UsageError;
@@ -70,12 +70,8 @@ constexpr common::OptionSpec kValuedOptions[] = {
     {"--unknown", "a value", true}, {"--ignore-sex", "", false, true},
 };
 
-Options parse_options(const std::vector<std::string>& arguments) {
-  const common::CommandLine line = common::parse_command_line(arguments, kValuedOptions);
+Options parse_options(const common::CommandLine& line) {
   Options options;
-  options.help = line.help;
-  options.version = line.version;
-  if (options.help || options.version) return options;
   if (line.operands.size() > 1) {
     throw UsageError("one pedigree only: " + line.operands[0] + " and " + line.operands[1]);
   }
@@ -195,35 +191,40 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   return 0;
 }
 
+// The run after the command line: everything but the usage and the version.
+int run_on_line(const common::CommandLine& line, std::ostream& out, std::ostream& errors) {
+  return run(parse_options(line), out, errors);
+}
+
+std::string failure_text() {
+  try {
+    throw;
+  } catch (const InputError& error) {
+    return error.what();
+  } catch (const OutputError& error) {
+    return error.what();
+  }
+}
+
+// The line after a run that wrote both files is a note: the files stand
+// even when it cannot be written.
+constexpr common::Program kProgram{.name = "kinship-table",
+                                   .version = kVersion,
+                                   .usage = kUsage,
+                                   .options = kValuedOptions,
+                                   .body = run_on_line,
+                                   .failure_text = failure_text,
+                                   .failure_prefix = "error: ",
+                                   .output_checked_at_exit = false,
+                                   .binary_output = false};
+
 }  // namespace
 
 int run_kinship_table(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& errors) {
-  try {
-    const Options options = parse_options(arguments);
-    // The usage and the version are the whole output: one that cannot be
-    // written is a failure. The line after a run that wrote both files is a
-    // note; the files stand.
-    if (options.help) {
-      out << kUsage;
-      return common::status_after_flush(0, out, errors, "error: ");
-    }
-    if (options.version) {
-      out << kVersion << "\n";
-      return common::status_after_flush(0, out, errors, "error: ");
-    }
-    return run(options, out, errors);
-  } catch (const UsageError& error) {
-    errors << "kinship-table: " << error.what() << "\n(kinship-table --help shows the usage)\n";
-    return common::kUsageExitStatus;
-  } catch (const InputError& error) {
-    errors << "error: " << error.what() << "\n";
-  } catch (const OutputError& error) {
-    errors << "error: " << error.what() << "\n";
-  } catch (const std::bad_alloc&) {
-    errors << "error: out of memory\n";
-  }
-  return 1;
+  return common::run_program(kProgram, arguments, out, errors);
 }
+
+const common::Program& kinship_table_program() { return kProgram; }
 
 }  // namespace kinship

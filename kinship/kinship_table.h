@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/program_entry.h"
+
 namespace kinship {
 
 // Runs the program on `arguments` (without the program name). Messages go to
@@ -16,5 +18,8 @@ namespace kinship {
 // error, with nothing written.
 int run_kinship_table(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& errors);
+
+// The program as main() runs it.
+const common::Program& kinship_table_program();
 
 }  // namespace kinship

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/options.h"
+#include "common/program_entry.h"
 #include "common/shortest_decimal.h"
 #include "common/shown_bytes.h"
 #include "common/system_path.h"
@@ -68,7 +69,6 @@ struct Options {
   std::optional<std::string> quota_text, max_kinship_text;  // as given, for the page
   std::optional<Range> quota;
   std::optional<double> max_kinship;
-  bool help = false, version = false;
 };
 
 // A failure that has been described: the run ends with status 1.
@@ -83,12 +83,8 @@ constexpr common::OptionSpec kValuedOptions[] = {
     {"--out", "a file name"},         {"--html", "a file name"},
 };
 
-Options parse_options(const std::vector<std::string>& args) {
-  const common::CommandLine line = common::parse_command_line(args, kValuedOptions);
+Options parse_options(const common::CommandLine& line) {
   Options options;
-  options.help = line.help;
-  options.version = line.version;
-  if (options.help || options.version) return options;
   if (line.operands.size() != 1) {
     throw common::UsageError(line.operands.empty() ? "DATAFILE is needed"
                                                    : "one DATAFILE, no more");
@@ -464,33 +460,42 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The run after the command line: everything but the usage and the version.
+int run_on_line(const common::CommandLine& line, std::ostream& out, std::ostream& err) {
+  return plan_matings(parse_options(line), out, err);
+}
+
+std::string failure_text() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure.message;
+  } catch (const InputError& error) {
+    return describe(error);
+  } catch (const pairs::IdMapError& error) {
+    return pairs::describe(error);
+  }
+}
+
+// A run touches megabytes of fresh memory (the table, the network, the exact
+// costs): on large pages it faults in a few times instead of thousands (at
+// 100 x 500 that was a third of the run).
+constexpr common::Program kProgram{.name = "plan-matings",
+                                   .version = kVersion,
+                                   .usage = kUsage,
+                                   .options = kValuedOptions,
+                                   .body = run_on_line,
+                                   .failure_text = failure_text,
+                                   .failure_prefix = "plan-matings: ",
+                                   .after_usage_error = common::AfterUsageError::kWholeUsage,
+                                   .large_pages = true};
+
 }  // namespace
 
 int run_plan_matings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  try {
-    const Options options = parse_options(args);
-    if (options.help) {
-      out << kUsage;
-      return 0;
-    }
-    if (options.version) {
-      out << kVersion << '\n';
-      return 0;
-    }
-    return plan_matings(options, out, err);
-  } catch (const common::UsageError& error) {
-    err << "plan-matings: " << error.what() << "\n" << kUsage;
-    return common::kUsageExitStatus;
-  } catch (const Failure& failure) {
-    err << "plan-matings: " << failure.message << '\n';
-  } catch (const InputError& error) {
-    err << "plan-matings: " << describe(error) << '\n';
-  } catch (const pairs::IdMapError& error) {
-    err << "plan-matings: " << pairs::describe(error) << '\n';
-  } catch (const std::bad_alloc&) {
-    err << "plan-matings: out of memory\n";
-  }
-  return 1;
+  return common::run_program(kProgram, args, out, err);
 }
+
+const common::Program& plan_matings_program() { return kProgram; }
 
 }  // namespace matings

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/program_entry.h"
+
 namespace matings {
 
 // Runs the command with its arguments (without the program name). The CSV
@@ -15,5 +17,8 @@ namespace matings {
 // plan possible or an output that cannot be written (nothing written), 2 a
 // wrong command line.
 int run_plan_matings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The program as main() runs it.
+const common::Program& plan_matings_program();
 
 }  // namespace matings

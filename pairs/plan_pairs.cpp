@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/options.h"
+#include "common/program_entry.h"
 #include "common/shortest_decimal.h"
 #include "common/shown_bytes.h"
 #include "common/system_path.h"
@@ -51,7 +52,6 @@ constexpr const char* kUsage =
 struct Options {
   std::string data_file, result_file;
   std::optional<std::string> id_map_file, out_file, html_file;
-  bool help = false, version = false;
 };
 
 // A failure that has been described: the run ends with status 1.
@@ -65,12 +65,8 @@ constexpr common::OptionSpec kValuedOptions[] = {
     {"--html", "a file name"},
 };
 
-Options parse_options(const std::vector<std::string>& args) {
-  const common::CommandLine line = common::parse_command_line(args, kValuedOptions);
+Options parse_options(const common::CommandLine& line) {
   Options options;
-  options.help = line.help;
-  options.version = line.version;
-  if (options.help || options.version) return options;
   if (line.operands.size() != 2) {
     throw common::UsageError(line.operands.size() < 2 ? "DATAFILE and RESULTFILE are needed"
                                                       : "one DATAFILE and one RESULTFILE, no more");
@@ -319,33 +315,38 @@ int plan_pairs(const Options& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The run after the command line: everything but the usage and the version.
+int run_on_line(const common::CommandLine& line, std::ostream& out, std::ostream& err) {
+  return plan_pairs(parse_options(line), out, err);
+}
+
+std::string failure_text() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure.message;
+  } catch (const ResultFileError& error) {
+    return describe(error);
+  } catch (const IdMapError& error) {
+    return describe(error);
+  }
+}
+
+constexpr common::Program kProgram{.name = "plan-pairs",
+                                   .version = kVersion,
+                                   .usage = kUsage,
+                                   .options = kValuedOptions,
+                                   .body = run_on_line,
+                                   .failure_text = failure_text,
+                                   .failure_prefix = "plan-pairs: ",
+                                   .after_usage_error = common::AfterUsageError::kWholeUsage};
+
 }  // namespace
 
 int run_plan_pairs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  try {
-    const Options options = parse_options(args);
-    if (options.help) {
-      out << kUsage;
-      return 0;
-    }
-    if (options.version) {
-      out << kVersion << '\n';
-      return 0;
-    }
-    return plan_pairs(options, out, err);
-  } catch (const common::UsageError& error) {
-    err << "plan-pairs: " << error.what() << "\n" << kUsage;
-    return common::kUsageExitStatus;
-  } catch (const Failure& failure) {
-    err << "plan-pairs: " << failure.message << '\n';
-  } catch (const ResultFileError& error) {
-    err << "plan-pairs: " << describe(error) << '\n';
-  } catch (const IdMapError& error) {
-    err << "plan-pairs: " << describe(error) << '\n';
-  } catch (const std::bad_alloc&) {
-    err << "plan-pairs: out of memory\n";
-  }
-  return 1;
+  return common::run_program(kProgram, args, out, err);
 }
+
+const common::Program& plan_pairs_program() { return kProgram; }
 
 }  // namespace pairs

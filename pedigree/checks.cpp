@@ -1,6 +1,7 @@
 #include "pedigree/checks.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <utility>
 
@@ -25,6 +26,10 @@ struct Found {
   std::vector<std::string> duplicates, both_sire_and_dam, loops;
 };
 
+// Rows ahead of the one at hand whose IDs' slots in the index are fetched
+// early (their IDs half as far ahead).
+constexpr std::size_t kLookAhead = 16;
+
 // Adds the animals of the rows in file order, one per ID; a repeated ID is
 // an error and its later rows are left out. Returns the row of each animal.
 std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, Found& found) {
@@ -32,7 +37,11 @@ std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, 
   rows.reserve(table.rows.size());
   pedigree.ids.reserve(table.rows.size());
   pedigree.index.reserve(table.rows.size());
-  for (PedigreeRow& row : table.rows) {
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    if (r + kLookAhead < table.rows.size()) {
+      pedigree.index.prefetch_slot(IdIndex::hash_of(table.rows[r + kLookAhead].id));
+    }
+    PedigreeRow& row = table.rows[r];
     const auto animal = static_cast<std::int32_t>(pedigree.ids.size());
     pedigree.ids.push_back(std::move(row.id));
     const std::int32_t holder = pedigree.index.insert(animal, pedigree.ids);
@@ -52,11 +61,12 @@ std::vector<PedigreeRow*> add_animals(PedigreeTable& table, Pedigree& pedigree, 
   return rows;
 }
 
-// The parent of animal `animal` named `parent`, or kUnknown. An animal named
-// as its own parent is repaired; a parent without a row of its own is added
-// as a founder (warned about once its offspring are counted).
+// The parent of animal `animal` named `parent` (whose hash is `hash`), or
+// kUnknown. An animal named as its own parent is repaired; a parent without
+// a row of its own is added as a founder (warned about once its offspring
+// are counted).
 std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const PedigreeRow& row,
-                            const std::string& parent, const char* role,
+                            const std::string& parent, std::uint64_t hash, const char* role,
                             std::vector<Warning>& warnings) {
   if (parent.empty()) return kUnknown;
   if (parent == pedigree.ids[animal]) {
@@ -67,7 +77,10 @@ std::int32_t resolve_parent(Pedigree& pedigree, std::int32_t animal, const Pedig
                         {parent}});
     return kUnknown;
   }
-  if (const std::int32_t known = pedigree.find(parent); known != kUnknown) return known;
+  if (const std::int32_t known = pedigree.index.find(parent, hash, pedigree.ids);
+      known != kUnknown) {
+    return known;
+  }
   const auto founder = static_cast<std::int32_t>(pedigree.ids.size());
   pedigree.ids.push_back(parent);
   pedigree.index.insert(founder, pedigree.ids);
@@ -254,13 +267,28 @@ Pedigree check_pedigree(PedigreeTable table, Diagnostics& diagnostics) {
   const auto with_rows = static_cast<std::int32_t>(rows.size());
   pedigree.sire.assign(with_rows, kUnknown);
   pedigree.dam.assign(with_rows, kUnknown);
+  // The hashes of the parents of rows [a, a + kLookAhead), at row % kLookAhead.
+  std::array<std::uint64_t, kLookAhead> sire_hash{}, dam_hash{};
+  const auto hash_parents = [&](std::int32_t r) {
+    sire_hash[r % kLookAhead] = IdIndex::hash_of(rows[r]->sire);
+    dam_hash[r % kLookAhead] = IdIndex::hash_of(rows[r]->dam);
+    pedigree.index.prefetch_slot(sire_hash[r % kLookAhead]);
+    pedigree.index.prefetch_slot(dam_hash[r % kLookAhead]);
+  };
+  constexpr auto kAhead = static_cast<std::int32_t>(kLookAhead);
+  for (std::int32_t r = 0; r < std::min(kAhead, with_rows); ++r) hash_parents(r);
   for (std::int32_t a = 0; a < with_rows; ++a) {
-    const std::int32_t sire =
-        resolve_parent(pedigree, a, *rows[a], rows[a]->sire, "sire", diagnostics.warnings);
-    pedigree.sire[a] = sire;
-    const std::int32_t dam =
-        resolve_parent(pedigree, a, *rows[a], rows[a]->dam, "dam", diagnostics.warnings);
-    pedigree.dam[a] = dam;
+    if (const std::int32_t half = a + kAhead / 2; half < with_rows) {
+      pedigree.index.prefetch_id(sire_hash[half % kLookAhead], pedigree.ids);
+      pedigree.index.prefetch_id(dam_hash[half % kLookAhead], pedigree.ids);
+    }
+    const std::uint64_t sire_of_a = sire_hash[a % kLookAhead];
+    const std::uint64_t dam_of_a = dam_hash[a % kLookAhead];
+    if (a + kAhead < with_rows) hash_parents(a + kAhead);
+    pedigree.sire[a] = resolve_parent(pedigree, a, *rows[a], rows[a]->sire, sire_of_a, "sire",
+                                      diagnostics.warnings);
+    pedigree.dam[a] =
+        resolve_parent(pedigree, a, *rows[a], rows[a]->dam, dam_of_a, "dam", diagnostics.warnings);
   }
   warn_single_rowless_parents(pedigree, diagnostics.warnings);
   repair_birth_order(pedigree, diagnostics.warnings);

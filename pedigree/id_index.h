@@ -23,8 +23,12 @@ class IdIndex {
 
   // The animal whose ID in `ids` is `id`, or kAbsent.
   std::int32_t find(std::string_view id, const std::vector<std::string>& ids) const {
+    return find(id, hash_of(id), ids);
+  }
+  // The same, given hash_of(id).
+  std::int32_t find(std::string_view id, std::uint64_t hash,
+                    const std::vector<std::string>& ids) const {
     if (slots_.empty()) return kAbsent;
-    const std::uint64_t hash = hash_of(id);
     for (std::size_t k = hash & mask_;; k = (k + 1) & mask_) {
       const Slot& slot = slots_[k];
       if (slot.animal == kAbsent) return kAbsent;
@@ -33,6 +37,23 @@ class IdIndex {
       }
     }
   }
+
+  // Ask the processor to fetch ahead of time what a find or insert of an ID
+  // of hash `hash` reads: its slot, then (once the slot is at hand) the ID of
+  // the animal there. A pass over a million IDs otherwise waits on memory at
+  // each.
+  void prefetch_slot(std::uint64_t hash) const {
+    if (!slots_.empty()) prefetch_address(&slots_[hash & mask_]);
+  }
+  void prefetch_id(std::uint64_t hash, const std::vector<std::string>& ids) const {
+    if (slots_.empty()) return;
+    const Slot& slot = slots_[hash & mask_];
+    if (slot.animal != kAbsent && slot.hash == static_cast<std::uint32_t>(hash)) {
+      prefetch_address(&ids[slot.animal]);
+    }
+  }
+
+  static std::uint64_t hash_of(std::string_view id) { return std::hash<std::string_view>{}(id); }
 
   // Adds animal `animal`, whose ID is ids[animal], unless that ID is there
   // already; returns the animal that holds the ID.
@@ -58,7 +79,11 @@ class IdIndex {
     std::int32_t animal = kAbsent;
   };
 
-  static std::uint64_t hash_of(std::string_view id) { return std::hash<std::string_view>{}(id); }
+  static void prefetch_address([[maybe_unused]] const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#endif
+  }
 
   // Grows to at least `wanted` slots (a power of two). The slots keep the low
   // 32 bits of the hash, all that places them in fewer than 2^32 slots.

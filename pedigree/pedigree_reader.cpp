@@ -50,6 +50,17 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && lower(a) == lower(b);
 }
 
+// `text` is `lowered` in any case. Compared byte by byte without a copy: the
+// reader asks this of every ID and parent of a million rows.
+bool is_in_any_case(std::string_view text, std::string_view lowered) {
+  if (text.size() != lowered.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowered[k]) return false;
+  }
+  return true;
+}
+
 std::array<int, kColumnCount> find_columns(const std::vector<std::string>& header,
                                            const ReadOptions& options, std::string_view file_name) {
   const std::array<const std::string*, kColumnCount> chosen{
@@ -106,9 +117,12 @@ std::vector<std::size_t> columns_read(const std::array<int, kColumnCount>& colum
 }
 
 Sex parse_sex(std::string_view text) {
-  const std::string value = lower(text);
-  if (value == "m" || value == "male" || value == "1") return Sex::kMale;
-  if (value == "f" || value == "female" || value == "2") return Sex::kFemale;
+  for (std::string_view male : {"m", "male", "1"}) {
+    if (is_in_any_case(text, male)) return Sex::kMale;
+  }
+  for (std::string_view female : {"f", "female", "2"}) {
+    if (is_in_any_case(text, female)) return Sex::kFemale;
+  }
   return Sex::kUnknown;
 }
 
@@ -154,7 +168,8 @@ class UnknownTokens {
   }
   bool contains(std::string_view value) const {
     return is_all_zeros(value) ||
-           std::find(tokens_.begin(), tokens_.end(), lower(value)) != tokens_.end();
+           std::any_of(tokens_.begin(), tokens_.end(),
+                       [&](const std::string& token) { return is_in_any_case(value, token); });
   }
 
  private:
@@ -162,7 +177,7 @@ class UnknownTokens {
 };
 
 // MULT: one of several possible parents, none known.
-bool is_several_parents(std::string_view value) { return lower(value) == "mult"; }
+bool is_several_parents(std::string_view value) { return is_in_any_case(value, "mult"); }
 
 }  // namespace
 

@@ -49,6 +49,41 @@ TEST(CheckPedigree, ACleanPedigreeHasNoMessages) {
   EXPECT_EQ(c.pedigree.line[c.pedigree.find("x")], 4);
 }
 
+// Parents are looked up many rows ahead of the row at hand: over more rows
+// than that, parents named before and after their own row, parents without
+// a row (added once, in the order first named, whoever names them later),
+// an animal named as its own parent and a repeated ID each resolve as in a
+// short file.
+TEST(CheckPedigree, ParentsResolveAlikeAllThroughALongFile) {
+  std::string bytes = "id,sire,dam\n";
+  constexpr int kRows = 70;
+  for (int k = 0; k < kRows; ++k) {
+    const std::string dam = k == 0       ? ""
+                            : k % 5 == 0 ? "z" + std::to_string(k / 5 % 4)
+                                         : "a" + std::to_string(k - 1);
+    const std::string sire = k % 7 == 3 ? "a" + std::to_string(k) : "s" + std::to_string(k % 3);
+    bytes += "a" + std::to_string(k) + "," + sire + "," + dam + "\n";
+  }
+  bytes += "a40,s9,s8\n";  // a repeated ID: left out, its parents never added
+  for (int z = 0; z < 4; ++z) bytes += "z" + std::to_string(z) + ",,\n";
+  const Checked c = check(bytes);
+  ASSERT_EQ(c.pedigree.size(), kRows + 4 + 3);
+  for (int k = 0; k < kRows; ++k) {
+    const std::string id = "a" + std::to_string(k);
+    const std::string sire = k % 7 == 3 ? "?" : "s" + std::to_string(k % 3);
+    const std::string dam = k == 0       ? "?"
+                            : k % 5 == 0 ? "z" + std::to_string(k / 5 % 4)
+                                         : "a" + std::to_string(k - 1);
+    EXPECT_EQ(parents(c.pedigree, id), sire + "," + dam) << id;
+  }
+  // The founders added for the rowless sires, in the order first named.
+  EXPECT_THAT(std::vector<std::string>(c.pedigree.ids.begin() + kRows + 4, c.pedigree.ids.end()),
+              ElementsAre("s0", "s1", "s2"));
+  EXPECT_EQ(c.pedigree.find("s9"), Pedigree::kUnknown);
+  EXPECT_THAT(c.diagnostics.errors,
+              ElementsAre("ped.csv:72: duplicate ID 'a40' (also at line 42)"));
+}
+
 TEST(CheckPedigree, OwnParentIsTakenAsUnknown) {
   const Checked c = check("id,sire,dam\ns,,\nx,x,s\n");
   EXPECT_EQ(parents(c.pedigree, "x"), "?,s");

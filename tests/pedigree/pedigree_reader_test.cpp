@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,24 @@ TEST(PedigreeReader, UnknownParentCodes) {
             "ped.csv:9: dam 'mult' of 'h' stands for several possible dams: taken as unknown");
   EXPECT_EQ(diagnostics.warnings[1].kind, "parents recorded as MULT");
   EXPECT_EQ(diagnostics.warnings[1].animals, std::vector<std::string>{"h"});
+}
+
+// Values a byte or a letter away from a code, or the same letters shifted by
+// the case difference outside A-Z, are IDs and sexes of their own.
+TEST(PedigreeReader, NearCodesAreNotCodes) {
+  const PedigreeTable table = read(
+      "id,sire,dam,sex\n"
+      "a,NAN,nb,MALES\nb,unkn,Mul,Mal\nc,MULTI,mULt2,femal\nd,`a,@ULT,FEMALEX\n"
+      "e,n/b,N/A0,0\nf,00a,-2,3\n");
+  const std::vector<std::array<std::string, 2>> parents{{"NAN", "nb"},      {"unkn", "Mul"},
+                                                        {"MULTI", "mULt2"}, {"`a", "@ULT"},
+                                                        {"n/b", "N/A0"},    {"00a", "-2"}};
+  ASSERT_EQ(table.rows.size(), parents.size());
+  for (std::size_t k = 0; k < parents.size(); ++k) {
+    EXPECT_EQ(table.rows[k].sire, parents[k][0]) << table.rows[k].id;
+    EXPECT_EQ(table.rows[k].dam, parents[k][1]) << table.rows[k].id;
+    EXPECT_EQ(table.rows[k].sex, Sex::kUnknown) << table.rows[k].id;
+  }
 }
 
 TEST(PedigreeReader, ExtraUnknownCodesInAnyCase) {

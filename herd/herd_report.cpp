@@ -16,6 +16,7 @@
 #include "herd/herd_figures.h"
 #include "herd/herd_page.h"
 #include "herd/living_list.h"
+#include "herd/living_selection.h"
 #include "herd/report_files.h"
 #include "html/page_date.h"
 #include "pedigree/candidate_list.h"
@@ -32,6 +33,7 @@ constexpr const char* kVersion = "herd-report 1.0";
 constexpr const char* kUsage =
     "usage: herd-report PEDIGREE --living FILE [--out FILE] [--founders FILE] [--problems FILE]\n"
     "                   [--html FILE] [--gene-drop N] [--seed S] [options]\n"
+    "       herd-report PEDIGREE [--living-column NAME=VALUE] [--born-from YEAR] [...]\n"
     "\n"
     "Ranks the living animals by their mean kinship with the living population\n"
     "(lowest first: they carry the rarest genes) and sums up the herd: gene\n"
@@ -42,6 +44,13 @@ constexpr const char* kUsage =
     "                       (sex and birth year optional); comma, semicolon, tab or\n"
     "                       blank separated\n"
     "  --living FILE        the living animals, one pedigree ID per line\n"
+    "  --living-column NAME=VALUE\n"
+    "                       instead of --living: the animals whose pedigree row holds\n"
+    "                       VALUE (in any case) in column NAME, as target=1 or\n"
+    "                       status=alive\n"
+    "  --born-from YEAR     instead of --living: the animals born in YEAR or later (an\n"
+    "                       animal without a birth year is not taken); with\n"
+    "                       --living-column, the animals that meet both\n"
     "  --out FILE           the ranked table (standard output without it):\n"
     "                       rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,\n"
     "                       known_ancestry,equivalent_generations,offspring,genome_uniqueness\n"
@@ -72,6 +81,7 @@ using common::UsageError;
 
 struct Options {
   std::string pedigree, living;
+  LivingRule living_rule;  // without --living: the living animals chosen from the pedigree
   std::optional<std::string> out, founders, problems, html;
   kinship::ReadOptions read;
   std::int64_t iterations = kDefaultIterations;
@@ -80,6 +90,8 @@ struct Options {
 
 constexpr common::OptionSpec kOptions[] = {
     {"--living", "a file name"},
+    {"--living-column", "NAME=VALUE"},
+    {"--born-from", "a year"},
     {"--out", "a file name"},
     {"--founders", "a file name"},
     {"--problems", "a file name"},
@@ -106,6 +118,40 @@ Number whole_number(const std::string& option, const std::string& text, Number m
   return value;
 }
 
+// The living animals chosen from the pedigree: --living-column, --born-from
+// or both, never beside --living; one of them is needed.
+LivingRule living_rule(const common::CommandLine& line) {
+  LivingRule rule;
+  if (const auto column = line.value("--living-column")) {
+    const std::size_t equals = column->find('=');
+    if (equals == std::string::npos || equals == 0) {
+      throw UsageError(
+          "--living-column needs NAME=VALUE, a pedigree column and what it holds in a living "
+          "animal's row (as target=1), not " +
+          kinship::shown(*column));
+    }
+    rule.column = column->substr(0, equals);
+    rule.value = column->substr(equals + 1);
+  }
+  if (const auto year = line.value("--born-from")) {
+    rule.born_from = whole_number<int>("--born-from", *year, 9999, "a year, as 2008");
+  }
+  const bool chosen = !rule.column.empty() || rule.born_from;
+  const bool listed = !line.value("--living").value_or("").empty();
+  if (listed && chosen) {
+    throw UsageError(
+        "--living FILE lists the living animals: --living-column and --born-from, which choose "
+        "them from the pedigree, go without it");
+  }
+  if (!listed && !chosen) {
+    throw UsageError(
+        "--living FILE is needed: the living animals, one pedigree ID per line (or "
+        "--living-column NAME=VALUE, --born-from YEAR or both, to choose them from the "
+        "pedigree)");
+  }
+  return rule;
+}
+
 Options parse_options(const common::CommandLine& line) {
   Options options;
   if (line.operands.size() > 1) {
@@ -114,9 +160,9 @@ Options parse_options(const common::CommandLine& line) {
   if (line.operands.empty()) throw UsageError("no pedigree file given");
   options.pedigree = line.operands[0];
   options.living = line.value("--living").value_or("");
-  if (options.living.empty()) {
-    throw UsageError("--living FILE is needed: the living animals, one pedigree ID per line");
-  }
+  options.living_rule = living_rule(line);
+  options.read.kept_column = options.living_rule.column;
+  options.read.kept_option = "--living-column";
   options.out = line.value("--out");
   options.founders = line.value("--founders");
   options.problems = line.value("--problems");
@@ -159,6 +205,7 @@ void refuse_clashing_outputs(const Options& options) {
   for (std::size_t k = 0; k < named.size(); ++k) {
     const auto& [option, file] = named[k];
     for (const std::string* input : {&options.pedigree, &options.living}) {
+      if (input->empty()) continue;
       if (file == *input || common::same_file(file, *input)) {
         throw UsageError(option + " " + file + " would replace the input " + *input);
       }
@@ -201,7 +248,9 @@ std::string page_text(const kinship::Pedigree& pedigree, const HerdFigures& figu
                       const Options& options) {
   HerdPage page;
   page.pedigree_file = options.pedigree;
-  page.living_file = options.living;
+  page.living_file = options.living.empty() ? "the rows of " + options.pedigree + " with " +
+                                                  described(options.living_rule)
+                                            : options.living;
   page.date = html::page_date(std::getenv("SOURCE_DATE_EPOCH"));
   page.gene_drop_iterations = options.iterations;
   page.heat_map_animals = std::min(kHeatMapAnimals, figures.living.size());
@@ -223,14 +272,21 @@ class OutputError : public std::runtime_error {
 int run(const Options& options, std::ostream& out, std::ostream& errors) {
   refuse_clashing_outputs(options);
   kinship::Diagnostics diagnostics;
-  const kinship::Pedigree pedigree = kinship::check_pedigree(
-      kinship::read_pedigree_file(options.pedigree, options.read, diagnostics), diagnostics);
-  const kinship::CandidateList list = kinship::read_candidate_file(options.living);
+  kinship::PedigreeTable table =
+      kinship::read_pedigree_file(options.pedigree, options.read, diagnostics);
+  std::vector<std::string> living_errors;
+  const kinship::CandidateList list = options.living.empty()
+                                          ? select_living(table, options.living_rule, living_errors)
+                                          : kinship::read_candidate_file(options.living);
+  const kinship::Pedigree pedigree = kinship::check_pedigree(std::move(table), diagnostics);
   if (!diagnostics.errors.empty()) {
     show_errors(errors, diagnostics.errors);
     return 1;
   }
-  std::vector<std::string> living_errors;
+  if (!living_errors.empty()) {
+    show_errors(errors, living_errors);
+    return 1;
+  }
   const std::vector<std::int32_t> living = find_living(pedigree, list, living_errors);
   if (!living_errors.empty()) {
     show_errors(errors, living_errors);

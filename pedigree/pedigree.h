@@ -27,6 +27,7 @@ struct PedigreeRow {
   Sex sex = Sex::kUnknown;
   int born = kNoYear;
   long long line = 0;  // physical line of the file, the header being line 1
+  std::string kept;    // the field of ReadOptions::kept_column, as written
 };
 
 struct PedigreeTable {

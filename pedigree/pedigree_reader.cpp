@@ -107,12 +107,34 @@ std::array<int, kColumnCount> find_columns(const std::vector<std::string>& heade
   return found;
 }
 
+// The column of ReadOptions::kept_column (which may also hold a role), or
+// kAbsent when none is asked for.
+int find_kept_column(const std::vector<std::string>& header, const ReadOptions& options,
+                     std::string_view file_name) {
+  if (options.kept_column.empty()) return kAbsent;
+  int found = kAbsent;
+  for (int k = 0; k < static_cast<int>(header.size()); ++k) {
+    if (!equal_ignoring_case(header[k], options.kept_column)) continue;
+    if (found != kAbsent) {
+      throw InputError(where(file_name, 1) + "two columns named " + shown(options.kept_column) +
+                       " (" + options.kept_option + ")");
+    }
+    found = k;
+  }
+  if (found == kAbsent) {
+    throw InputError(where(file_name, 1) + "no column named " + shown(options.kept_column) + " (" +
+                     options.kept_option + ")");
+  }
+  return found;
+}
+
 // The columns found: a byte that is not UTF-8 in any other is no error.
-std::vector<std::size_t> columns_read(const std::array<int, kColumnCount>& column) {
+std::vector<std::size_t> columns_read(const std::array<int, kColumnCount>& column, int kept) {
   std::vector<std::size_t> read;
   for (int c : column) {
     if (c != kAbsent) read.push_back(static_cast<std::size_t>(c));
   }
+  if (kept != kAbsent) read.push_back(static_cast<std::size_t>(kept));
   return read;
 }
 
@@ -190,7 +212,8 @@ PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name
     table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const UnknownTokens unknown(options.unknown_tokens);
     const std::array<int, kColumnCount> column = find_columns(reader.header(), options, file_name);
-    reader.read_columns(columns_read(column));
+    const int kept = find_kept_column(reader.header(), options, file_name);
+    reader.read_columns(columns_read(column, kept));
     table.has_sex = column[static_cast<int>(Column::kSex)] != kAbsent;
     table.has_born = column[static_cast<int>(Column::kBorn)] != kAbsent;
     std::vector<std::string> fields;
@@ -198,6 +221,7 @@ PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name
       const long long number = reader.line();
       PedigreeRow row;
       row.line = number;
+      if (kept != kAbsent) row.kept = fields[kept];  // before a role's field is moved out
       row.id = std::move(fields[column[static_cast<int>(Column::kId)]]);
       if (unknown.contains(row.id) || is_several_parents(row.id)) {
         throw InputError(where(file_name, number) + "the ID " + shown(row.id) +

@@ -29,6 +29,10 @@ struct ReadOptions {
   // Header names chosen on the command line; empty: found by the lists above.
   std::string id_column, sire_column, dam_column, sex_column, born_column;
   std::vector<std::string> unknown_tokens;  // beyond the standard ones
+  // One more column whose value each row keeps (PedigreeRow::kept), named in
+  // any case; empty: none. `kept_option` names the option that chose it in
+  // the message when the header lacks it.
+  std::string kept_column, kept_option;
 };
 
 // Reads the whole table from `bytes`; `file_name` names it in messages.

@@ -177,7 +177,8 @@ TEST_P(HerdReportRefusal, SaysWhatIsWrongAndWritesNothing) {
 
 const Refusal kRefusals[] = {
     {"NoLiving", "herd.csv --out r.csv", 2,
-     "herd-report: --living FILE is needed: the living animals, one pedigree ID per line\n"},
+     "herd-report: --living FILE is needed: the living animals, one pedigree ID per line (or "
+     "--living-column NAME=VALUE, --born-from YEAR or both, to choose them from the pedigree)\n"},
     {"NoPedigree", "--living living.txt", 2, "herd-report: no pedigree file given\n"},
     {"TwoPedigrees", "herd.csv herd.csv --living living.txt --out r.csv", 2,
      "herd-report: one pedigree only: herd.csv and herd.csv\n"},

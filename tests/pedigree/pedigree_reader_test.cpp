@@ -106,6 +106,28 @@ TEST(PedigreeReader, ChosenColumnsAndExtraUnknownTokens) {
   EXPECT_EQ(table.rows[0].born, 2001);
 }
 
+// The kept column as written (a quoted blank kept), also where it is a
+// role's column: copied before the role takes its field.
+TEST(PedigreeReader, KeptColumnAsWritten) {
+  for (const char* column : {"Status", "ID", "sire"}) {
+    ReadOptions options;
+    options.kept_column = column;
+    options.kept_option = "--living-column";
+    const PedigreeTable table = read("id,sire,dam,status\nx,s,,Alive\ny,,,\"dead \"\n", options);
+    ASSERT_EQ(table.rows.size(), 2u) << column;
+    const std::string name = column;
+    const std::vector<std::string> expected = name == "Status"
+                                                  ? std::vector<std::string>{"Alive", "dead "}
+                                              : name == "ID" ? std::vector<std::string>{"x", "y"}
+                                                             : std::vector<std::string>{"s", ""};
+    EXPECT_EQ(table.rows[0].kept, expected[0]) << column;
+    EXPECT_EQ(table.rows[1].kept, expected[1]) << column;
+    EXPECT_EQ(table.rows[0].id, "x") << column;
+    EXPECT_EQ(table.rows[0].sire, "s") << column;
+  }
+  EXPECT_EQ(read("id,sire,dam,status\nx,,,alive\n").rows[0].kept, "");
+}
+
 TEST(PedigreeReader, SexAndBirthValues) {
   const PedigreeTable table = read(
       "id,sire,dam,gender,birthdate\n"
@@ -262,6 +284,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "id,sire,dam\nMULT,,\n",
                     {},
                     "ped.csv:2: the ID 'MULT' is a token for an unknown animal"},
+        RefusedCase{"NoKeptColumn",
+                    "id,sire,dam,status\n",
+                    {"", "", "", "", "", {}, "state", "--living-column"},
+                    "ped.csv:1: no column named 'state' (--living-column)"},
+        RefusedCase{"KeptColumnTwice",
+                    "id,sire,dam,Status,STATUS\n",
+                    {"", "", "", "", "", {}, "status", "--living-column"},
+                    "ped.csv:1: two columns named 'status' (--living-column)"},
+        RefusedCase{"KeptColumnNotUtf8",
+                    "id,sire,dam,status\nx,,,\xE9\n",
+                    {"", "", "", "", "", {}, "status", "--living-column"},
+                    "ped.csv:2: in column 'status', the bytes 0xE9 are not UTF-8: the file is in "
+                    "another encoding (Latin-1, Windows-1252, Shift_JIS...): save it as UTF-8 (a "
+                    "spreadsheet's \"CSV UTF-8\") or convert it, e.g. iconv -f WINDOWS-1252 -t "
+                    "UTF-8"},
         RefusedCase{"NoId",
                     "name,sire,dam\n",
                     {},

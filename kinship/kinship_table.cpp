@@ -46,6 +46,9 @@ constexpr const char* kUsage =
     "                       warning)\n"
     "  --ignore-sex         a candidate listed against its recorded sex is a warning,\n"
     "                       not an error\n"
+    "  --no-sexes           one pool of parents (plants, trees, hermaphrodites): an\n"
+    "                       animal may be the sire of some and the dam of others, or\n"
+    "                       both parents of one (selfing); no sex is checked\n"
     "  --help, --version\n"
     "\n"
     "Counts the planner refuses (over 100 males or 500 females, females not a\n"
@@ -63,11 +66,17 @@ struct Options {
 using common::UsageError;
 
 constexpr common::OptionSpec kValuedOptions[] = {
-    {"--males", "a value"},         {"--females", "a value"},
-    {"--out", "a value"},           {"--id-column", "a value"},
-    {"--sire-column", "a value"},   {"--dam-column", "a value"},
-    {"--sex-column", "a value"},    {"--born-column", "a value"},
-    {"--unknown", "a value", true}, {"--ignore-sex", "", false, true},
+    {"--males", "a value"},
+    {"--females", "a value"},
+    {"--out", "a value"},
+    {"--id-column", "a value"},
+    {"--sire-column", "a value"},
+    {"--dam-column", "a value"},
+    {"--sex-column", "a value"},
+    {"--born-column", "a value"},
+    {"--unknown", "a value", true},
+    {"--ignore-sex", "", false, true},
+    {"--no-sexes", "", false, true},
 };
 
 Options parse_options(const common::CommandLine& line) {
@@ -92,6 +101,7 @@ Options parse_options(const common::CommandLine& line) {
   }
   options.read.unknown_tokens = line.all_values("--unknown");
   if (line.has("--ignore-sex")) options.sex_check = SexCheck::kWarning;
+  options.read.no_sexes = line.has("--no-sexes");
   return options;
 }
 

@@ -139,6 +139,7 @@ void warn_single_rowless_parents(const Pedigree& pedigree, std::vector<Warning>&
 // both (an error: most often a code for an unknown parent the reader does not
 // know): one message per parent, naming its first offspring of that kind.
 void check_parent_sexes(const Pedigree& pedigree, Found& found, std::vector<Warning>& warnings) {
+  if (pedigree.no_sexes) return;
   const std::int32_t n = pedigree.size();
   std::vector<std::int32_t> first_as_sire(n, kUnknown), first_as_dam(n, kUnknown);
   std::vector<std::int32_t> times_as_sire(n, 0), times_as_dam(n, 0);
@@ -263,6 +264,7 @@ Pedigree check_pedigree(PedigreeTable table, Diagnostics& diagnostics) {
   Found found;
   Pedigree pedigree;
   pedigree.file_name = table.file_name;
+  pedigree.no_sexes = table.no_sexes;
   const std::vector<PedigreeRow*> rows = add_animals(table, pedigree, found);
   const auto with_rows = static_cast<std::int32_t>(rows.size());
   pedigree.sire.assign(with_rows, kUnknown);
@@ -339,8 +341,9 @@ std::vector<std::int32_t> find_candidates(const Pedigree& pedigree, const Candid
                                    pedigree.file_name);
       continue;
     }
-    // An unknown sex contradicts nothing.
-    if (pedigree.sex[animal] != Sex::kUnknown && pedigree.sex[animal] != expected) {
+    // An unknown sex contradicts nothing, and neither does any in one pool.
+    if (!pedigree.no_sexes && pedigree.sex[animal] != Sex::kUnknown &&
+        pedigree.sex[animal] != expected) {
       findings.wrong_sex.push_back(at + "candidate " + shown(id) + " is recorded " +
                                    sex_name(pedigree.sex[animal]) + " (" + pedigree.file_name +
                                    " " + line_of(pedigree, animal) + ") but listed as a " +

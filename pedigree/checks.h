@@ -11,7 +11,9 @@
 // one that links two or more animals is warned about with the candidates, as
 // it relates them and may be a code for an unknown parent), a
 // female used as a sire or a male as a dam, a parent born after its
-// offspring (the link is left out). Every warning carries the animals it is
+// offspring (the link is left out). A pedigree read with one pool of parents
+// (ReadOptions::no_sexes) takes an animal as sire and dam, selfing included,
+// and checks no sex. Every warning carries the animals it is
 // about (see warnings.h for the order they are shown in). Counts the planner
 // refuses are warned about, not refused (planner_count_warnings).
 #pragma once

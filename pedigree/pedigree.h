@@ -34,6 +34,7 @@ struct PedigreeTable {
   std::string file_name;
   std::vector<PedigreeRow> rows;  // in file order
   bool has_sex = false, has_born = false;
+  bool no_sexes = false;  // one pool of parents (ReadOptions::no_sexes)
 };
 
 // The pedigree after its checks: one animal per ID, parents as indices.
@@ -50,6 +51,9 @@ struct Pedigree {
   std::vector<long long> line;  // line of the animal's row; 0 for a parent
                                 // that had none (added as a founder)
   IdIndex index;                // ID -> animal
+  // One pool of parents: sire and dam are the two parent places, either
+  // filled by any animal, both by one in selfing. Sexes are not checked.
+  bool no_sexes = false;
 
   std::int32_t size() const { return static_cast<std::int32_t>(ids.size()); }
   std::int32_t find(std::string_view id) const { return index.find(id, ids); }

@@ -209,6 +209,7 @@ PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name
     common::CsvReader reader(bytes, file_name);
     PedigreeTable table;
     table.file_name = file_name;
+    table.no_sexes = options.no_sexes;
     table.rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const UnknownTokens unknown(options.unknown_tokens);
     const std::array<int, kColumnCount> column = find_columns(reader.header(), options, file_name);

@@ -33,6 +33,10 @@ struct ReadOptions {
   // any case; empty: none. `kept_option` names the option that chose it in
   // the message when the header lacks it.
   std::string kept_column, kept_option;
+  // One pool of parents, as plants, trees and hermaphrodites have: an animal
+  // may be the sire of some and the dam of others, or both parents of one
+  // (selfing). Without it, an animal used both ways is an error.
+  bool no_sexes = false;
 };
 
 // Reads the whole table from `bytes`; `file_name` names it in messages.

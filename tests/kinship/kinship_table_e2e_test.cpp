@@ -398,6 +398,50 @@ TEST_F(KinshipTableRun, SmallPedigreeWritesBothFilesAndWarnsAboutUnknownAncestry
             "generation) and out.dat.ids.csv\n");
 }
 
+// One pool of parents: b is the dam of s and the sire of x, u is s selfed
+// and v is u selfed, w is u x b; the recorded sexes fit no parent place.
+// Without --no-sexes each is the error it always was; with it the table
+// holds the tabular method's values (F_u = 1/2, F_v = 3/4, F_w = 1/4;
+// f(u, v) = 3/4, f(u, w) = 1/2, f(x, v) = f(x, w) = 1/4).
+TEST_F(KinshipTableRun, OnePoolWithSelfingOnlyWithNoSexes) {
+  write_bytes(dir_ / "ped.csv",
+              "id,sire,dam,sex\na,,,M\nb,,,M\ns,a,b,F\nx,b,a,F\nu,s,s,F\nv,u,u,M\nw,u,b,M\n");
+  write_bytes(dir_ / "males.txt", "u\nx\n");
+  write_bytes(dir_ / "females.txt", "v\nw\n");
+  const RunOutcome refused = run("ped.csv --males males.txt --females females.txt --out out.dat");
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.errors,
+            "error: ped.csv:4: 'a' (line 2) is the sire of 's' and the dam of 'x' (line 5): an "
+            "animal cannot be both; if 'a' stands for an unknown parent, give it with --unknown\n"
+            "error: ped.csv:5: 'b' (line 3) is the sire of 'x' and the dam of 's' (line 4) and 1 "
+            "more: an animal cannot be both; if 'b' stands for an unknown parent, give it with "
+            "--unknown\n"
+            "error: ped.csv:6: 's' (line 4) is the sire of 'u' and the dam of 'u' (line 6): an "
+            "animal cannot be both; if 's' stands for an unknown parent, give it with --unknown\n"
+            "error: ped.csv:7: 'u' (line 6) is the sire of 'v' and 1 more and the dam of 'v' "
+            "(line 7): an animal cannot be both; if 'u' stands for an unknown parent, give it "
+            "with --unknown\n"
+            "error: males.txt:1: candidate 'u' is recorded female (ped.csv line 6) but listed as "
+            "a male (--ignore-sex lets it through)\n"
+            "error: males.txt:2: candidate 'x' is recorded female (ped.csv line 5) but listed as "
+            "a male (--ignore-sex lets it through)\n"
+            "error: females.txt:1: candidate 'v' is recorded male (ped.csv line 7) but listed as "
+            "a female (--ignore-sex lets it through)\n"
+            "error: females.txt:2: candidate 'w' is recorded male (ped.csv line 8) but listed as "
+            "a female (--ignore-sex lets it through)\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"females.txt", "males.txt", "ped.csv"}));
+
+  const RunOutcome outcome =
+      run("ped.csv --males males.txt --females females.txt --out out.dat --no-sexes");
+  EXPECT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(read_bytes(dir_ / "out.dat"), "2 2\n3 4\n1 0.75 0.5\n2 0.25 0.25\n");
+  const std::string ids = read_bytes(dir_ / "out.dat.ids.csv");
+  EXPECT_THAT(ids, HasSubstr("\n1,u,male,female,,0.5,2.0000,"));
+  EXPECT_THAT(ids, HasSubstr("\n3,v,female,male,,0.75,3.0000,"));
+  EXPECT_THAT(ids, HasSubstr("\n4,w,female,male,,0.25,2.0000,"));
+}
+
 // ---- Output files -------------------------------------------------------
 
 mode_t mode_of(const fs::path& path) {

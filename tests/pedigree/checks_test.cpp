@@ -332,6 +332,57 @@ TEST(CheckCandidates, OnlyARecordedSexContradictsTheList) {
   }
 }
 
+// One pool of parents (plants, trees, hermaphrodites): an animal that is
+// the sire of some and the dam of others, or both parents of one, is no
+// error and no sex is warned about; without it, each stays an error.
+TEST(CheckPedigree, OnePoolTakesAnimalsAsSireAndDamAndSelfing) {
+  struct Case {
+    const char* bytes;
+    const char* error_without;  // the error without one pool
+  };
+  const std::vector<Case> cases{
+      {"id,sire,dam,sex\nb,,,M\nz,b,,\nw,,b,\n",
+       "ped.csv:3: 'b' (line 2) is the sire of 'z' and the dam of 'w' (line 4): an animal cannot "
+       "be both; if 'b' stands for an unknown parent, give it with --unknown"},
+      {"id,sire,dam\ns,,\nu,s,s\n",
+       "ped.csv:3: 's' (line 2) is the sire of 'u' and the dam of 'u' (line 3): an animal cannot "
+       "be both; if 's' stands for an unknown parent, give it with --unknown"},
+      // A selfed parent without a row links its one offspring once.
+      {"id,sire,dam\nu,s,s\n",
+       "ped.csv:2: 's' (no row) is the sire of 'u' and the dam of 'u' (line 2): an animal cannot "
+       "be both; if 's' stands for an unknown parent, give it with --unknown"},
+  };
+  for (const Case& c : cases) {
+    Diagnostics pooled;
+    ReadOptions one_pool;
+    one_pool.no_sexes = true;
+    const Pedigree pedigree =
+        check_pedigree(read_pedigree(c.bytes, "ped.csv", one_pool, pooled), pooled);
+    EXPECT_THAT(pooled.errors, IsEmpty()) << c.bytes;
+    for (const Warning& warning : pooled.warnings) {
+      EXPECT_EQ(warning.kind, "parents without a row") << warning.text;
+    }
+    EXPECT_TRUE(pedigree.no_sexes);
+    EXPECT_THAT(check(c.bytes).diagnostics.errors, ElementsAre(c.error_without)) << c.bytes;
+  }
+  // Sexes against the parent places are no warnings either; the parents stay as written.
+  Diagnostics pooled;
+  ReadOptions one_pool;
+  one_pool.no_sexes = true;
+  const Pedigree pedigree = check_pedigree(
+      read_pedigree("id,sire,dam,sex\nf,,,F\nm,,,M\nx,f,m,\nu,f,f,\n", "ped.csv", one_pool, pooled),
+      pooled);
+  EXPECT_THAT(pooled.errors, IsEmpty());
+  EXPECT_THAT(texts(pooled.warnings), IsEmpty());
+  EXPECT_EQ(parents(pedigree, "x"), "f,m");
+  EXPECT_EQ(parents(pedigree, "u"), "f,f");
+  // A candidate in either list whatever its recorded sex.
+  check_candidates(pedigree, list("males.txt", {"f"}), list("females.txt", {"m"}), SexCheck::kError,
+                   pooled);
+  EXPECT_THAT(pooled.errors, IsEmpty());
+  EXPECT_THAT(texts(pooled.warnings), IsEmpty());
+}
+
 TEST(PlannerCountWarnings, EachReasonNamesItsListAndThePlanMatingsTable) {
   const std::string kFor = ": the table is written for plan-matings, which reads any counts";
   const std::vector<std::tuple<int, int, std::vector<std::string>>> cases{

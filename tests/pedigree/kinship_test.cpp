@@ -88,6 +88,35 @@ TEST(ComputeKinship, InbreedingAndEquivalentGenerations) {
   EXPECT_FALSE(table.rounded);
 }
 
+// One pool of parents, read as such: b is the dam of s and the sire of x,
+// u is s selfed and v is u selfed, w is u x b. By the tabular method:
+// F_u = f(s, s) = 1/2, F_v = f(u, u) = (1 + 1/2)/2 = 3/4,
+// F_w = f(u, b) = f(s, b) = (f(a, b) + f(b, b))/2 = 1/4, F_x = f(b, a) = 0;
+// f(u, v) = f(u, u) = 3/4, f(u, w) = (f(u, u) + f(u, b))/2 = 1/2,
+// f(x, v) = f(x, u) = f(x, s) = 1/4 (full sibs, parents' places swapped),
+// f(x, w) = (f(x, u) + f(x, b))/2 = (1/4 + 1/4)/2 = 1/4.
+TEST(ComputeKinship, OnePoolWithSelfingByTheTabularMethod) {
+  Diagnostics diagnostics;
+  ReadOptions one_pool;
+  one_pool.no_sexes = true;
+  const Pedigree pedigree =
+      check_pedigree(read_pedigree("id,sire,dam\na,,\nb,,\ns,a,b\nx,b,a\nu,s,s\nv,u,u\nw,u,b\n",
+                                   "ped.csv", one_pool, diagnostics),
+                     diagnostics);
+  ASSERT_TRUE(diagnostics.errors.empty()) << diagnostics.errors.front();
+  const KinshipTable table =
+      compute_kinship(pedigree, candidates_of(pedigree, {"u", "x"}, {"v", "w"}));
+  EXPECT_EQ(std::vector<double>(table.kinship.begin(), table.kinship.end()),
+            (std::vector<double>{0.75, 0.5, 0.25, 0.25}));
+  EXPECT_EQ(table.inbreeding, (std::vector<double>{0.5, 0.0, 0.75, 0.25}));
+  // u: s in both places (1/2 + 1/2), a and b twice each behind them (4 x 1/4).
+  EXPECT_EQ(table.equivalent_generations, (std::vector<double>{2.0, 1.0, 3.0, 2.0}));
+  const AncestryInbreeding ancestry = compute_inbreeding(pedigree, {pedigree.find("v")});
+  for (const auto& [id, inbreeding] : {std::pair{"s", 0.0}, {"u", 0.5}, {"v", 0.75}, {"a", 0.0}}) {
+    EXPECT_EQ(ancestry.inbreeding[pedigree.find(id)], inbreeding) << id;
+  }
+}
+
 // Random pedigrees of 15 overlapping generations, unknown parents, few sires
 // and some selfing: every pair and every inbreeding against the exact method.
 TEST(ComputeKinship, RandomPedigreesMatchTheExactMethod) {

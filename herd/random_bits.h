@@ -1,37 +1,34 @@
 // Random bits from a fixed seed, the same on every system: SplitMix64 (a
-// 64-bit counter through a fixed mixing function), one bit at a time.
+// 64-bit counter through a fixed mixing function), 64 at a time, from any
+// point of the counter.
 #pragma once
 
 #include <cstdint>
 
 namespace herd {
 
-class RandomBits {
- public:
-  explicit RandomBits(std::uint64_t seed) : state_(seed) {}
+// The mixing function of SplitMix64: the word at counter value `counter`.
+inline std::uint64_t split_mix(std::uint64_t counter) {
+  std::uint64_t z = counter;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  return z ^ (z >> 31);
+}
 
-  bool next() {
-    if (left_ == 0) {
-      word_ = next_word();
-      left_ = 64;
-    }
-    const bool bit = (word_ & 1) != 0;
-    word_ >>= 1;
-    --left_;
-    return bit;
-  }
+inline constexpr std::uint64_t kSplitMixStep = 0x9e3779b97f4a7c15u;
+
+// Words of the SplitMix64 stream of `seed` from its word number `first` on.
+// Streams that start far enough apart (2^40 words, say) never meet, so
+// independent pieces of work can each take a stretch of their own, the same
+// whichever thread runs them.
+class RandomWords {
+ public:
+  RandomWords(std::uint64_t seed, std::uint64_t first) : state_(seed + first * kSplitMixStep) {}
+
+  std::uint64_t next() { return split_mix(state_ += kSplitMixStep); }
 
  private:
-  std::uint64_t next_word() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
-  }
-
   std::uint64_t state_;
-  std::uint64_t word_ = 0;
-  int left_ = 0;
 };
 
 }  // namespace herd

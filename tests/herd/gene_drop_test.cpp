@@ -115,6 +115,58 @@ TEST(GeneDrop, SameSeedSameFiguresAnotherSeedOthers) {
   EXPECT_NE(genome_uniqueness(population, 100, 5), genome_uniqueness(population, 100, 6));
 }
 
+// Iterations run in batches shared by the threads: any number of threads,
+// and iteration counts that end in a part batch, give the same figures.
+TEST(GeneDrop, SameFiguresWhateverTheThreads) {
+  const kinship::Pedigree pedigree = pedigree_of(kHerd);
+  const Population population =
+      living_population(pedigree, living_of(pedigree, {"A", "C", "I", "J", "L"}));
+  for (const std::int64_t iterations : {1, 15, 16, 17, 100, 1000}) {
+    const std::vector<double> one = genome_uniqueness(population, iterations, 5, 1);
+    for (const int threads : {0, 2, 3, 8}) {
+      EXPECT_EQ(genome_uniqueness(population, iterations, 5, threads), one)
+          << iterations << " iterations, " << threads << " threads";
+    }
+  }
+}
+
+// A batch's first iterations are those of a shorter run: 17 iterations are
+// 16 of them and one more, each figure a multiple of 1/(2 * iterations).
+TEST(GeneDrop, FiguresCountWholeAlleles) {
+  const kinship::Pedigree pedigree = pedigree_of(kHerd);
+  const Population population =
+      living_population(pedigree, living_of(pedigree, {"A", "C", "I", "J"}));
+  const std::vector<double> sixteen = genome_uniqueness(population, 16, 9, 1);
+  const std::vector<double> seventeen = genome_uniqueness(population, 17, 9, 1);
+  for (std::size_t k = 0; k < sixteen.size(); ++k) {
+    const double alleles16 = sixteen[k] * 32, alleles17 = seventeen[k] * 34;
+    EXPECT_EQ(alleles16, std::round(alleles16)) << k;
+    EXPECT_EQ(alleles17, std::round(alleles17)) << k;
+    EXPECT_GE(alleles17 - alleles16, 0.0) << k;
+    EXPECT_LE(alleles17 - alleles16, 2.0) << k;
+  }
+}
+
+// Over 65 536 founder alleles take rows of 32-bit alleles instead of 16:
+// 33 000 unrelated living founders are each wholly unique, the offspring of
+// two living founders never, and those parents by exactly half (the child
+// has one of each parent's alleles in every iteration).
+TEST(GeneDrop, ManyFoundersAlleleRowsOfThirtyTwoBits) {
+  std::string text = "id,sire,dam\n";
+  constexpr int kFounders = 33000;
+  for (int k = 0; k < kFounders; ++k) text += "f" + std::to_string(k) + ",,\n";
+  text += "child,f0,f1\n";
+  const kinship::Pedigree pedigree = pedigree_of(text);
+  std::vector<std::int32_t> living(pedigree.size());
+  for (std::int32_t a = 0; a < pedigree.size(); ++a) living[a] = a;
+  const std::vector<double> gu =
+      genome_uniqueness(living_population(pedigree, living), 40, kDefaultSeed);
+  EXPECT_EQ(gu[0], 0.5);
+  EXPECT_EQ(gu[1], 0.5);
+  for (int k = 2; k < kFounders; ++k) ASSERT_EQ(gu[k], 1.0) << pedigree.ids[k];
+  EXPECT_EQ(gu[kFounders], 0.0);
+}
+
 TEST(GeneDrop, CattleAgreesWithAnIndependentGeneDrop) {
   const kinship::Pedigree pedigree = pedigree_of(
       planner::testing::read_bytes(std::string(PEDIGREES_DIR) + "/hinterwald_pedigree.csv"));

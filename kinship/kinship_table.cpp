@@ -1,5 +1,6 @@
 #include "kinship/kinship_table.h"
 
+#include <charconv>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "common/program_entry.h"
 #include "common/table_digest.h"
 #include "common/whole_file.h"
+#include "kinship/candidate_table.h"
 #include "kinship/table_writer.h"
 #include "kinship/warnings.h"
 #include "pedigree/candidate_list.h"
@@ -24,6 +26,8 @@ constexpr const char* kVersion = "kinship-table 1.0";
 
 constexpr const char* kUsage =
     "usage: kinship-table PEDIGREE --males FILE --females FILE --out DATAFILE [options]\n"
+    "       kinship-table PEDIGREE --candidates FILE [--first-males N] [--first-females M]\n"
+    "                     --out DATAFILE [options]\n"
     "\n"
     "Writes DATAFILE, the mating planner's data file (table layout) with the kinship\n"
     "coefficient of every male-female pair of candidates, and DATAFILE.ids.csv, the\n"
@@ -34,6 +38,16 @@ constexpr const char* kUsage =
     "                       blank separated\n"
     "  --males FILE         male candidates, one pedigree ID per line, in table order\n"
     "  --females FILE       female candidates, likewise\n"
+    "  --candidates FILE    instead of --males and --females: herd-report's ranked CSV\n"
+    "                       (its males and females in rank order, without those of\n"
+    "                       known ancestry under --min-known-ancestry) or\n"
+    "                       plan-contributions' CSV (its animals with matings)\n"
+    "  --first-males N      of a ranking, only the first N males\n"
+    "  --first-females M    of a ranking, only the first M females\n"
+    "  --min-known-ancestry X\n"
+    "                       of a ranking, the animals of known ancestry under X are\n"
+    "                       left out (default 0.5, as herd-report sets them apart;\n"
+    "                       0 takes every animal)\n"
     "  --out DATAFILE       the data file to write\n"
     "  --id-column NAME     header of the ID column (found by name otherwise),\n"
     "  --sire-column NAME     likewise for the sire, dam, sex and birth columns\n"
@@ -59,6 +73,8 @@ constexpr const char* kUsage =
 
 struct Options {
   std::string pedigree, males, females, out;
+  std::string candidates;  // a ranking or contributions instead of the two lists
+  CandidateChoice choice;
   ReadOptions read;
   SexCheck sex_check = SexCheck::kError;
 };
@@ -77,7 +93,50 @@ constexpr common::OptionSpec kValuedOptions[] = {
     {"--unknown", "a value", true},
     {"--ignore-sex", "", false, true},
     {"--no-sexes", "", false, true},
+    {"--candidates", "a value"},
+    {"--first-males", "a value"},
+    {"--first-females", "a value"},
+    {"--min-known-ancestry", "a value"},
 };
+
+// A count of animals from 1 up.
+std::size_t animal_count(const std::string& option, const std::string& text) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0) {
+    throw UsageError(option + " needs a whole number of animals from 1, not " + shown(text));
+  }
+  return value;
+}
+
+// The candidates from a table another companion wrote: --candidates and the
+// options that choose among them, never beside the two lists.
+void parse_candidate_table(const common::CommandLine& line, Options& options) {
+  options.candidates = line.value("--candidates").value_or("");
+  if (const auto n = line.value("--first-males")) {
+    options.choice.first_males = animal_count("--first-males", *n);
+  }
+  if (const auto n = line.value("--first-females")) {
+    options.choice.first_females = animal_count("--first-females", *n);
+  }
+  if (const auto x = line.value("--min-known-ancestry")) {
+    double value = -1;
+    const auto [end, error] = std::from_chars(x->data(), x->data() + x->size(), value);
+    if (error != std::errc() || end != x->data() + x->size() || !(value >= 0 && value <= 1)) {
+      throw UsageError("--min-known-ancestry needs a share from 0 to 1, not " + shown(*x));
+    }
+    options.choice.min_known_ancestry = value;
+  }
+  const bool choosing =
+      line.has("--first-males") || line.has("--first-females") || line.has("--min-known-ancestry");
+  if (options.candidates.empty() && choosing) {
+    throw UsageError(
+        "--first-males, --first-females and --min-known-ancestry choose among --candidates FILE");
+  }
+  if (!options.candidates.empty() && (line.has("--males") || line.has("--females"))) {
+    throw UsageError("--candidates FILE gives the males and the females: no --males or --females");
+  }
+}
 
 Options parse_options(const common::CommandLine& line) {
   Options options;
@@ -86,11 +145,15 @@ Options parse_options(const common::CommandLine& line) {
   }
   if (line.operands.empty()) throw UsageError("no pedigree file given");
   options.pedigree = line.operands[0];
+  parse_candidate_table(line, options);
   for (const auto& [option, field] : {std::pair{"--males", &options.males},
                                       {"--females", &options.females},
                                       {"--out", &options.out}}) {
     *field = line.value(option).value_or("");
-    if (field->empty()) throw UsageError(std::string(option) + " is needed");
+    const bool needed = options.candidates.empty() || std::string_view(option) == "--out";
+    if (field->empty() && needed) {
+      throw UsageError(std::string(option) + " is needed");
+    }
   }
   for (const auto& [option, field] : {std::pair{"--id-column", &options.read.id_column},
                                       {"--sire-column", &options.read.sire_column},
@@ -108,7 +171,9 @@ Options parse_options(const common::CommandLine& line) {
 // An output that would replace one of the inputs.
 void refuse_overwriting_inputs(const Options& options) {
   for (const std::string& output : {options.out, options.out + ".ids.csv"}) {
-    for (const std::string* input : {&options.pedigree, &options.males, &options.females}) {
+    for (const std::string* input :
+         {&options.pedigree, &options.males, &options.females, &options.candidates}) {
+      if (input->empty()) continue;
       if (common::same_file(output, *input)) {
         throw UsageError("--out " + options.out + " would replace the input " + *input);
       }
@@ -160,12 +225,23 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   Diagnostics diagnostics;
   const Pedigree pedigree =
       check_pedigree(read_pedigree_file(options.pedigree, options.read, diagnostics), diagnostics);
-  const CandidateList males = read_candidate_file(options.males);
-  const CandidateList females = read_candidate_file(options.females);
+  ChosenCandidates chosen;
+  if (options.candidates.empty()) {
+    chosen.males = read_candidate_file(options.males);
+    chosen.females = read_candidate_file(options.females);
+  } else {
+    chosen = read_candidate_table_file(options.candidates, options.choice);
+  }
+  const CandidateList& males = chosen.males;
+  const CandidateList& females = chosen.females;
   const Candidates candidates =
       check_candidates(pedigree, males, females, options.sex_check, diagnostics);
+  std::vector<std::string> warnings = chosen.notes;
   if (!diagnostics.errors.empty()) {
-    show(errors, ordered_warnings(diagnostics.warnings, pedigree, candidates), diagnostics.errors);
+    for (std::string& text : ordered_warnings(diagnostics.warnings, pedigree, candidates)) {
+      warnings.push_back(std::move(text));
+    }
+    show(errors, warnings, diagnostics.errors);
     return 1;
   }
 
@@ -179,7 +255,9 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
          {}});
   }
   warn_shallow_ancestry(males, females, table, diagnostics);
-  std::vector<std::string> warnings = ordered_warnings(diagnostics.warnings, pedigree, candidates);
+  for (std::string& text : ordered_warnings(diagnostics.warnings, pedigree, candidates)) {
+    warnings.push_back(std::move(text));
+  }
   // Last, beside the files they are about.
   for (std::string& text : planner_count_warnings(males, females)) {
     warnings.push_back(std::move(text));

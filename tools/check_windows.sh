@@ -39,7 +39,7 @@ for tool in wine wineboot wineserver winepath localedef iconv perl unzip cmp; do
     exit 1
   fi
 done
-for program in mating-planner kinship-table plan-pairs plan-matings herd-report; do
+for program in mating-planner kinship-table plan-pairs plan-matings herd-report plan-contributions; do
   if [ ! -x "$linux_build/$program" ]; then
     echo "tools/check_windows.sh: no $linux_build/$program (make build)" >&2
     exit 1
@@ -155,10 +155,10 @@ cp examples/gazelle-20x100.dat "$dir/files.windows/ガゼル群.dat"
 printf 'ガゼル群.dat\n"交配 計画.txt"\n' | sjis > "$dir/answers"
 
 for request in --help --version; do
-  for program in mating-planner kinship-table plan-pairs plan-matings herd-report; do
+  for program in mating-planner kinship-table plan-pairs plan-matings herd-report plan-contributions; do
     dir=$(new_case "$program$request" "$program")
     echo "$request" > "$dir/arguments"
-    case $program in plan-pairs | plan-matings | herd-report) touch "$dir/binary_stdout" ;; esac
+    case $program in plan-pairs | plan-matings | herd-report | plan-contributions) touch "$dir/binary_stdout" ;; esac
   done
 done
 

@@ -8,8 +8,8 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
 for file in bin/mating-planner bin/mating-planner-utf8 bin/plan-matings \
-    share/man/man1/mating-planner.1 share/man/man1/mating-planner-utf8.1 \
-    share/man/man1/plan-matings.1; do
+    bin/plan-contributions share/man/man1/mating-planner.1 share/man/man1/mating-planner-utf8.1 \
+    share/man/man1/plan-matings.1 share/man/man1/plan-contributions.1; do
   [ -f "$prefix/$file" ] || { echo "make install left out $file"; exit 1; }
 done
 version=$(PATH=/nonexistent "$prefix/bin/mating-planner-utf8" --version)

@@ -86,7 +86,7 @@ bench: deps
 	done
 	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
 	  --target make_data to_mps lemon_solve run_timed kernels_bench plan-pairs kinship-table \
-	    make_pedigree datafile_bench plan-matings herd-report
+	    make_pedigree datafile_bench plan-matings herd-report kinship_steps dense_kinship
 	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/pairs_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/kinship_bench.sh
@@ -94,6 +94,20 @@ bench: deps
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/herd_bench.sh
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/kernels_bench
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/datafile_bench
+
+# The pedigree programs alone at herd scale, in one command: kinship-table's
+# tables and herd-report's runs on generated pedigrees of 250 000, 500 000 and
+# 1 000 000 animals, each figure with its command beside its goal and the
+# figure before (bench/kinship_bench.sh, bench/herd_bench.sh).
+.PHONY: bench-herd-scale
+bench-herd-scale: deps
+	@tools/install_deps.sh bench
+	cmake -S . -B build-bench-$(firstword $(BENCH_LEVELS)) -DCMAKE_BUILD_TYPE=Release \
+	  -DPLANNER_BENCH=ON -DPLANNER_TESTS=OFF -DLP_KERNELS=$(firstword $(BENCH_LEVELS))
+	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
+	  --target kinship-table herd-report make_pedigree kinship_steps dense_kinship
+	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/kinship_bench.sh $(RUNS)
+	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/herd_bench.sh $(RUNS)
 
 # Cross-builds the planner for 64-bit ARM at the portable kernel level and runs
 # the examples under the user-mode emulator, comparing reports byte for byte.

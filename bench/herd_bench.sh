@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Whole runs of herd-report on its goals: generated pedigrees of 250 000,
 # 500 000 and 1 000 000 animals (bench/make_pedigree) with their last
-# generation living and --gene-drop 0 (at 1 000 000 animals, 50 000 living:
-# at most 3 s and 2 GB; the cost linear in the pedigree), and the gene drop's
-# time per 1 000 iterations on the cattle pedigree (its animals born 2006 on
-# living: a run of 5 000 iterations less a run without, over 5). Prints the
-# median wall and CPU seconds of RUNS runs and the peak memory beside the
-# goals.
+# generation living, with --gene-drop 0 and with the default 5 000
+# iterations (at 1 000 000 animals, 50 000 living: at most 3 s and 2 GB; the
+# cost linear in the pedigree), and the gene drop's time per 1 000
+# iterations on the cattle pedigree (its animals born 2006 on living: a run
+# of 5 000 iterations less a run without, over 5). Prints the median wall
+# and CPU seconds of RUNS runs and the peak memory beside the goals and
+# beside the CPU seconds of the version before the gene drop took 16
+# iterations per pass (commit 3ab3abe, on this 2-core machine under a load of
+# 3 to 8), each row with its command. The load is printed before and after:
+# wall times mean little above a load of 1.
 #
 # usage: bench/herd_bench.sh [RUNS]   (from the project root, after the
 #        build-bench build of `make bench`)
@@ -63,21 +67,27 @@ runs_of() {  # pedigree living iterations
   echo "$(printf '%s\n' $walls | median) $(printf '%s\n' $cpus | median) $peak"
 }
 
-printf '%-10s %9s %9s %10s %9s %9s %9s %9s %9s\n' pedigree animals living gene_drop run_s \
-  cpu_s goal_s peak_MB goal_MB
-for case in "generated $data/pedigree-250k.csv $data/pedigree-250k-living.txt 0 - -" \
-  "generated $data/pedigree-500k.csv $data/pedigree-500k-living.txt 0 - -" \
-  "generated $data/pedigree-1m.csv $data/pedigree-1m-living.txt 0 3 2048" \
-  "cattle $cattle $data/cattle-living.txt 0 - -" \
-  "cattle $cattle $data/cattle-living.txt 5000 - -"; do
-  read -r name pedigree living iterations goal_s goal_mb <<<"$case"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-10s %9s %9s %10s %9s %9s %9s %9s %9s %10s\n' pedigree animals living gene_drop run_s \
+  cpu_s goal_s peak_MB goal_MB before_cpu
+for case in "generated $data/pedigree-250k.csv $data/pedigree-250k-living.txt 0 - - -" \
+  "generated $data/pedigree-500k.csv $data/pedigree-500k-living.txt 0 - - -" \
+  "generated $data/pedigree-1m.csv $data/pedigree-1m-living.txt 0 3 2048 2.11" \
+  "generated $data/pedigree-250k.csv $data/pedigree-250k-living.txt 5000 - - 2.98" \
+  "generated $data/pedigree-500k.csv $data/pedigree-500k-living.txt 5000 - - 6.23" \
+  "generated $data/pedigree-1m.csv $data/pedigree-1m-living.txt 5000 3 2048 11.97" \
+  "cattle $cattle $data/cattle-living.txt 0 - - 0.01" \
+  "cattle $cattle $data/cattle-living.txt 5000 - - 0.28"; do
+  read -r name pedigree living iterations goal_s goal_mb before <<<"$case"
   read -r wall cpu peak < <(runs_of "$pedigree" "$living" "$iterations")
-  printf '%-10s %9d %9d %10s %9.3f %9.3f %9s %9.1f %9s\n' "$name" \
+  printf '%-10s %9d %9d %10s %9.3f %9.3f %9s %9.1f %9s %10s\n' "$name" \
     "$(($(wc -l < "$pedigree") - 1))" "$(wc -l < "$living")" "$iterations" "$wall" "$cpu" \
-    "$goal_s" "$(echo "$peak / 1024" | bc -l)" "$goal_mb"
+    "$goal_s" "$(echo "$peak / 1024" | bc -l)" "$goal_mb" "$before"
+  echo "  command: $exe $pedigree --living $living --gene-drop $iterations --out FILE"
   [ "$name" = cattle ] && [ "$iterations" = 0 ] && cattle_base=$cpu
   [ "$name" = cattle ] && [ "$iterations" = 5000 ] && cattle_drop=$cpu
 done
 echo "gene drop on the cattle pedigree: $(echo "($cattle_drop - $cattle_base) / 5" | bc -l |
   awk '{ printf "%.3f", $1 }') CPU seconds per 1000 iterations"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 rm -f "$data/herd-bench.csv" "$data/.herd-time"

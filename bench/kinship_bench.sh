@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Whole runs of kinship-table on its goals: 100 x 500 tables from the
 # 10 863-animal cattle pedigree (at most 0.1 s) and from a generated
-# 1 000 000-animal pedigree (at most 5 s and 1 GB), and a 200 x 20 000 table
-# (4 M pairs, for plan-matings) from the generated pedigree (at most 5 s).
-# Prints the median wall and CPU seconds of RUNS runs and the peak memory
-# beside the goals.
+# 1 000 000-animal pedigree (at most 5 s and 1 GB), and 200 x 20 000 tables
+# (4 M pairs, for plan-matings) from generated pedigrees of 250 000, 500 000
+# and 1 000 000 animals (at 1 000 000: at most 1.2 s and 1 GB, the cost linear
+# in the pedigree). Prints the median wall and CPU seconds of RUNS runs and
+# the peak memory beside the goals and beside the CPU seconds of the version
+# before the pedigree reader, checks and large pages were made fast (commit
+# 3ab3abe, on this 2-core machine under a load of 3 to 8), each row with its
+# command. Then the time of each step (bench/kinship_steps) at the three
+# sizes, and the dense tabular method beside the passes where its matrix fits
+# in 512 MB (bench/dense_kinship). The load is printed before and after:
+# wall times mean little above a load of 1.
 #
 # usage: bench/kinship_bench.sh [RUNS]   (from the project root, after the
 #        build-bench build of `make bench`)
@@ -32,17 +39,22 @@ youngest() {  # sex count
 youngest male 100 > "$data/cattle-males.txt"
 youngest female 500 > "$data/cattle-females.txt"
 
-generated="$data/pedigree-1m"
-[ -f "$generated.csv" ] || "$build/bench/make_pedigree" "$generated" 1000000 20261213
-
-# The large table's candidates: the 200 youngest bulls and 20 000 youngest
-# cows of the generated pedigree by birth year (ties in file order).
-youngest_generated() {  # sex count
-  awk -F, 'NR > 1 { print ($5 == "" ? 0 : $5) "," NR "," $1 "," $4 }' "$generated.csv" |
-    sort -t, -k1,1n -k2,2n | awk -F, -v sex="$1" '$4 == sex { print $3 }' | tail -n "$2"
+# The large tables' candidates: the 200 youngest bulls and 20 000 youngest
+# cows of each generated pedigree by birth year (ties in file order).
+youngest_generated() {  # pedigree.csv sex count
+  awk -F, 'NR > 1 { print ($5 == "" ? 0 : $5) "," NR "," $1 "," $4 }' "$1" |
+    sort -t, -k1,1n -k2,2n | awk -F, -v sex="$2" '$4 == sex { print $3 }' | tail -n "$3"
 }
-youngest_generated M 200 > "$data/generated-200-males.txt"
-youngest_generated F 20000 > "$data/generated-20000-females.txt"
+for animals in 250000 500000 1000000; do
+  name="pedigree-$((animals / 1000))k"
+  [ "$animals" = 1000000 ] && name="pedigree-1m"
+  [ -f "$data/$name.csv" ] || "$build/bench/make_pedigree" "$data/$name" "$animals" 20261213
+  [ -f "$data/$name-200-males.txt" ] ||
+    youngest_generated "$data/$name.csv" M 200 > "$data/$name-200-males.txt"
+  [ -f "$data/$name-20000-females.txt" ] ||
+    youngest_generated "$data/$name.csv" F 20000 > "$data/$name-20000-females.txt"
+done
+generated="$data/pedigree-1m"
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
@@ -57,12 +69,15 @@ one_run() {  # pedigree males females
   echo "$(echo "($end - $start) / 1000000000" | bc -l) $(echo "$user + $sys" | bc -l) $peak"
 }
 
-printf '%-10s %9s %13s %9s %9s %9s %9s %9s\n' pedigree animals table run_s cpu_s goal_s \
-  peak_MB goal_MB
-for case in "cattle $cattle $data/cattle-males.txt $data/cattle-females.txt 0.1 -" \
-  "generated $generated.csv $generated-males.txt $generated-females.txt 5 1024" \
-  "generated $generated.csv $data/generated-200-males.txt $data/generated-20000-females.txt 5 1024"; do
-  read -r name pedigree males females goal_s goal_mb <<<"$case"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-10s %9s %13s %9s %9s %9s %9s %9s %10s\n' pedigree animals table run_s cpu_s goal_s \
+  peak_MB goal_MB before_cpu
+for case in "cattle $cattle $data/cattle-males.txt $data/cattle-females.txt 0.1 - 0.05" \
+  "generated $generated.csv $generated-males.txt $generated-females.txt 5 1024 2.21" \
+  "generated $data/pedigree-250k.csv $data/pedigree-250k-200-males.txt $data/pedigree-250k-20000-females.txt - - 1.06" \
+  "generated $data/pedigree-500k.csv $data/pedigree-500k-200-males.txt $data/pedigree-500k-20000-females.txt - - 1.60" \
+  "generated $generated.csv $generated-200-males.txt $generated-20000-females.txt 1.2 1024 2.35"; do
+  read -r name pedigree males females goal_s goal_mb before <<<"$case"
   walls="" cpus="" peak=0
   for ((r = 0; r < runs; r++)); do
     read -r wall cpu kb < <(one_run "$pedigree" "$males" "$females")
@@ -71,8 +86,25 @@ for case in "cattle $cattle $data/cattle-males.txt $data/cattle-females.txt 0.1 
   done
   animals=$(($(wc -l < "$pedigree") - 1))
   shape="$(wc -l < "$males") x $(wc -l < "$females")"
-  printf '%-10s %9d %13s %9.3f %9.3f %9s %9.1f %9s\n' "$name" "$animals" "$shape" \
+  printf '%-10s %9d %13s %9.3f %9.3f %9s %9.1f %9s %10s\n' "$name" "$animals" "$shape" \
     "$(printf '%s\n' $walls | median)" "$(printf '%s\n' $cpus | median)" "$goal_s" \
-    "$(echo "$peak / 1024" | bc -l)" "$goal_mb"
+    "$(echo "$peak / 1024" | bc -l)" "$goal_mb" "$before"
+  echo "  command: $exe $pedigree --males $males --females $females --out DATAFILE"
 done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "the steps of a 200 x 20 000 table (wall seconds of one run each):"
+for name in pedigree-250k pedigree-500k pedigree-1m; do
+  "$build/bench/kinship_steps" "$data/$name.csv" "$data/$name-200-males.txt" \
+    "$data/$name-20000-females.txt" | { [ "$name" = pedigree-250k ] && cat || tail -n 1; }
+done
+echo "  command: $build/bench/kinship_steps PEDIGREE MALES FEMALES"
+
+echo "the dense tabular method beside the passes (where its matrix fits in 512 MB):"
+"$build/bench/dense_kinship" "$cattle" "$data/cattle-males.txt" "$data/cattle-females.txt"
+for name in pedigree-250k pedigree-1m; do
+  "$build/bench/dense_kinship" "$data/$name.csv" "$data/$name-200-males.txt" \
+    "$data/$name-20000-females.txt" | tail -n 1
+done
+echo "  command: $build/bench/dense_kinship PEDIGREE MALES FEMALES"
 rm -f "$data/kinship-bench.dat" "$data/kinship-bench.dat.ids.csv" "$data/.kinship-time"

@@ -40,7 +40,7 @@ for animals in 250000 500000 1000000; do
   [ -f "$generated.csv" ] || "$build/bench/make_pedigree" "$generated" "$animals" 20261213
   [ -f "$generated-living.txt" ] || last_generation "$generated.csv" > "$generated-living.txt"
 done
-cattle="$top/../shared/data/pedigrees/hinterwald_pedigree.csv"
+cattle="$top/data/pedigrees/hinterwald_pedigree.csv"
 awk -F, 'NR > 1 && $6 >= 2006 { gsub(/"/, "", $1); print $1 }' "$cattle" > "$data/cattle-living.txt"
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }

@@ -31,7 +31,7 @@ mkdir -p "$data"
 
 # Cattle candidates: the 100 youngest males and 500 youngest females by birth
 # year (ties in file order).
-cattle="$top/../shared/data/pedigrees/hinterwald_pedigree.csv"
+cattle="$top/data/pedigrees/hinterwald_pedigree.csv"
 youngest() {  # sex count
   awk -F, 'NR > 1 { gsub(/"/, ""); print ($6 == "" ? 0 : $6) "," NR "," $1 "," $4 }' "$cattle" |
     sort -t, -k1,1n -k2,2n | awk -F, -v sex="$1" '$4 == sex { print $3 }' | tail -n "$2"

@@ -35,7 +35,7 @@ dense=${BENCH_DENSE:-1}
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 data="$top/bench/data"
-pedigrees="$top/../shared/data/pedigrees"
+pedigrees="$top/data/pedigrees"
 mkdir -p "$data"
 # The data tools do not depend on the kernel level: the first level's serve.
 tools="$top/build-bench-${levels[0]}/bench"

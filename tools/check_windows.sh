@@ -32,7 +32,7 @@ windows_build=${2:-build-windows}
 shift $(($# < 2 ? $# : 2))
 levels=("$@")
 [ ${#levels[@]} -gt 0 ] || levels=(native avx2 portable)
-pedigrees=$top/../shared/data/pedigrees
+pedigrees=$top/data/pedigrees
 for tool in wine wineboot wineserver winepath localedef iconv perl unzip cmp; do
   if ! command -v "$tool" >/dev/null; then
     echo "tools/check_windows.sh needs $tool: tools/install_deps.sh windows" >&2
@@ -172,9 +172,7 @@ printf '%s\n' pedigree.csv --living gazelle-living.txt --out ranked.csv --founde
   --problems problems.csv --html herd.html > "$dir/arguments"
 dir=$(new_case herd-report-cattle-to-standard-output herd-report)
 cp "$pedigrees/hinterwald_pedigree.csv" "$dir/files/pedigree.csv"
-awk -F, 'NR > 1 && $6 >= 2008 { gsub(/"/, "", $1); print $1 }' "$pedigrees/hinterwald_pedigree.csv" \
-  > "$dir/files/living.txt"
-printf '%s\n' pedigree.csv --living living.txt --gene-drop 500 --seed 7 > "$dir/arguments"
+printf '%s\n' pedigree.csv --born-from 2008 --gene-drop 500 --seed 7 > "$dir/arguments"
 touch "$dir/binary_stdout"
 
 gazelle_case() {  # NAME -> a kinship-table case with the pedigree and the lists

@@ -23,8 +23,8 @@ for tool in x86_64-w64-mingw32-g++-posix cmake groff zip git; do
 done
 
 cd "$top"
-pedigrees=$top/../shared/data/pedigrees
-for pedigree in dama_gazelle_pedigree.csv hinterwald_pedigree.csv README.md; do
+pedigrees=$top/data/pedigrees
+for pedigree in dama_gazelle_pedigree.csv hinterwald_pedigree.csv README.md GPL-2.txt; do
   if [ ! -f "$pedigrees/$pedigree" ]; then
     echo "tools/package_windows.sh: no $pedigrees/$pedigree to pack" >&2
     exit 1
@@ -57,6 +57,7 @@ prompt='C:\\herd\\'"$name>"
 git ls-files -z examples | xargs -0 cp -t "$stage/examples/"
 cp "$pedigrees"/dama_gazelle_pedigree.csv "$pedigrees"/hinterwald_pedigree.csv "$stage/pedigrees/"
 crlf < "$pedigrees"/README.md > "$stage/pedigrees/README.txt"
+crlf < "$pedigrees"/GPL-2.txt > "$stage/pedigrees/GPL-2.txt"
 
 zip_file="$build/$name.zip"
 rm -f "$zip_file"

@@ -9,7 +9,7 @@ exe="$top/build/mating-planner"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The gazelle example's table is written from its pedigree by kinship-table.
-"$top/build/kinship-table" "$top/../shared/data/pedigrees/dama_gazelle_pedigree.csv" \
+"$top/build/kinship-table" "$top/data/pedigrees/dama_gazelle_pedigree.csv" \
   --males "$top/examples/gazelle-males.txt" --females "$top/examples/gazelle-females.txt" \
   --out "$scratch/gazelle-20x100.dat" > /dev/null
 cp "$scratch/gazelle-20x100.dat" "$top/examples/gazelle-20x100.dat"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "common/counted.h"
-#include "common/shortest_decimal.h"
+#include "common/reader_figure.h"
 #include "herd/report_files.h"
 #include "html/histogram.h"
 #include "html/page.h"
@@ -15,17 +15,10 @@
 namespace herd {
 namespace {
 
-using common::shortest_decimal;
+using common::reader_figure;
 
 // Founders drawn as bars at most; the rest are counted.
 constexpr std::size_t kFounderBars = 30;
-
-// A figure for a reader: four significant digits.
-std::string rounded(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
-  return text;
-}
 
 const char* sex_word(kinship::Sex sex) {
   return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
@@ -33,19 +26,24 @@ const char* sex_word(kinship::Sex sex) {
 
 std::vector<html::Figure> summary_figures(const HerdSummary& s) {
   return {
-      {"gene diversity", shortest_decimal(s.gene_diversity),
-       "the share of the founders' gene diversity the herd keeps: 1 - mean kinship"},
-      {"mean kinship", shortest_decimal(s.mean_kinship),
-       "the kinship of two animals of the herd drawn at random (each may be drawn twice); "
-       "what a random mating's offspring would be inbred"},
-      {"founder equivalents", shortest_decimal(s.founder_equivalents),
-       "as many founders, contributing equally, would give the herd its founders' shares"},
-      {"founder genome equivalents", shortest_decimal(s.founder_genome_equivalents),
-       "as many unrelated founders, with no genes lost, would give the herd its gene diversity"},
-      {"mean inbreeding", shortest_decimal(s.mean_inbreeding),
-       "the share of an animal's genes, on average, that are copies of one ancestral gene"},
-      {"mean known ancestry", shortest_decimal(s.mean_known_ancestry),
-       "the share of the genome traced to known founders: below 1, kinship is underestimated"},
+      html::figure("gene diversity", s.gene_diversity,
+                   "the share of the founders' gene diversity the herd keeps: 1 - mean kinship"),
+      html::figure(
+          "mean kinship", s.mean_kinship,
+          "the kinship of two animals of the herd drawn at random (each may be drawn twice); "
+          "what a random mating's offspring would be inbred"),
+      html::figure(
+          "founder equivalents", s.founder_equivalents,
+          "as many founders, contributing equally, would give the herd its founders' shares"),
+      html::figure(
+          "founder genome equivalents", s.founder_genome_equivalents,
+          "as many unrelated founders, with no genes lost, would give the herd its gene diversity"),
+      html::figure(
+          "mean inbreeding", s.mean_inbreeding,
+          "the share of an animal's genes, on average, that are copies of one ancestral gene"),
+      html::figure(
+          "mean known ancestry", s.mean_known_ancestry,
+          "the share of the genome traced to known founders: below 1, kinship is underestimated"),
       {"founders", std::to_string(s.founders),
        "ancestors with both parents unknown, and one stand-in for each unknown parent of an "
        "animal with the other known"},
@@ -60,7 +58,7 @@ void x_axis(html::Svg& svg, const html::LinearScale& x, double y, const std::str
   svg.tick(x(x.domain_low()), y, x(x.domain_high()), y, "axis");
   for (double t : x.ticks(6)) {
     svg.tick(x(t), y, x(t), y + 5, "axis");
-    svg.label(x(t), y + 18, shortest_decimal(t), html::Anchor::kMiddle);
+    svg.label(x(t), y + 18, reader_figure(t), html::Anchor::kMiddle);
   }
   svg.label(title_x, y + 36, title, html::Anchor::kMiddle);
 }
@@ -69,7 +67,7 @@ void y_axis(html::Svg& svg, const html::LinearScale& y, double x, const std::str
   svg.tick(x, y(y.domain_low()), x, y(y.domain_high()), "axis");
   for (double t : y.ticks(5)) {
     svg.tick(x - 5, y(t), x, y(t), "axis");
-    svg.label(x - 8, y(t) + 4, shortest_decimal(t), html::Anchor::kEnd);
+    svg.label(x - 8, y(t) + 4, reader_figure(t), html::Anchor::kEnd);
   }
   svg.label(14, (y(y.domain_low()) + y(y.domain_high())) / 2, title, html::Anchor::kMiddle, "",
             true);
@@ -123,7 +121,7 @@ void mean_kinship_histogram(html::Page& out, const kinship::Pedigree& pedigree,
   }
   const double mean = figures.summary.mean_kinship;
   svg.tick(x(mean), top - 14, x(mean), bottom, "dashed");
-  svg.label(x(mean) + 4, top - 4, "herd mean " + rounded(mean));
+  svg.label(x(mean) + 4, top - 4, "herd mean " + reader_figure(mean));
   x_axis(svg, x, bottom, "mean kinship", (left + right) / 2);
   y_axis(svg, y, left, "animals");
   // The legend, in a row above the plot.
@@ -155,7 +153,7 @@ void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const Herd
     // A stand-in (unknown ancestry) is grey, a real founder blue.
     svg.bar(left, y + 3, x(f.contribution) - left, row - 6,
             f.kind == FounderKind::kFounder ? "q6" : "shade");
-    svg.label(x(f.contribution) + 6, y + 14, rounded(f.contribution));
+    svg.label(x(f.contribution) + 6, y + 14, reader_figure(f.contribution));
   }
   x_axis(svg, x, top + row * static_cast<double>(shown) + 4, "contribution", (left + right) / 2);
   out.section("Founders");
@@ -163,7 +161,7 @@ void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const Herd
   const bool stand_ins =
       std::any_of(figures.founders.begin(), figures.founders.end(),
                   [](const FounderFigures& f) { return f.kind != FounderKind::kFounder; });
-  out.paragraph("Founder equivalents: " + rounded(s.founder_equivalents) + " of " +
+  out.paragraph("Founder equivalents: " + reader_figure(s.founder_equivalents) + " of " +
                 std::to_string(s.founders) +
                 " founders. Each bar is a founder's share of the living herd's genes; the more "
                 "even the bars, the higher the founder equivalents." +
@@ -172,8 +170,8 @@ void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const Herd
     out.paragraph("The " + std::to_string(shown) + " largest of " +
                   std::to_string(figures.founders.size()) + " founders are drawn.");
   }
-  out.picture(svg,
-              "Founder contributions (founder equivalents " + rounded(s.founder_equivalents) + ")");
+  out.picture(svg, "Founder contributions (founder equivalents " +
+                       reader_figure(s.founder_equivalents) + ")");
 }
 
 void ancestry_scatter(html::Page& out, const HerdFigures& figures) {
@@ -234,7 +232,7 @@ void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
       const double value = page.heat_map_kinship[i * n + j];
       svg.cell(left + static_cast<double>(j) * cell, top + static_cast<double>(i) * cell, cell,
                cell, html::step_class(html::sequential_step(value, low, high)));
-      tips.values.push_back(shortest_decimal(value));
+      tips.values.push_back(reader_figure(value));
     }
   }
   svg.label(left, top - 10, "rank 1 at the top left; rows and columns in rank order");
@@ -243,7 +241,7 @@ void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
     const double y = top + 20 * static_cast<double>(step);
     svg.bar(left + side + 20, y, 20, 20, html::step_class(static_cast<int>(step)));
     const double from = low + (high - low) * static_cast<double>(step) / 9.0;
-    svg.label(left + side + 46, y + 14, (step == 0 ? "up to " : "from ") + rounded(from));
+    svg.label(left + side + 46, y + 14, (step == 0 ? "up to " : "from ") + reader_figure(from));
   }
   svg.tick(left + side + 20, top, left + side + 20, top + 180, "axis");
   out.section("Kinship among the living animals");
@@ -258,7 +256,8 @@ void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
   out.grid_picture(svg, tips, "Kinship among the living animals by rank");
 }
 
-void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const HerdFigures& figures) {
+void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const HerdFigures& figures,
+                  const HerdPage& page) {
   html::Table table;
   table.caption = "The living animals by rank (click a heading to sort)";
   for (const char* name :
@@ -267,19 +266,28 @@ void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const Herd
     const std::string text = name;
     table.columns.push_back({text, text != "id" && text != "sex"});
   }
-  for (const AnimalFigures& a : figures.living) {
+  const std::size_t shown = std::min(figures.living.size(), html::kShownRows);
+  if (shown < figures.living.size()) {
+    table.cut_note =
+        html::cut_words(shown, figures.living.size(), "living animals", "by rank",
+                        page.ranked_file.empty() ? "the ranked CSV (--out)" : page.ranked_file);
+  }
+  table.rows.reserve(shown);
+  for (std::size_t k = 0; k < shown; ++k) {
+    const AnimalFigures& a = figures.living[k];
     const int born = pedigree.born[a.animal];
     html::Row row;
-    for (std::string text :
-         {std::to_string(a.rank), pedigree.ids[a.animal],
-          std::string(sex_word(pedigree.sex[a.animal])),
-          born == kinship::kNoYear ? std::string() : std::to_string(born),
-          shortest_decimal(a.mean_kinship), rounded(a.mean_kinship_z),
-          shortest_decimal(a.inbreeding), shortest_decimal(a.known_ancestry),
-          shortest_decimal(a.equivalent_generations), std::to_string(a.offspring),
-          a.genome_uniqueness ? shortest_decimal(*a.genome_uniqueness) : std::string()}) {
-      row.cells.push_back({std::move(text), ""});
-    }
+    row.cells = {{std::to_string(a.rank)},
+                 {pedigree.ids[a.animal]},
+                 {sex_word(pedigree.sex[a.animal])},
+                 {born == kinship::kNoYear ? std::string() : std::to_string(born)},
+                 html::figure_cell(a.mean_kinship),
+                 html::figure_cell(a.mean_kinship_z),
+                 html::figure_cell(a.inbreeding),
+                 html::figure_cell(a.known_ancestry),
+                 html::figure_cell(a.equivalent_generations),
+                 {std::to_string(a.offspring)},
+                 a.genome_uniqueness ? html::figure_cell(*a.genome_uniqueness) : html::Cell{}};
     table.rows.push_back(std::move(row));
   }
   out.section("Ranked animals");
@@ -305,7 +313,7 @@ std::string herd_page_html(const kinship::Pedigree& pedigree, const HerdFigures&
   founder_bars(out, pedigree, figures);
   ancestry_scatter(out, figures);
   kinship_heat_map(out, pedigree, figures, page);
-  ranked_table(out, pedigree, figures);
+  ranked_table(out, pedigree, figures, page);
   return out.finish();
 }
 

@@ -20,6 +20,9 @@ inline constexpr std::size_t kHeatMapAnimals = 200;
 
 struct HerdPage {
   std::string pedigree_file, living_file, date;
+  // Where the ranked table is written whole (--out), or empty for standard
+  // output: a page that shows part of it names it.
+  std::string ranked_file;
   std::int64_t gene_drop_iterations = 0;
   // The kinship among the first `heat_map_animals` of the ranked table, row
   // by row.

@@ -251,6 +251,7 @@ std::string page_text(const kinship::Pedigree& pedigree, const HerdFigures& figu
   page.living_file = options.living.empty() ? "the rows of " + options.pedigree + " with " +
                                                   described(options.living_rule)
                                             : options.living;
+  if (options.out) page.ranked_file = *options.out;
   page.date = html::page_date(std::getenv("SOURCE_DATE_EPOCH"));
   page.gene_drop_iterations = options.iterations;
   page.heat_map_animals = std::min(kHeatMapAnimals, figures.living.size());

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/csv_field.h"
+#include "common/reader_figure.h"
 #include "common/shortest_decimal.h"
 
 namespace herd {
@@ -90,7 +91,7 @@ std::string summary_text(const HerdSummary& s) {
     text += std::string(name) + ": " + std::to_string(value) + '\n';
   };
   const auto figure = [&](const char* name, double value) {
-    text += std::string(name) + ": " + shortest_decimal(value) + '\n';
+    text += std::string(name) + ": " + common::reader_figure(value) + '\n';
   };
   count("living animals", s.living);
   count("living males", s.males);

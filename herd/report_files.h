@@ -19,7 +19,8 @@ std::string founders_csv(const kinship::Pedigree& pedigree, const HerdFigures& f
 // line,id,problem,detail: every warning of the reading and the checks.
 std::string problems_csv(const std::vector<kinship::Warning>& warnings);
 
-// The summary's "name: value" lines.
+// The summary's "name: value" lines, for reading: counts whole, figures to
+// four significant digits (the files keep every digit).
 std::string summary_text(const HerdSummary& summary);
 
 // A founder as the tables name it: its ID, or "unknown sire of ID".

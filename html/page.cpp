@@ -1,7 +1,10 @@
 #include "html/page.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "common/reader_figure.h"
+#include "common/shortest_decimal.h"
 #include "html/escape.h"
 #include "html/palette.h"
 
@@ -20,7 +23,8 @@ dl.facts dd{margin:0}
 .figures{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:12px}
 .figure{border:1px solid #000;padding:8px 12px}
 .figure .name{font-size:13px}
-.figure .value{font-size:22px;font-weight:bold;font-variant-numeric:tabular-nums}
+.figure .value{font-size:22px;font-weight:bold;font-variant-numeric:tabular-nums;
+overflow-wrap:anywhere}
 .figure .meaning{font-size:13px}
 figure{margin:8px 0}
 figure svg{max-width:100%;height:auto;display:block}
@@ -28,11 +32,18 @@ figcaption{font-size:13px;margin-top:4px}
 svg text{font-size:11px;fill:#000}
 svg text.small{font-size:9px}
 .note{font-size:13px}
-table.data{border-collapse:collapse;font-size:12px;font-variant-numeric:tabular-nums}
+.table-wrap{overflow:auto;max-height:80vh;max-width:100%;border:1px solid #bdbdbd}
+table.data{border-collapse:separate;border-spacing:0;font-size:12px;
+font-variant-numeric:tabular-nums}
 table.data caption{text-align:left;font-size:13px;padding:4px 0}
-table.data th,table.data td{border:1px solid #bdbdbd;padding:2px 6px;text-align:left;
-vertical-align:middle}
-table.data th{background:#f0f0f0;cursor:pointer;user-select:none;position:sticky;top:0}
+table.data th,table.data td{border:solid #bdbdbd;border-width:0 1px 1px 0;padding:2px 6px;
+text-align:left;vertical-align:middle;white-space:nowrap}
+table.data th{background:#f0f0f0;cursor:pointer;user-select:none;position:sticky;top:0;z-index:2;
+white-space:normal;vertical-align:bottom}
+table.data td:first-child,table.data th:first-child{position:sticky;left:0;z-index:1}
+table.data td:first-child{background:#fff}
+table.data th:first-child{z-index:3}
+td[data-tip]{cursor:help}
 table.data th[aria-sort=ascending]::after{content:" \25B2"}
 table.data th[aria-sort=descending]::after{content:" \25BC"}
 table.data td svg{display:inline-block;vertical-align:middle;margin-left:6px}
@@ -45,8 +56,11 @@ body{padding:0;max-width:none;font-size:11px}
 .tip{display:none!important}
 h2{break-after:avoid}
 figure,.figure,tr{break-inside:avoid}
-table.data th{position:static}
+table.data th,table.data td:first-child{position:static}
 thead{display:table-header-group}
+.table-wrap{overflow:visible;max-height:none;border:0}
+table.data{font-size:8.5px;width:100%}
+table.data th,table.data td{padding:1px 3px;white-space:normal}
 }
 )css";
 
@@ -82,7 +96,8 @@ var grids={};
 document.querySelectorAll("script[data-grid-tips]").forEach(function(s){
 grids[s.getAttribute("data-grid-tips")]=JSON.parse(s.textContent);});
 function key(cell,numeric){var t=cell.textContent.trim();
-if(!numeric)return t;if(t==="")return null;var v=parseFloat(t);return isNaN(v)?null:v;}
+if(!numeric)return t;if(t==="")return null;var v=parseFloat(cell.getAttribute("data-tip")||t);
+return isNaN(v)?null:v;}
 document.querySelectorAll("table.data").forEach(function(table){
 var heads=table.querySelectorAll("thead th");
 heads.forEach(function(th,col){th.addEventListener("click",function(){
@@ -98,6 +113,11 @@ var s=numeric?a.k-b.k:a.k.localeCompare(b.k,undefined,{numeric:true});
 if(s===0)return a.n-b.n;return up?s:-s;});
 var frag=document.createDocumentFragment();keyed.forEach(function(k){frag.appendChild(k.row);});
 body.appendChild(frag);});});});
+// The page's own mark once every picture is drawn: the time since the page
+// was asked for, in milliseconds, for the benchmarks.
+if(window.performance&&performance.mark)performance.mark("drawn");
+document.documentElement.setAttribute("data-drawn",
+String(Math.round(window.performance?performance.now():0)));
 })();
 )js";
 
@@ -142,6 +162,25 @@ std::string grid_tips_json(const GridTips& tips) {
 }
 
 }  // namespace
+
+Cell figure_cell(double value) {
+  Cell cell{common::reader_figure(value), "", common::shortest_decimal(value)};
+  // "0.0009" is 9e-04 itself: nothing to add.
+  if (std::strtod(cell.text.c_str(), nullptr) == value) cell.tip.clear();
+  return cell;
+}
+
+Figure figure(std::string name, double value, std::string meaning) {
+  Cell cell = figure_cell(value);
+  return {std::move(name), std::move(cell.text), std::move(meaning), std::move(cell.tip)};
+}
+
+std::string cut_words(std::size_t shown, std::size_t all, std::string_view noun,
+                      std::string_view order, std::string_view where) {
+  return "The first " + std::to_string(shown) + " of " + std::to_string(all) + " " +
+         std::string(noun) + " " + std::string(order) + " are shown; " + std::string(where) +
+         " has them all.";
+}
 
 std::string_view page_style() { return kStyle; }
 std::string_view page_script() { return kScript; }
@@ -201,7 +240,13 @@ void Page::figures(const std::vector<Figure>& figures) {
   for (const Figure& figure : figures) {
     body_ += "<div class=\"figure\"><div class=\"name\">";
     append_escaped(body_, figure.name);
-    body_ += "</div><div class=\"value\">";
+    body_ += "</div><div class=\"value\"";
+    if (!figure.tip.empty()) {
+      body_ += " data-tip=\"";
+      append_escaped(body_, figure.tip);
+      body_ += '"';
+    }
+    body_ += '>';
     append_escaped(body_, figure.value);
     body_ += "</div><div class=\"meaning\">";
     append_escaped(body_, figure.meaning);
@@ -239,7 +284,12 @@ void Page::table(const Table& table) {
                     std::to_string(c + 1) + ')';
   }
   if (!numeric_rule.empty()) body_ += "<style>" + numeric_rule + "{text-align:right}</style>";
-  body_ += "<table class=\"data\" id=\"" + id + "\">";
+  if (!table.cut_note.empty()) {
+    body_ += "<p class=\"note cut\">";
+    append_escaped(body_, table.cut_note);
+    body_ += "</p>";
+  }
+  body_ += "<div class=\"table-wrap\"><table class=\"data\" id=\"" + id + "\">";
   if (!table.caption.empty()) {
     body_ += "<caption>";
     append_escaped(body_, table.caption);
@@ -261,14 +311,20 @@ void Page::table(const Table& table) {
     }
     body_ += '>';
     for (const Cell& cell : row.cells) {
-      body_ += "<td>";
+      if (cell.tip.empty()) {
+        body_ += "<td>";
+      } else {
+        body_ += "<td data-tip=\"";
+        append_escaped(body_, cell.tip);
+        body_ += "\">";
+      }
       append_escaped(body_, cell.text);
       body_ += cell.markup;
       body_ += "</td>";
     }
     body_ += "</tr>\n";
   }
-  body_ += "</tbody></table>\n";
+  body_ += "</tbody></table></div>\n";
 }
 
 std::string Page::finish() const {

@@ -5,6 +5,7 @@
 // text, figures, pictures (html/svg.h) and tables; every text is escaped.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,9 +15,15 @@
 
 namespace html {
 
-// A figure of the page's summary and one line on what it means.
+// A figure of the page's summary and one line on what it means; `tip`, when
+// not empty, is shown on hover (the exact value beside a rounded one).
 struct Figure {
-  std::string name, value, meaning;
+  Figure(std::string name_, std::string value_, std::string meaning_, std::string tip_ = "")
+      : name(std::move(name_)),
+        value(std::move(value_)),
+        meaning(std::move(meaning_)),
+        tip(std::move(tip_)) {}
+  std::string name, value, meaning, tip;
 };
 
 struct Column {
@@ -25,9 +32,23 @@ struct Column {
 };
 
 struct Cell {
+  Cell() = default;
+  Cell(std::string text_, std::string markup_ = "", std::string tip_ = "")
+      : text(std::move(text_)), markup(std::move(markup_)), tip(std::move(tip_)) {}
   std::string text;
   std::string markup;  // written raw after the text (a small picture), or empty
+  std::string tip;     // shown on hover (the exact value of a rounded figure), or empty
 };
+
+// A number for a reader (common/reader_figure.h) with its exact value
+// (common/shortest_decimal.h) in the tip; a figure that rounds to nothing
+// it lost has no tip.
+Cell figure_cell(double value);
+Figure figure(std::string name, double value, std::string meaning);
+
+// Past this many rows a table shows its first rows only and says where the
+// rest are: a browser takes seconds over a table of tens of thousands.
+inline constexpr std::size_t kShownRows = 2000;
 
 struct Row {
   // Attributes of the row element for scripts (names markup-safe, values
@@ -40,7 +61,15 @@ struct Table {
   std::string caption;
   std::vector<Column> columns;
   std::vector<Row> rows;
+  // Shown above the table when `rows` holds only the first of its rows
+  // (cut_words says so), or empty.
+  std::string cut_note;
 };
+
+// The words over a table cut to its first `shown` of `all` rows: "The first
+// 2000 of 50000 animals by rank are shown; ranked.csv has them all."
+std::string cut_words(std::size_t shown, std::size_t all, std::string_view noun,
+                      std::string_view order, std::string_view where);
 
 // A picture whose cells show a tip on hover: the grid's place in the
 // picture and the data the tip is made of. The tip of the cell in row r and

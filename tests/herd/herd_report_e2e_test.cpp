@@ -80,11 +80,11 @@ TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
             "living males: 1\n"
             "living females: 2\n"
             "founders: 3\n"
-            "founder equivalents: 2.6666666666666665\n"
-            "founder genome equivalents: 1.469387755102041\n"
-            "gene diversity: 0.6597222222222223\n"
-            "mean kinship: 0.34027777777777773\n"
-            "mean inbreeding: 0.041666666666666664\n"
+            "founder equivalents: 2.667\n"
+            "founder genome equivalents: 1.469\n"
+            "gene diversity: 0.6597\n"
+            "mean kinship: 0.3403\n"
+            "mean inbreeding: 0.04167\n"
             "mean known ancestry: 0.75\n");
 }
 

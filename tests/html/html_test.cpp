@@ -161,7 +161,7 @@ TEST(Page, EveryTextIsEscapedAndNothingIsFetched) {
   EXPECT_NE(text.find("<h1>Plan &amp; &quot;season&quot;</h1>"), std::string::npos);
   EXPECT_NE(text.find("<dd>a&lt;b&gt;.dat</dd>"), std::string::npos);
   EXPECT_NE(text.find("<style>#table1 td:nth-child(2){text-align:right}</style>"
-                      "<table class=\"data\" id=\"table1\">"),
+                      "<div class=\"table-wrap\"><table class=\"data\" id=\"table1\">"),
             std::string::npos);
   EXPECT_NE(text.find("<tr data-male=\"x&quot;y\"><td>&lt;i&gt;</td><td>0.25<svg></svg></td></tr>"),
             std::string::npos);
@@ -171,6 +171,61 @@ TEST(Page, EveryTextIsEscapedAndNothingIsFetched) {
   EXPECT_EQ(text.find("<link"), std::string::npos);
   EXPECT_EQ(text.find(" src="), std::string::npos);
   EXPECT_EQ(text.find("@import"), std::string::npos);
+}
+
+// A figure for a reader keeps its exact value in its tip; one that lost
+// nothing in rounding has none.
+TEST(Page, FiguresAreRoundedWithTheExactValueInTheirTip) {
+  struct Case {
+    double value;
+    const char* text;
+    const char* tip;
+  };
+  const Case cases[] = {{0.34027777777777773, "0.3403", "0.34027777777777773"},
+                        {9e-04, "0.0009", ""},
+                        {0.0004716981132075472, "0.0004717", "0.0004716981132075472"},
+                        {0, "0", ""},
+                        {0.3125, "0.3125", ""},
+                        {1568, "1568", ""}};
+  for (const Case& c : cases) {
+    const html::Cell cell = html::figure_cell(c.value);
+    EXPECT_EQ(cell.text, c.text) << c.value;
+    EXPECT_EQ(cell.tip, c.tip) << c.value;
+    const html::Figure figure = html::figure("mean kinship", c.value, "what it means");
+    EXPECT_EQ(figure.value, c.text);
+    EXPECT_EQ(figure.tip, c.tip);
+  }
+  html::Page page("figures");
+  page.figures({html::figure("mean kinship", 0.34027777777777773, "m")});
+  html::Table table;
+  table.columns = {{"kinship", true}};
+  table.rows.push_back({{}, {html::figure_cell(0.016465814030147703), html::figure_cell(0.5)}});
+  page.table(table);
+  const std::string text = page.finish();
+  EXPECT_NE(text.find("<div class=\"value\" data-tip=\"0.34027777777777773\">0.3403</div>"),
+            std::string::npos);
+  EXPECT_NE(text.find("<td data-tip=\"0.016465814030147703\">0.01647</td><td>0.5</td>"),
+            std::string::npos);
+}
+
+// A table cut to its first rows says so above it, with where the rest are;
+// a whole table says nothing.
+TEST(Page, ACutTableSaysHowManyRowsItShowsAndWhereTheRestAre) {
+  EXPECT_EQ(html::cut_words(2000, 50000, "living animals", "by rank", "ranked.csv"),
+            "The first 2000 of 50000 living animals by rank are shown; ranked.csv has them all.");
+  html::Page page("cut");
+  html::Table table;
+  table.columns = {{"id", false}};
+  table.rows.push_back({{}, {{"A"}}});
+  page.table(table);
+  table.cut_note = html::cut_words(1, 3, "animals", "by rank", "r.csv");
+  page.table(table);
+  const std::string text = page.finish();
+  EXPECT_EQ(text.find("<p class=\"note cut\">"), text.rfind("<p class=\"note cut\">"));
+  EXPECT_NE(text.find("<p class=\"note cut\">The first 1 of 3 animals by rank are shown; r.csv "
+                      "has them all.</p><div class=\"table-wrap\"><table class=\"data\" "
+                      "id=\"table2\">"),
+            std::string::npos);
 }
 
 }  // namespace

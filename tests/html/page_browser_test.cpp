@@ -62,6 +62,30 @@ TEST_F(PageInBrowser, ATableSortsByNumberWithTiesInTheirOrderAndEmptyCellsLast) 
       << browsed.dom.substr(browsed.dom.find("<pre"));
 }
 
+// Rounded figures sort by their exact values (in their tips), and the page
+// leaves its "drawn" mark once its script has run.
+TEST_F(PageInBrowser, RoundedFiguresSortByTheirExactValuesAndThePageMarksItsDrawing) {
+  html::Page page("sort by tip");
+  html::Table table;
+  table.columns = {{"male", false}, {"kinship", true}};
+  for (const auto& [male, kinship] : std::vector<std::pair<std::string, double>>{
+           {"a", 0.33334}, {"b", 0.33333}, {"c", 0.333335}, {"d", 0}}) {
+    table.rows.push_back({{}, {{male}, html::figure_cell(kinship)}});
+  }
+  page.table(table);
+  const std::string script = std::string(kReport) +
+                             "document.querySelectorAll('th')[1].click();"
+                             "report([].map.call(document.querySelectorAll('tbody tr'),"
+                             "function(r){return r.cells[0].textContent;}).join('')+' '+"
+                             "document.querySelectorAll('tbody td')[1].textContent);";
+  const auto browsed = browse_page(write_page(page.finish(), script));
+  ASSERT_EQ(browsed.status, 0) << browsed.messages;
+  EXPECT_NE(browsed.dom.find("<pre id=\"report\">dbca 0</pre>"), std::string::npos)
+      << browsed.dom.substr(browsed.dom.find("<pre"));
+  EXPECT_NE(browsed.dom.find("<html lang=\"en\" data-drawn=\""), std::string::npos)
+      << browsed.dom.substr(0, 200);
+}
+
 TEST_F(PageInBrowser, AGridShowsTheTipOfTheCellUnderThePointer) {
   html::Page page("grid");
   html::Svg svg(120, 60, "a grid");

@@ -201,59 +201,84 @@ void ancestry_scatter(html::Page& out, const HerdFigures& figures) {
   out.picture(svg, "Known ancestry against mean kinship");
 }
 
-void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
-                      const HerdFigures& figures, const HerdPage& page) {
-  const std::size_t n = page.heat_map_animals;
-  if (n == 0) return;
-  double low = 1, high = 0;
+// The colour range of the map: the kinships between different animals (an
+// animal with itself, at 0.5 and more, would leave every other pair pale).
+std::pair<double, double> off_diagonal_range(const std::vector<double>& kinship, std::size_t n) {
+  if (n == 1) return {kinship[0], kinship[0]};
+  double low = kinship[1], high = kinship[1];
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < n; ++j) {
       if (i == j) continue;
-      low = std::min(low, page.heat_map_kinship[i * n + j]);
-      high = std::max(high, page.heat_map_kinship[i * n + j]);
+      low = std::min(low, kinship[i * n + j]);
+      high = std::max(high, kinship[i * n + j]);
     }
   }
-  if (n == 1) low = high = page.heat_map_kinship[0];
-  const double side = 600, left = 40, top = 40;
-  const double cell = side / static_cast<double>(n);
-  html::Svg svg(left + side + 180, top + side + 20,
-                "Kinship among the living animals, ordered by rank");
+  return {low, high};
+}
+
+// The colour key: each class with the range of kinships it holds.
+html::Svg heat_map_legend(double low, double high) {
+  const std::size_t steps = html::kSequential.size();
+  html::Svg svg(230, 40 + 22 * static_cast<double>(steps), "Key of the kinship map");
+  svg.label(0, 14, "kinship of two animals");
+  for (std::size_t step = 0; step < steps; ++step) {
+    const double y = 24 + 22 * static_cast<double>(step);
+    svg.bar(0, y, 20, 20, html::step_class(static_cast<int>(step)));
+    svg.tick(0, y, 20, y, "axis");
+    const double from = low + (high - low) * static_cast<double>(step) / static_cast<double>(steps);
+    const double to =
+        low + (high - low) * static_cast<double>(step + 1) / static_cast<double>(steps);
+    std::string words = reader_figure(from) + " to " + reader_figure(to);
+    if (step + 1 == steps) words += " and more";
+    if (low == high) words = step == 0 ? reader_figure(low) : "";
+    svg.label(28, y + 14, words);
+  }
+  return svg;
+}
+
+void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
+                      const HerdFigures& figures, const HerdPage& page) {
+  const std::size_t n = page.heat_map_rows.size();
+  if (n == 0) return;
+  const auto [low, high] = off_diagonal_range(page.heat_map_kinship, n);
+  html::CanvasGrid grid;
+  grid.rows = grid.columns = n;
+  grid.description = "Heat map of the kinship among " + common::counted(n, "living animal") +
+                     ", related animals side by side";
+  grid.width = static_cast<int>(std::clamp<std::size_t>(n * 8, 200, 720));
+  grid.classes.reserve(n * n);
   html::GridTips tips;
-  tips.x = left;
-  tips.y = top;
-  tips.cell_width = tips.cell_height = cell;
+  tips.cell_width = tips.cell_height = 1;
   tips.row_noun = tips.column_noun = "animal";
-  for (std::size_t i = 0; i < n; ++i) {
-    tips.rows.push_back(pedigree.ids[figures.living[i].animal]);
+  tips.symmetric = true;
+  for (const std::size_t r : page.heat_map_rows) {
+    const AnimalFigures& a = figures.living[r];
+    tips.rows.push_back(pedigree.ids[a.animal] + " (rank " + std::to_string(a.rank) + ")");
   }
   tips.columns = tips.rows;
+  tips.values.reserve(n * (n + 1) / 2);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < n; ++j) {
       const double value = page.heat_map_kinship[i * n + j];
-      svg.cell(left + static_cast<double>(j) * cell, top + static_cast<double>(i) * cell, cell,
-               cell, html::step_class(html::sequential_step(value, low, high)));
-      tips.values.push_back(reader_figure(value));
+      grid.classes += static_cast<char>('0' + html::sequential_step(value, low, high));
+      if (j >= i) tips.values.push_back(reader_figure(value));
     }
   }
-  svg.label(left, top - 10, "rank 1 at the top left; rows and columns in rank order");
-  // The colour key.
-  for (std::size_t step = 0; step < html::kSequential.size(); ++step) {
-    const double y = top + 20 * static_cast<double>(step);
-    svg.bar(left + side + 20, y, 20, 20, html::step_class(static_cast<int>(step)));
-    const double from = low + (high - low) * static_cast<double>(step) / 9.0;
-    svg.label(left + side + 46, y + 14, (step == 0 ? "up to " : "from ") + reader_figure(from));
-  }
-  svg.tick(left + side + 20, top, left + side + 20, top + 180, "axis");
   out.section("Kinship among the living animals");
   std::string words =
-      "Each square is the kinship of two living animals, lightest for the least related; the "
-      "diagonal is each animal with itself. Hover over a square for its value.";
+      "Each cell is the kinship of two living animals, lightest for the least related. Rows and "
+      "columns hold the same animals, ordered so that relatives sit side by side (a clustering "
+      "of their kinship): a dark block on the diagonal is a family. The colours span the "
+      "kinships between different animals; the diagonal, each animal with itself, is darkest. "
+      "Point at a cell for the two animals and their kinship.";
   if (n < figures.living.size()) {
-    words += " The " + std::to_string(n) + " lowest-ranked of " +
-             std::to_string(figures.living.size()) + " living animals are shown.";
+    words += " The " + std::to_string(n) + " of " + std::to_string(figures.living.size()) +
+             " living animals with the most known ancestry are shown (their kinships are the "
+             "best known); the ranked table has them all.";
   }
   out.paragraph(words);
-  out.grid_picture(svg, tips, "Kinship among the living animals by rank");
+  out.canvas_picture(grid, tips, heat_map_legend(low, high),
+                     "Kinship among the living animals, families together");
 }
 
 void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const HerdFigures& figures,

@@ -15,18 +15,15 @@
 
 namespace herd {
 
-// The heat map's animals at most: the lowest-ranked this many.
-inline constexpr std::size_t kHeatMapAnimals = 200;
-
 struct HerdPage {
   std::string pedigree_file, living_file, date;
   // Where the ranked table is written whole (--out), or empty for standard
   // output: a page that shows part of it names it.
   std::string ranked_file;
   std::int64_t gene_drop_iterations = 0;
-  // The kinship among the first `heat_map_animals` of the ranked table, row
-  // by row.
-  std::size_t heat_map_animals = 0;
+  // The heat map's animals as positions in the ranked table, in the map's
+  // order (herd/heat_map.h), and their kinship in that order, row by row.
+  std::vector<std::size_t> heat_map_rows;
   std::vector<double> heat_map_kinship;
 };
 

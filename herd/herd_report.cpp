@@ -13,6 +13,7 @@
 #include "common/program_entry.h"
 #include "common/whole_file.h"
 #include "herd/gene_drop.h"
+#include "herd/heat_map.h"
 #include "herd/herd_figures.h"
 #include "herd/herd_page.h"
 #include "herd/living_list.h"
@@ -243,7 +244,7 @@ void show_errors(std::ostream& errors, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) errors << "error: " << text << "\n";
 }
 
-// The page, with the kinship among the lowest-ranked animals for its heat map.
+// The page, with the kinship among the living animals for its heat map, families together.
 std::string page_text(const kinship::Pedigree& pedigree, const HerdFigures& figures,
                       const Options& options) {
   HerdPage page;
@@ -254,14 +255,19 @@ std::string page_text(const kinship::Pedigree& pedigree, const HerdFigures& figu
   if (options.out) page.ranked_file = *options.out;
   page.date = html::page_date(std::getenv("SOURCE_DATE_EPOCH"));
   page.gene_drop_iterations = options.iterations;
-  page.heat_map_animals = std::min(kHeatMapAnimals, figures.living.size());
+  const std::vector<std::size_t> chosen = heat_map_animals(figures, kHeatMapAnimals);
   kinship::Candidates shown;
-  for (std::size_t r = 0; r < page.heat_map_animals; ++r) {
-    shown.males.push_back(figures.living[r].animal);
-  }
+  for (const std::size_t r : chosen) shown.males.push_back(figures.living[r].animal);
   shown.females = shown.males;
   const kinship::KinshipTable table = kinship::compute_kinship(pedigree, shown);
-  page.heat_map_kinship.assign(table.kinship.begin(), table.kinship.end());
+  const std::size_t n = chosen.size();
+  const std::vector<double> by_rank(table.kinship.begin(), table.kinship.end());
+  const std::vector<std::size_t> order = family_order(by_rank, n);
+  page.heat_map_kinship.reserve(n * n);
+  for (const std::size_t i : order) {
+    page.heat_map_rows.push_back(chosen[i]);
+    for (const std::size_t j : order) page.heat_map_kinship.push_back(by_rank[i * n + j]);
+  }
   return herd_page_html(pedigree, figures, page);
 }
 

@@ -28,6 +28,10 @@ overflow-wrap:anywhere}
 .figure .meaning{font-size:13px}
 figure{margin:8px 0}
 figure svg{max-width:100%;height:auto;display:block}
+.canvas-map{display:flex;flex-wrap:wrap;gap:16px;align-items:flex-start}
+.canvas-map canvas{image-rendering:pixelated;height:auto;border:1px solid #000;display:block;
+max-width:100%}
+.canvas-map svg{flex:0 0 auto;width:auto}
 figcaption{font-size:13px;margin-top:4px}
 svg text{font-size:11px;fill:#000}
 svg text.small{font-size:9px}
@@ -80,21 +84,34 @@ function hide(){tip.style.display="none";}
 document.addEventListener("mousemove",function(e){
 var t=e.target.closest?e.target.closest("[data-tip]"):null;
 if(t){show(t.getAttribute("data-tip"),e);return;}
-var g=e.target.closest?e.target.closest("svg[data-grid]"):null;
+var g=e.target.closest?e.target.closest("[data-grid]"):null;
 if(!g){hide();return;}
-var d=grids[g.getAttribute("data-grid")];
-var p=g.createSVGPoint();p.x=e.clientX;p.y=e.clientY;
-var m=g.getScreenCTM();if(!m){hide();return;}
-p=p.matrixTransform(m.inverse());
+var d=grids[g.getAttribute("data-grid")],p;
+if(g.tagName.toLowerCase()==="canvas"){var b=g.getBoundingClientRect();
+p={x:(e.clientX-b.left)/b.width*g.width,y:(e.clientY-b.top)/b.height*g.height};}
+else{p=g.createSVGPoint();p.x=e.clientX;p.y=e.clientY;
+var m=g.getScreenCTM();if(!m){hide();return;}p=p.matrixTransform(m.inverse());}
 var c=Math.floor((p.x-d.x)/d.w),r=Math.floor((p.y-d.y)/d.h);
 if(c<0||r<0||c>=d.cols.length||r>=d.rows.length){hide();return;}
-var i=r*d.cols.length+c,text=d.rowNoun+" "+d.rows[r]+", "+d.colNoun+" "+d.cols[c]+": "+
-(d.valueNoun?d.valueNoun+" ":"")+d.values[i];
+var n=d.cols.length,i=r*n+c,v=i;
+if(d.symmetric){var lo=Math.min(r,c),hi=Math.max(r,c);v=lo*n-lo*(lo-1)/2+(hi-lo);}
+var text=d.rowNoun+" "+d.rows[r]+", "+d.colNoun+" "+d.cols[c]+": "+
+(d.valueNoun?d.valueNoun+" ":"")+d.values[v];
 if(d.notes[i])text+="\n"+d.notes[i];
 show(text,e);});
 var grids={};
 document.querySelectorAll("script[data-grid-tips]").forEach(function(s){
 grids[s.getAttribute("data-grid-tips")]=JSON.parse(s.textContent);});
+// Canvas maps: one pixel per cell from its palette step, scaled up by the
+// style sheet.
+document.querySelectorAll("canvas[data-classes]").forEach(function(canvas){
+var steps=canvas.getAttribute("data-palette").split(" ").map(function(c){
+return [parseInt(c.substr(1,2),16),parseInt(c.substr(3,2),16),parseInt(c.substr(5,2),16)];});
+var classes=canvas.getAttribute("data-classes"),ctx=canvas.getContext("2d");
+var image=ctx.createImageData(canvas.width,canvas.height),px=image.data;
+for(var k=0;k<classes.length;++k){var rgb=steps[classes.charCodeAt(k)-48]||[0,0,0];
+px[4*k]=rgb[0];px[4*k+1]=rgb[1];px[4*k+2]=rgb[2];px[4*k+3]=255;}
+ctx.putImageData(image,0,0);});
 function key(cell,numeric){var t=cell.textContent.trim();
 if(!numeric)return t;if(t==="")return null;var v=parseFloat(cell.getAttribute("data-tip")||t);
 return isNaN(v)?null:v;}
@@ -153,6 +170,7 @@ std::string grid_tips_json(const GridTips& tips) {
   append_json_array(json, tips.columns);
   json += ",\"values\":";
   append_json_array(json, tips.values);
+  json += std::string(",\"symmetric\":") + (tips.symmetric ? "true" : "false");
   json += ",\"notes\":{";
   for (std::size_t n = 0; n < tips.notes.size(); ++n) {
     if (n > 0) json += ',';
@@ -271,6 +289,30 @@ void Page::grid_picture(Svg svg, const GridTips& tips, std::string_view caption)
   body_ += "<script type=\"application/json\" data-grid-tips=\"" + name + "\">" +
            grid_tips_json(tips) + "</script>\n";
   picture(svg, caption);
+}
+
+void Page::canvas_picture(const CanvasGrid& grid, const GridTips& tips, const Svg& legend,
+                          std::string_view caption) {
+  const std::string name = "grid" + std::to_string(++pictures_with_tips_);
+  body_ += "<script type=\"application/json\" data-grid-tips=\"" + name + "\">" +
+           grid_tips_json(tips) + "</script>\n";
+  std::string palette;
+  for (std::string_view colour : kSequential) {
+    if (!palette.empty()) palette += ' ';
+    palette += colour;
+  }
+  body_ += "<figure><div class=\"canvas-map\"><canvas width=\"" + std::to_string(grid.columns) +
+           "\" height=\"" + std::to_string(grid.rows) +
+           "\" style=\"width:" + std::to_string(grid.width) + "px\" role=\"img\" aria-label=\"";
+  append_escaped(body_, grid.description);
+  body_ += "\" data-grid=\"" + name + "\" data-palette=\"" + palette + "\" data-classes=\"" +
+           grid.classes + "\"></canvas>" + legend.finish() + "</div>";
+  if (!caption.empty()) {
+    body_ += "<figcaption>";
+    append_escaped(body_, caption);
+    body_ += "</figcaption>";
+  }
+  body_ += "</figure>\n";
 }
 
 void Page::table(const Table& table) {

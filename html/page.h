@@ -80,6 +80,21 @@ struct GridTips {
   std::string row_noun, column_noun, value_noun;
   std::vector<std::string> rows, columns, values;
   std::vector<std::pair<std::size_t, std::string>> notes;  // (i, note), any order
+  // The grid is symmetric and `values` holds its upper triangle only (r <= c,
+  // row by row): half the size for a map of a group with itself.
+  bool symmetric = false;
+};
+
+// A map of many cells (a million and more) drawn by the page's own script on
+// a canvas, one pixel per cell scaled up, rather than as an element per
+// cell: a browser takes seconds over tens of thousands of SVG elements. The
+// canvas keeps its cells countable in the document: data-classes holds one
+// digit per cell, row by row, its palette step (html/palette.h).
+struct CanvasGrid {
+  std::size_t rows = 0, columns = 0;
+  std::string classes;      // '0' .. '8', rows * columns of them
+  std::string description;  // read out by screen readers
+  int width = 600;          // the widest it is shown, in CSS pixels
 };
 
 class Page {
@@ -98,6 +113,10 @@ class Page {
   // A picture with tips on its grid; `svg` is given the attributes that tie
   // it to them.
   void grid_picture(Svg svg, const GridTips& tips, std::string_view caption = "");
+  // A canvas map with its tips (whose grid starts at 0, 0 with cells of 1)
+  // and a legend drawn beside it.
+  void canvas_picture(const CanvasGrid& grid, const GridTips& tips, const Svg& legend,
+                      std::string_view caption = "");
   void table(const Table& table);
 
   // The whole document.

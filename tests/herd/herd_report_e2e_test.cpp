@@ -19,6 +19,14 @@ using planner::testing::write_bytes;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The heat map's cells as the page carries them: one digit per cell.
+std::string map_classes(const std::string& page) {
+  const std::string key = "data-classes=\"";
+  const auto at = page.find(key);
+  if (at == std::string::npos) return "";
+  return page.substr(at + key.size(), page.find('"', at + key.size()) - at - key.size());
+}
+
 struct RunOutcome {
   int exit_status;
   std::string out, errors;
@@ -143,7 +151,7 @@ TEST_F(HerdReportRun, TheLargestSeedAndAnAnimalOfUnknownSex) {
   EXPECT_THAT(page, HasSubstr("1 male, 1 female"));
   EXPECT_THAT(page, HasSubstr("gene drop of 1 iteration<"));
   // Every founder drawn, every animal in the heat map, no stand-in.
-  for (const char* unsaid : {"largest of", "lowest-ranked of", "Grey bars"}) {
+  for (const char* unsaid : {"largest of", "most known ancestry", "Grey bars", "are shown;"}) {
     EXPECT_THAT(page, Not(HasSubstr(unsaid))) << unsaid;
   }
 }
@@ -244,10 +252,13 @@ TEST_F(HerdReportRun, TheGazellePageOpensOfflineWithItsPicturesAndFigures) {
         at + prefix.size(), outcome.errors.find('\n', at) - at - prefix.size());
     EXPECT_THAT(browsed.dom, HasSubstr(">" + value + "<")) << name;
   }
-  // The histogram, the founders, the scatter and the heat map, drawn.
-  EXPECT_EQ(occurrences(browsed.dom, "role=\"img\""), 4u);
-  EXPECT_GE(occurrences(browsed.dom, "<rect"), 200u * 200u);
-  EXPECT_THAT(browsed.dom, HasSubstr("The 200 lowest-ranked of 251 living animals are shown."));
+  // The histogram, the founders, the scatter, the heat map and its key, drawn.
+  EXPECT_EQ(occurrences(browsed.dom, "role=\"img\""), 5u);
+  // Every living animal on the map: one palette step per cell, row by row.
+  const std::string classes = map_classes(browsed.dom);
+  EXPECT_EQ(classes.size(), 251u * 251u);
+  EXPECT_EQ(classes.find_first_not_of("012345678"), std::string::npos);
+  EXPECT_THAT(browsed.dom, Not(HasSubstr("living animals with the most known ancestry")));
   // The ranked table, every living animal.
   EXPECT_EQ(occurrences(browsed.dom, "<tr"), 251u + 1u);
 }

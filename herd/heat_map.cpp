@@ -44,6 +44,41 @@ std::vector<Link> strongest_tree(const std::vector<double>& kinship, std::size_t
 
 }  // namespace
 
+std::size_t KinshipClasses::of(double kinship) const {
+  const auto above = std::upper_bound(least.begin(), least.end(), kinship);
+  return above == least.begin() ? 0 : static_cast<std::size_t>(above - least.begin()) - 1;
+}
+
+KinshipClasses kinship_classes(const std::vector<double>& kinship, std::size_t n,
+                               std::size_t most) {
+  std::vector<double> pairs;
+  pairs.reserve(n * (n - 1) / 2);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) pairs.push_back(kinship[i * n + j]);
+  }
+  if (pairs.empty()) pairs.push_back(n == 1 ? kinship[0] : 0.0);
+  std::sort(pairs.begin(), pairs.end());
+  KinshipClasses classes;
+  // Each class takes an equal share of the pairs the classes before it left,
+  // and whole runs of equal kinships (exact zeros, full sibs): a run that
+  // fills several shares is one class, and the rest share the pairs above it.
+  const std::size_t m = pairs.size();
+  for (std::size_t start = 0, c = 0; start < m; ++c) {
+    const std::size_t share = (m - start + (most - c) - 1) / (most - c);
+    const std::size_t last = std::max(start + share, std::size_t{1}) - 1;
+    const std::size_t end = static_cast<std::size_t>(
+        std::upper_bound(pairs.begin(), pairs.end(), pairs[last]) - pairs.begin());
+    classes.least.push_back(pairs[start]);
+    classes.greatest.push_back(pairs[end - 1]);
+    start = end;
+  }
+  const std::size_t count = classes.least.size();
+  for (std::size_t c = 0; c < count; ++c) {
+    classes.steps.push_back(count == 1 ? 0 : static_cast<int>(c * 8 / (count - 1)));
+  }
+  return classes;
+}
+
 std::vector<std::size_t> heat_map_animals(const HerdFigures& figures, std::size_t most) {
   std::vector<std::size_t> chosen(figures.living.size());
   std::iota(chosen.begin(), chosen.end(), std::size_t{0});

@@ -5,6 +5,7 @@
 
 #include "common/counted.h"
 #include "common/reader_figure.h"
+#include "herd/heat_map.h"
 #include "herd/report_files.h"
 #include "html/histogram.h"
 #include "html/page.h"
@@ -201,37 +202,20 @@ void ancestry_scatter(html::Page& out, const HerdFigures& figures) {
   out.picture(svg, "Known ancestry against mean kinship");
 }
 
-// The colour range of the map: the kinships between different animals (an
-// animal with itself, at 0.5 and more, would leave every other pair pale).
-std::pair<double, double> off_diagonal_range(const std::vector<double>& kinship, std::size_t n) {
-  if (n == 1) return {kinship[0], kinship[0]};
-  double low = kinship[1], high = kinship[1];
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) {
-      if (i == j) continue;
-      low = std::min(low, kinship[i * n + j]);
-      high = std::max(high, kinship[i * n + j]);
-    }
-  }
-  return {low, high};
-}
-
-// The colour key: each class with the range of kinships it holds.
-html::Svg heat_map_legend(double low, double high) {
-  const std::size_t steps = html::kSequential.size();
-  html::Svg svg(230, 40 + 22 * static_cast<double>(steps), "Key of the kinship map");
+// The colour key: each class with the range of kinships between different
+// animals it holds.
+html::Svg heat_map_legend(const KinshipClasses& classes) {
+  const std::size_t count = classes.least.size();
+  html::Svg svg(250, 40 + 22 * static_cast<double>(count), "Key of the kinship map");
   svg.label(0, 14, "kinship of two animals");
-  for (std::size_t step = 0; step < steps; ++step) {
-    const double y = 24 + 22 * static_cast<double>(step);
-    svg.bar(0, y, 20, 20, html::step_class(static_cast<int>(step)));
+  for (std::size_t c = 0; c < count; ++c) {
+    const double y = 24 + 22 * static_cast<double>(c);
+    svg.bar(0, y, 20, 20, html::step_class(classes.steps[c]));
     svg.tick(0, y, 20, y, "axis");
-    const double from = low + (high - low) * static_cast<double>(step) / static_cast<double>(steps);
-    const double to =
-        low + (high - low) * static_cast<double>(step + 1) / static_cast<double>(steps);
-    std::string words = reader_figure(from) + " to " + reader_figure(to);
-    if (step + 1 == steps) words += " and more";
-    if (low == high) words = step == 0 ? reader_figure(low) : "";
-    svg.label(28, y + 14, words);
+    const double least = classes.least[c], greatest = classes.greatest[c];
+    svg.label(28, y + 14,
+              least == greatest ? reader_figure(least)
+                                : reader_figure(least) + " to " + reader_figure(greatest));
   }
   return svg;
 }
@@ -240,7 +224,8 @@ void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
                       const HerdFigures& figures, const HerdPage& page) {
   const std::size_t n = page.heat_map_rows.size();
   if (n == 0) return;
-  const auto [low, high] = off_diagonal_range(page.heat_map_kinship, n);
+  const KinshipClasses classes =
+      kinship_classes(page.heat_map_kinship, n, html::kSequential.size());
   html::CanvasGrid grid;
   grid.rows = grid.columns = n;
   grid.description = "Heat map of the kinship among " + common::counted(n, "living animal") +
@@ -260,7 +245,7 @@ void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < n; ++j) {
       const double value = page.heat_map_kinship[i * n + j];
-      grid.classes += static_cast<char>('0' + html::sequential_step(value, low, high));
+      grid.classes += static_cast<char>('0' + classes.steps[classes.of(value)]);
       if (j >= i) tips.values.push_back(reader_figure(value));
     }
   }
@@ -268,16 +253,17 @@ void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
   std::string words =
       "Each cell is the kinship of two living animals, lightest for the least related. Rows and "
       "columns hold the same animals, ordered so that relatives sit side by side (a clustering "
-      "of their kinship): a dark block on the diagonal is a family. The colours span the "
-      "kinships between different animals; the diagonal, each animal with itself, is darkest. "
-      "Point at a cell for the two animals and their kinship.";
+      "of their kinship): a dark block on the diagonal is a family. Each shade holds about as "
+      "many pairs of different animals as the next, with the range of kinships in the key; the "
+      "diagonal, each animal with itself, is in the darkest. Point at a cell for the two "
+      "animals and their kinship.";
   if (n < figures.living.size()) {
     words += " The " + std::to_string(n) + " of " + std::to_string(figures.living.size()) +
              " living animals with the most known ancestry are shown (their kinships are the "
              "best known); the ranked table has them all.";
   }
   out.paragraph(words);
-  out.canvas_picture(grid, tips, heat_map_legend(low, high),
+  out.canvas_picture(grid, tips, heat_map_legend(classes),
                      "Kinship among the living animals, families together");
 }
 

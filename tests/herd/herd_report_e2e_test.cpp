@@ -27,6 +27,14 @@ std::string map_classes(const std::string& page) {
   return page.substr(at + key.size(), page.find('"', at + key.size()) - at - key.size());
 }
 
+// The text of `page` between the first `from` and the next `to`.
+std::string between(const std::string& page, const std::string& from, const std::string& to) {
+  const auto at = page.find(from);
+  if (at == std::string::npos) return "";
+  const auto start = at + from.size();
+  return page.substr(start, page.find(to, start) - start);
+}
+
 struct RunOutcome {
   int exit_status;
   std::string out, errors;
@@ -261,6 +269,65 @@ TEST_F(HerdReportRun, TheGazellePageOpensOfflineWithItsPicturesAndFigures) {
   EXPECT_THAT(browsed.dom, Not(HasSubstr("living animals with the most known ancestry")));
   // The ranked table, every living animal.
   EXPECT_EQ(occurrences(browsed.dom, "<tr"), 251u + 1u);
+}
+
+// The map's key comes from the kinships between different animals: A and B
+// half sibs (1/8), C their offspring (5/16 with each), themselves 1/2 and
+// 9/16. The lightest class holds the least related pair; the families order
+// puts C between its parents' rows.
+TEST_F(HerdReportRun, TheMapsKeyIsTakenFromPairsOfDifferentAnimals) {
+  const RunOutcome outcome =
+      run("herd.csv --living living.txt --out ranked.csv --gene-drop 0 --html herd.html");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  const std::string page = read_bytes(dir_ / "herd.html");
+  // Order A, C, B: the pair A, B (1/8) alone in the lightest class, the
+  // rest in the darkest.
+  EXPECT_EQ(map_classes(page), "880888088");
+  const std::string key = between(page, "<title>Key of the kinship map</title>", "</svg>");
+  EXPECT_EQ(key,
+            "<text x=\"0\" y=\"14\">kinship of two animals</text>"
+            "<rect x=\"0\" y=\"24\" width=\"20\" height=\"20\" class=\"q0\"/>"
+            "<line x1=\"0\" y1=\"24\" x2=\"20\" y2=\"24\" class=\"axis\"/>"
+            "<text x=\"28\" y=\"38\">0.125</text>"
+            "<rect x=\"0\" y=\"46\" width=\"20\" height=\"20\" class=\"q8\"/>"
+            "<line x1=\"0\" y1=\"46\" x2=\"20\" y2=\"46\" class=\"axis\"/>"
+            "<text x=\"28\" y=\"60\">0.3125</text>");
+  EXPECT_NE(page.find("\"rows\":[\"A (rank 1)\",\"C (rank 3)\",\"B (rank 2)\"]"),
+            std::string::npos);
+}
+
+// More living animals than the page's table and map hold: the table shows the
+// first 2000 by rank and names the CSV that has them all; the map the 1000
+// of most known ancestry, and says so.
+TEST_F(HerdReportRun, ALargeHerdsPageShowsItsFirstRowsAndSaysWhereTheRestAre) {
+  std::string herd = "id,sire,dam,sex\nS,0,0,M\nD,0,0,F\n", living;
+  for (int k = 0; k < 2003; ++k) {
+    const std::string id = "L" + std::to_string(k);
+    // The first 1003 of half known ancestry (dam unknown), the rest offspring
+    // of S and D.
+    herd += id + (k < 1003 ? ",S,0," : ",S,D,") + (k % 2 == 0 ? "M" : "F") + "\n";
+    living += id + "\n";
+  }
+  write_bytes(dir_ / "herd.csv", herd);
+  write_bytes(dir_ / "living.txt", living);
+  const RunOutcome outcome =
+      run("herd.csv --living living.txt --out ranked.csv --gene-drop 0 --html herd.html");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  const std::string page = read_bytes(dir_ / "herd.html");
+  using planner::testing::occurrences;
+  EXPECT_NE(page.find("The first 2000 of 2003 living animals by rank are shown; ranked.csv has "
+                      "them all."),
+            std::string::npos);
+  EXPECT_EQ(occurrences(page, "<tr"), 2000u + 1u);
+  EXPECT_EQ(occurrences(read_bytes(dir_ / "ranked.csv"), "\n"), 2003u + 1u);
+  EXPECT_NE(page.find("The 1000 of 2003 living animals with the most known ancestry are shown"),
+            std::string::npos);
+  // The 1000 full sibs of known ancestry: every cell in one class.
+  const std::string classes = map_classes(page);
+  EXPECT_EQ(classes.size(), 1000u * 1000u);
+  EXPECT_EQ(classes.find_first_not_of('0'), std::string::npos);
+  EXPECT_EQ(page.find("\"L0 (rank"), std::string::npos);
+  EXPECT_NE(page.find("\"L1003 (rank"), std::string::npos);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ for case in "cattle $cattle $data/cattle-males.txt $data/cattle-females.txt 0.1 
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "the steps of a 200 x 20 000 table (wall seconds of one run each):"
+echo "the steps of a 200 x 20 000 table (wall/CPU seconds of one run each):"
 for name in pedigree-250k pedigree-500k pedigree-1m; do
   "$build/bench/kinship_steps" "$data/$name.csv" "$data/$name-200-males.txt" \
     "$data/$name-20000-females.txt" | { [ "$name" = pedigree-250k ] && cat || tail -n 1; }

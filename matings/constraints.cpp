@@ -235,6 +235,46 @@ std::vector<int> read_female_matings(std::string_view bytes, const std::string& 
   });
 }
 
+ExactCounts read_exact_counts(std::string_view bytes, const std::string& file_name,
+                              const AnimalIndex& animals, int males, int females) {
+  return with_csv_errors([&] {
+    CsvReader reader(bytes, file_name);
+    const std::vector<std::size_t> column = columns(reader, {"id", "matings"});
+    ExactCounts counts;
+    counts.male_ranges.resize(static_cast<std::size_t>(males));
+    counts.matings.assign(static_cast<std::size_t>(females), 0);
+    std::vector<long long> male_on(static_cast<std::size_t>(males), 0);
+    std::vector<long long> female_on(static_cast<std::size_t>(females), 0);
+    std::vector<std::string> fields;
+    while (reader.next_row(fields)) {
+      const std::string& id = fields[column[0]];
+      const int matings = count(reader, fields[column[1]], "matings");
+      if (const std::optional<int> male = animals.male(id)) {
+        check_first_listing(reader, male_on, *male, "male", id);
+        counts.male_ranges[static_cast<std::size_t>(*male)] = Range{matings, matings, false};
+      } else if (const std::optional<int> female = animals.female(id)) {
+        check_first_listing(reader, female_on, *female, "female", id);
+        counts.matings[static_cast<std::size_t>(*female)] = matings;
+      } else if (matings > 0) {
+        reader.fail(quoted(id) + " has " + std::to_string(matings) +
+                    " matings but is no animal of " + animals.data_name() + animals.slip(id));
+      }
+    }
+    // An animal of the data file without a count: the table is of another season.
+    for (const auto& [listed, kind] : {std::pair{&male_on, "male"}, {&female_on, "female"}}) {
+      for (std::size_t k = 0; k < listed->size(); ++k) {
+        if ((*listed)[k] != 0) continue;
+        const std::string& name = kind[0] == 'm' ? animals.male_name(static_cast<int>(k))
+                                                 : animals.female_name(static_cast<int>(k));
+        throw InputError{file_name, 0,
+                         "the " + std::string(kind) + " " + quoted(name) + " of " +
+                             animals.data_name() + " has no row: every animal needs its matings"};
+      }
+    }
+    return counts;
+  });
+}
+
 std::vector<std::pair<int, int>> read_forbidden_pairs(std::string_view bytes,
                                                       const std::string& file_name,
                                                       const AnimalIndex& animals) {

@@ -90,6 +90,17 @@ std::vector<std::optional<Range>> read_male_quotas(std::string_view bytes,
 // The female matings file: per female her number of matings, 1 where not listed.
 std::vector<int> read_female_matings(std::string_view bytes, const std::string& file_name,
                                      const AnimalIndex& animals, int females);
+// The matings of each animal from plan-contributions' table (columns id and
+// matings, any others ignored), as exact counts: each male's range is his
+// count alone, each female's matings hers. Every animal of the data file
+// needs a row; a row with matings above 0 names an animal of the data file.
+struct ExactCounts {
+  std::vector<std::optional<Range>> male_ranges;  // per male, {n, n}
+  std::vector<int> matings;                       // per female
+};
+ExactCounts read_exact_counts(std::string_view bytes, const std::string& file_name,
+                              const AnimalIndex& animals, int males, int females);
+
 // The forbidden pairs file: (male, female) places; a pair may repeat.
 std::vector<std::pair<int, int>> read_forbidden_pairs(std::string_view bytes,
                                                       const std::string& file_name,

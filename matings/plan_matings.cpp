@@ -39,8 +39,8 @@ using datafile::KinshipData;
 constexpr const char* kVersion = "plan-matings 1.0";
 constexpr const char* kUsage =
     "usage: plan-matings DATAFILE [--ids MAPFILE] [--quota MIN:MAX] [--male-quotas FILE]\n"
-    "                    [--female-matings FILE] [--forbid FILE] [--max-kinship X] [--out FILE]\n"
-    "                    [--html FILE]\n"
+    "                    [--female-matings FILE] [--contributions FILE] [--forbid FILE]\n"
+    "                    [--max-kinship X] [--out FILE] [--html FILE]\n"
     "Writes the plan of least mean kinship that keeps every constraint as CSV, one row per\n"
     "mating: male,female,kinship,backup_male,backup_kinship,increase,changes. The backup\n"
     "male is the female's male in the best plan without the pair; increase is how much that\n"
@@ -54,6 +54,8 @@ constexpr const char* kUsage =
     "                           the default maximum raised to min, none no limit)\n"
     "  --female-matings FILE    CSV female,matings: how many males each female gets (default\n"
     "                           1; 0 leaves her out)\n"
+    "  --contributions FILE     plan-contributions' table (id,...,matings,...): each animal's\n"
+    "                           matings as exact counts, instead of the three options above\n"
     "  --forbid FILE            CSV male,female: pairs never used\n"
     "  --max-kinship X          no pair with kinship above X is used\n"
     "  --out FILE               write the CSV to FILE (whole or not at all), not to standard\n"
@@ -65,7 +67,7 @@ constexpr const char* kUsage =
 struct Options {
   std::string data_file;
   std::optional<std::string> id_map_file, male_quotas_file, female_matings_file, forbid_file,
-      out_file, html_file;
+      out_file, html_file, contributions_file;
   std::optional<std::string> quota_text, max_kinship_text;  // as given, for the page
   std::optional<Range> quota;
   std::optional<double> max_kinship;
@@ -77,10 +79,11 @@ struct Failure {
 };
 
 constexpr common::OptionSpec kValuedOptions[] = {
-    {"--ids", "a file name"},         {"--quota", "MIN:MAX"},
-    {"--male-quotas", "a file name"}, {"--female-matings", "a file name"},
-    {"--forbid", "a file name"},      {"--max-kinship", "a number"},
-    {"--out", "a file name"},         {"--html", "a file name"},
+    {"--ids", "a file name"},           {"--quota", "MIN:MAX"},
+    {"--male-quotas", "a file name"},   {"--female-matings", "a file name"},
+    {"--forbid", "a file name"},        {"--max-kinship", "a number"},
+    {"--contributions", "a file name"}, {"--out", "a file name"},
+    {"--html", "a file name"},
 };
 
 Options parse_options(const common::CommandLine& line) {
@@ -94,6 +97,15 @@ Options parse_options(const common::CommandLine& line) {
   options.male_quotas_file = line.value("--male-quotas");
   options.female_matings_file = line.value("--female-matings");
   options.forbid_file = line.value("--forbid");
+  options.contributions_file = line.value("--contributions");
+  if (options.contributions_file) {
+    for (const char* other : {"--quota", "--male-quotas", "--female-matings"}) {
+      if (line.has(other)) {
+        throw common::UsageError(std::string(other) +
+                                 " and --contributions both set the matings: give one");
+      }
+    }
+  }
   options.out_file = line.value("--out");
   options.html_file = line.value("--html");
   // A malformed value is the command line's fault, told before any file is read.
@@ -170,6 +182,13 @@ Requests read_requests(const Options& options, const KinshipData& data,
     requests.matings = read_female_matings(file_bytes(*options.female_matings_file),
                                            *options.female_matings_file, animals, data.females);
   }
+  if (options.contributions_file) {
+    ExactCounts counts =
+        read_exact_counts(file_bytes(*options.contributions_file), *options.contributions_file,
+                          animals, data.males, data.females);
+    requests.male_ranges = std::move(counts.male_ranges);
+    requests.matings = std::move(counts.matings);
+  }
   if (options.forbid_file) {
     requests.forbidden =
         read_forbidden_pairs(file_bytes(*options.forbid_file), *options.forbid_file, animals);
@@ -182,8 +201,8 @@ Requests read_requests(const Options& options, const KinshipData& data,
 void check_output_is_no_input(const Options& options) {
   std::vector<pairs::NamedInput> inputs = {{options.data_file, "the data file"}};
   if (options.id_map_file) inputs.push_back({*options.id_map_file, "the ID map"});
-  for (const auto* file :
-       {&options.male_quotas_file, &options.female_matings_file, &options.forbid_file}) {
+  for (const auto* file : {&options.male_quotas_file, &options.female_matings_file,
+                           &options.forbid_file, &options.contributions_file}) {
     if (*file) inputs.push_back({**file, "an input file"});
   }
   pairs::refuse_outputs_over_inputs(options.out_file, options.html_file, inputs);
@@ -394,9 +413,11 @@ plan_page::PlanFacts plan_facts(const Options& options, const KinshipData& data,
                                 const plan::MatingModel& model, const Requests& requests,
                                 const AnimalIndex& animals, const plan::PlanAnalysis& analysis,
                                 std::vector<plan_page::PlannedPair> pairs) {
-  const ConstraintSources sources{options.quota_text, options.male_quotas_file,
-                                  options.female_matings_file, options.forbid_file,
-                                  options.max_kinship_text};
+  const ConstraintSources sources{
+      options.quota_text,
+      options.contributions_file ? options.contributions_file : options.male_quotas_file,
+      options.contributions_file ? options.contributions_file : options.female_matings_file,
+      options.forbid_file, options.max_kinship_text};
   plan_page::PlanFacts facts =
       page_facts(model, requests, sources, animals, analysis, std::move(pairs));
   facts.program = "plan-matings";
@@ -430,9 +451,10 @@ int plan_matings(const Options& options, std::ostream& out, std::ostream& err) {
   if (!map) note_map_beside(options.data_file, data, animals);
   const Requests requests = read_requests(options, data, animals);
   const plan::MatingModel model = build_model({data.males, data.females, data.kinship}, requests);
-  const plan::Plan plan =
-      optimal_plan(model, animals, requests,
-                   bound_origins(requests, model, options.male_quotas_file.value_or("")));
+  const plan::Plan plan = optimal_plan(
+      model, animals, requests,
+      bound_origins(requests, model,
+                    options.contributions_file.value_or(options.male_quotas_file.value_or(""))));
   const plan::PlanAnalysis analysis = plan::analyse_plan(model, plan);
   Matings matings = mating_rows(model, plan, analysis, animals);
   const std::vector<pairs::PairRow>& rows = matings.rows;

@@ -14,11 +14,13 @@
 #include "common/shortest_decimal.h"
 #include "common/whole_file.h"
 #include "contributions/plan.h"
+#include "html/page_date.h"
 #include "kinship/warnings.h"
 #include "pedigree/checks.h"
 #include "pedigree/pedigree_reader.h"
 #include "pedigree/relationship_product.h"
 #include "plan_contributions/candidate_file.h"
+#include "plan_contributions/contributions_page.h"
 #include "plan_contributions/contributions_table.h"
 
 namespace plan_contributions {
@@ -522,6 +524,21 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   const std::string csv = contributions_csv(rows);
   std::vector<common::FileContents> files;
   if (options.out) files.push_back({*options.out, csv});
+  std::string page;
+  if (options.html) {
+    PageInput input;
+    input.pedigree_file = options.pedigree;
+    input.candidates_file = options.candidates;
+    input.date = html::page_date(std::getenv("SOURCE_DATE_EPOCH"));
+    input.merit_column = options.merit.value_or("");
+    input.summary = summary;
+    input.rows = rows;
+    for (const contributions::CurvePoint& point : plan.curve) {
+      input.curve.push_back({point.kinship, point.merit});
+    }
+    page = contributions_page_html(input);
+    files.push_back({*options.html, page});
+  }
   if (const auto failure = common::write_files_whole(files)) {
     throw OutputError(failure->path + ": cannot write: " + failure->reason());
   }

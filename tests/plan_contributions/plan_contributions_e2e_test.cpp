@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/browse_page.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -365,6 +366,90 @@ TEST_F(PlanContributionsRun, DataErrorsNameFileLineAndValueAndWriteNothing) {
   EXPECT_EQ(outcome.errors,
             "error: bad-merit.csv:3: candidate 'c' has 'BV' 'high', which is not a number\n"
             "error: bad-merit.csv:4: candidate 'b' has no 'BV' value\n");
+}
+
+// The season from the pedigree in three commands: the contributions, the
+// kinship table of the animals with matings, and the pairs that keep every
+// animal's count exactly.
+TEST_F(PlanContributionsRun, SeasonFromThePedigreeInThreeCommands) {
+  const fs::path pedigree = fs::path(PEDIGREES_DIR) / "dama_gazelle_pedigree.csv";
+  if (!fs::exists(pedigree)) GTEST_SKIP() << "no " << pedigree;
+  const RunOutcome contributions =
+      run("'" + pedigree.string() +
+          "' --candidates '" EXAMPLES_DIR
+          "/gazelle-living.txt' --matings 20 --female-max 1 --time-limit 1 --out season.csv");
+  ASSERT_EQ(contributions.exit_status, 0) << contributions.errors;
+  ASSERT_EQ(shell("'" KINSHIP_TABLE_EXE "' '" + pedigree.string() +
+                  "' --candidates season.csv --out season.dat > /dev/null 2> table.txt"),
+            0)
+      << read_bytes(dir_ / "table.txt");
+  ASSERT_EQ(shell("'" PLAN_MATINGS_EXE "' season.dat --ids season.dat.ids.csv --contributions "
+                  "season.csv --out pairs.csv 2> pairs.txt"),
+            0)
+      << read_bytes(dir_ / "pairs.txt");
+  // Every animal mates exactly as often as the contributions say.
+  std::map<std::string, int> planned, paired;
+  const auto season = rows_of(read_bytes(dir_ / "season.csv"));
+  for (std::size_t k = 1; k < season.size(); ++k) {
+    if (season[k][2] != "0") planned[season[k][0]] = std::stoi(season[k][2]);
+  }
+  const auto pairs = rows_of(read_bytes(dir_ / "pairs.csv"));
+  for (std::size_t k = 1; k < pairs.size(); ++k) {
+    ++paired[pairs[k][0]];
+    ++paired[pairs[k][1]];
+  }
+  EXPECT_EQ(paired, planned);
+  EXPECT_EQ(pairs.size(), 21u);
+  EXPECT_EQ(summary_of(contributions.errors).at("contributing females"), "20");
+
+  // A table of another season lacks an animal: named, nothing written.
+  std::string other = read_bytes(dir_ / "season.csv");
+  other.erase(other.find('\n') + 1, other.find('\n', other.find('\n') + 1) - other.find('\n'));
+  write_bytes(dir_ / "other.csv", other);
+  EXPECT_EQ(shell("'" PLAN_MATINGS_EXE "' season.dat --ids season.dat.ids.csv --contributions "
+                  "other.csv --out other-pairs.csv 2> other.txt"),
+            1);
+  EXPECT_THAT(read_bytes(dir_ / "other.txt"),
+              HasSubstr("plan-matings: other.csv: the " + season[1][1] + " \"" + season[1][0] +
+                        "\" of season.dat has no row: every animal needs its matings\n"));
+  EXPECT_FALSE(fs::exists(dir_ / "other-pairs.csv"));
+  // The counts come from one place.
+  EXPECT_EQ(shell("'" PLAN_MATINGS_EXE "' season.dat --contributions season.csv --quota 1:2 "
+                  "2> usage.txt"),
+            2);
+  EXPECT_THAT(read_bytes(dir_ / "usage.txt"),
+              HasSubstr("plan-matings: --quota and --contributions both set the matings: give "
+                        "one\n"));
+}
+
+// The page opens offline with the figures, the curve's marks and the table;
+// written whole with the CSV, and absent after a failure.
+TEST_F(PlanContributionsRun, PageShowsTheFiguresCurveBarsAndTable) {
+  const RunOutcome outcome =
+      run("herd.csv --candidates candidates.txt --matings 5 --merit BV --max-kinship 0.16 "
+          "--out plan.csv --html plan.html");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  const planner::testing::BrowsedPage page = planner::testing::browse_page(dir_ / "plan.html");
+  ASSERT_EQ(page.status, 0) << page.messages;
+  for (const char* words :
+       {"Optimum contributions", "offspring mean kinship", "kinship bound K", "0.16",
+        "Merit against kinship", "random mating", "Matings of the males", "Matings of the females",
+        "most matings first"}) {
+    EXPECT_THAT(page.dom, HasSubstr(words)) << words;
+  }
+  // Every candidate in the table, with its matings.
+  for (const char* id : {">a<", ">b<", ">c<", ">e<"}) EXPECT_THAT(page.dom, HasSubstr(id));
+  // Without merit, the contributions against mean kinship.
+  ASSERT_EQ(run("herd.csv --candidates candidates.txt --matings 5 --html plain.html").exit_status,
+            0);
+  EXPECT_THAT(read_bytes(dir_ / "plain.html"), HasSubstr("Contributions against mean kinship"));
+  // No plan: neither file.
+  EXPECT_EQ(run("herd.csv --candidates candidates.txt --matings 5 --male-max 1 --out no.csv "
+                "--html no.html")
+                .exit_status,
+            1);
+  EXPECT_FALSE(fs::exists(dir_ / "no.csv"));
+  EXPECT_FALSE(fs::exists(dir_ / "no.html"));
 }
 
 }  // namespace

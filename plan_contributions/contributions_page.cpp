@@ -37,9 +37,15 @@ std::vector<html::Figure> summary_figures(const Summary& s) {
        "the offspring mean kinship of the exact optimum before rounding to whole matings"},
       {"random mating", shortest_decimal(s.random_kinship),
        "every candidate of a sex with the same share: what the plan improves on"},
-      {"gap", s.proven_optimal ? "optimal" : shortest_decimal(s.gap),
-       s.proven_optimal ? "no plan of whole matings does better"
-                        : "how far a better plan of whole matings could at most lie"},
+      {"gap",
+       !s.certified       ? "unknown"
+       : s.proven_optimal ? "optimal"
+                          : shortest_decimal(s.gap),
+       !s.certified ? "the continuous optimum did not meet its optimality conditions (largest "
+                      "residual " +
+                          rounded(s.residual) + "): it bounds nothing"
+       : s.proven_optimal ? "no plan of whole matings does better"
+                          : "how far a better plan of whole matings could at most lie"},
       {"matings", std::to_string(s.matings),
        s.one_pool ? common::counted(s.contributing, "contributing candidate")
                   : common::counted(s.contributing_males, "contributing male") + ", " +

@@ -65,7 +65,11 @@ std::string summary_text(const Summary& s) {
     figure("mean merit of offspring, random mating", s.random_merit);
     figure("kinship bound K", s.kinship_bound);
   }
-  text += "gap: " + (s.proven_optimal ? std::string("optimal") : shortest_decimal(s.gap)) + '\n';
+  text += "gap: " +
+          (!s.certified       ? std::string("unknown (the continuous optimum is not certified)")
+           : s.proven_optimal ? std::string("optimal")
+                              : shortest_decimal(s.gap)) +
+          '\n';
   figure("largest residual of the optimality conditions", s.residual);
   return text;
 }

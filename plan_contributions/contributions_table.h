@@ -39,6 +39,9 @@ struct Summary {
   bool with_merit = false;
   double merit = 0, continuous_merit = 0, random_merit = 0, kinship_bound = 0;
   bool proven_optimal = false;
+  // Whether the continuous optimum's certificate holds (its residual small,
+  // no integer plan better than it): only then are it and the gap bounds.
+  bool certified = true;
   double gap = 0, residual = 0;
 };
 

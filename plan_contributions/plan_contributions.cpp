@@ -98,6 +98,9 @@ constexpr common::OptionSpec kOptions[] = {
     {"--unknown", "a token", true},
 };
 
+// The largest residual of the optimality conditions of a certified optimum.
+constexpr double kCertifiedResidual = 1e-7;
+
 // The most matings a season may have: counts and their sums stay exact.
 constexpr std::int64_t kMostMatings = 1'000'000'000;
 
@@ -520,6 +523,11 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   summary.proven_optimal = plan.proven_optimal;
   summary.gap = plan.gap;
   summary.residual = plan.residual;
+  // The continuous optimum bounds every integer plan only when its
+  // optimality conditions hold; an integer plan beyond it shows they do not.
+  const double objective = options.merit ? plan.merit : plan.kinship;
+  summary.certified = plan.residual <= kCertifiedResidual &&
+                      plan.gap >= -kCertifiedResidual * std::max(1.0, std::abs(objective));
 
   const std::string csv = contributions_csv(rows);
   std::vector<common::FileContents> files;
@@ -563,6 +571,13 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
            << (plan.matings[k] == 1 ? " mating" : " matings")
            << ": it looks unrelated only because its ancestors are missing "
               "(--min-equivalent-generations 1 leaves such candidates out)\n";
+  }
+  if (!summary.certified) {
+    errors << "warning: the continuous optimum did not meet its optimality conditions (largest "
+              "residual "
+           << figure(plan.residual)
+           << "): its figures bound nothing and the gap is unknown; the plan keeps every bound"
+           << (options.merit ? " and K" : "") << "\n";
   }
   errors << summary_text(summary);
   return 0;

@@ -52,7 +52,7 @@ std::vector<html::Figure> summary_figures(const Summary& s) {
                         common::counted(s.contributing_females, "contributing female")},
       {"candidates", std::to_string(s.candidates),
        s.min_generations
-           ? common::counted(s.left_out, "more") + " left out under " +
+           ? std::to_string(s.left_out) + " more left out under " +
                  shortest_decimal(*s.min_generations) + " equivalent complete generations"
            : "every candidate given"},
   };

@@ -48,6 +48,9 @@ table.data td:first-child,table.data th:first-child{position:sticky;left:0;z-ind
 table.data td:first-child{background:#fff}
 table.data th:first-child{z-index:3}
 td[data-tip]{cursor:help}
+details.folded{margin:8px 0;font-size:12px}
+details.folded summary{cursor:pointer}
+details.folded ul{columns:16em;margin:4px 0;padding-left:20px}
 table.data th[aria-sort=ascending]::after{content:" \25B2"}
 table.data th[aria-sort=descending]::after{content:" \25BC"}
 table.data td svg{display:inline-block;vertical-align:middle;margin-left:6px}
@@ -313,6 +316,25 @@ void Page::canvas_picture(const CanvasGrid& grid, const GridTips& tips, const Sv
     body_ += "</figcaption>";
   }
   body_ += "</figure>\n";
+}
+
+void Page::folded_list(std::string_view summary, const std::vector<ListItem>& items) {
+  if (items.empty()) return;
+  body_ += "<details class=\"folded\"><summary>";
+  append_escaped(body_, summary);
+  body_ += "</summary><ul>\n";
+  for (const ListItem& item : items) {
+    body_ += "<li";
+    for (const auto& [name, value] : item.attributes) {
+      body_ += ' ' + name + "=\"";
+      append_escaped(body_, value);
+      body_ += '"';
+    }
+    body_ += '>';
+    append_escaped(body_, item.text);
+    body_ += "</li>\n";
+  }
+  body_ += "</ul></details>\n";
 }
 
 void Page::table(const Table& table) {

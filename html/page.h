@@ -66,6 +66,13 @@ struct Table {
   std::string cut_note;
 };
 
+// An item of a folded list: its text and the attributes of its element for
+// scripts (names markup-safe, values escaped).
+struct ListItem {
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;
+};
+
 // The words over a table cut to its first `shown` of `all` rows: "The first
 // 2000 of 50000 animals by rank are shown; ranked.csv has them all."
 std::string cut_words(std::size_t shown, std::size_t all, std::string_view noun,
@@ -118,6 +125,10 @@ class Page {
   void canvas_picture(const CanvasGrid& grid, const GridTips& tips, const Svg& legend,
                       std::string_view caption = "");
   void table(const Table& table);
+  // The rows past a cut table, kept in the document as list items (for
+  // scripts and tests that read them) but folded away under `summary`: a
+  // closed list costs the browser no layout. Nothing for no items.
+  void folded_list(std::string_view summary, const std::vector<ListItem>& items);
 
   // The whole document.
   std::string finish() const;

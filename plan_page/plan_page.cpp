@@ -456,8 +456,15 @@ void write_pairs(html::Page& page, const PlanFacts& facts) {
   table.columns = {{"male", false},        {"female", false},        {"kinship", true},
                    {"backup_male", false}, {"backup_kinship", true}, {"increase", true},
                    {"changes", !listed}};
-  table.rows.reserve(facts.pairs.size());
-  for (const PlannedPair& pair : facts.pairs) {
+  const std::size_t shown = std::min(facts.pairs.size(), html::kShownRows);
+  const std::string csv = "the CSV";
+  if (shown < facts.pairs.size()) {
+    table.cut_note =
+        html::cut_words(shown, facts.pairs.size(), "planned pairs", "in the CSV's order", csv);
+  }
+  table.rows.reserve(shown);
+  for (std::size_t p = 0; p < shown; ++p) {
+    const PlannedPair& pair = facts.pairs[p];
     html::Row row;
     const std::string& male = facts.male_names[static_cast<std::size_t>(pair.male)];
     const std::string& female = facts.female_names[static_cast<std::size_t>(pair.female)];
@@ -480,6 +487,18 @@ void write_pairs(html::Page& page, const PlanFacts& facts) {
     table.rows.push_back(std::move(row));
   }
   page.table(table);
+  // The pairs past the table stay marked in the document, folded away.
+  std::vector<html::ListItem> rest;
+  rest.reserve(facts.pairs.size() - shown);
+  for (std::size_t p = shown; p < facts.pairs.size(); ++p) {
+    const PlannedPair& pair = facts.pairs[p];
+    const std::string& male = facts.male_names[static_cast<std::size_t>(pair.male)];
+    const std::string& female = facts.female_names[static_cast<std::size_t>(pair.female)];
+    rest.push_back({{{"data-male", male}, {"data-female", female}}, male + " \u00d7 " + female});
+  }
+  page.folded_list("The other " + std::to_string(rest.size()) +
+                       " planned pairs, male \u00d7 female (the CSV has their figures)",
+                   rest);
 }
 
 }  // namespace

@@ -65,6 +65,18 @@ TEST(LargePlanPage, TwoHundredByTwentyThousandIsAtMostTenMegabytes) {
   // Every planned pair marked once (the browser opens pages of this size
   // in bench/matings_bench.sh, which times it).
   EXPECT_EQ(planner::testing::marked_pairs(page).size(), 20'000u);
+  // The table holds the first 2000; the rest stay marked in a folded list.
+  EXPECT_NE(page.find("The first 2000 of 20000 planned pairs in the CSV&#39;s order are shown; the "
+                      "CSV has them all."),
+            std::string::npos);
+  const std::size_t list = page.find(
+      "<details class=\"folded\"><summary>The other 18000 planned "
+      "pairs, male \u00d7 female (the CSV has their figures)");
+  ASSERT_NE(list, std::string::npos);
+  EXPECT_EQ(planner::testing::marked_pairs(page.substr(0, list)).size(), 2000u);
+  EXPECT_NE(page.find("<li data-male=\"DE09300000\" data-female=\"DE09402000\">DE09300000 "
+                      "\u00d7 DE09402000</li>"),
+            std::string::npos);
 }
 
 }  // namespace

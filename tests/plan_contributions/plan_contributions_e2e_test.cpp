@@ -452,4 +452,36 @@ TEST_F(PlanContributionsRun, PageShowsTheFiguresCurveBarsAndTable) {
   EXPECT_FALSE(fs::exists(dir_ / "no.html"));
 }
 
+// One pool with selfing: r is p selfed, so f(r, r) = 3/4 and f(p, r) = 1/2;
+// q is unrelated. Contributions add up to 1 over the pool: theta = 1/4 +
+// c_r^2 / 4 along the best line, least with r out and p and q at 1/2 each
+// (2 of the 4 parent places of 2 matings); random mating gives 2.75 / 9.
+// Without --no-sexes the selfing is the pedigree error it always was.
+TEST_F(PlanContributionsRun, OnePoolWithSelfing) {
+  write_bytes(dir_ / "plants.csv", "id,sire,dam\np,,\nq,,\nr,p,p\n");
+  write_bytes(dir_ / "pool.txt", "p\nq\nr\n");
+  const RunOutcome refused = run("plants.csv --candidates pool.txt --matings 2");
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.errors,
+            "error: plants.csv:4: 'p' (line 2) is the sire of 'r' and the dam of 'r' (line 4): an "
+            "animal cannot be both; if 'p' stands for an unknown parent, give it with --unknown\n");
+  const RunOutcome outcome = run("plants.csv --candidates pool.txt --matings 2 --no-sexes");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  const auto rows = rows_of(outcome.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1][0] + rows[1][1] + rows[1][2], "p2");
+  EXPECT_EQ(rows[2][0] + rows[2][1] + rows[2][2], "q2");
+  EXPECT_EQ(rows[3][0] + rows[3][2] + rows[3][6], "r01");
+  const auto summary = summary_of(outcome.errors);
+  EXPECT_EQ(summary.at("contributing candidates"), "2");
+  EXPECT_EQ(summary.count("contributing males"), 0u);
+  EXPECT_NEAR(value_of(summary, "offspring mean kinship"), 0.25, 1e-12);
+  EXPECT_NEAR(value_of(summary, "offspring mean kinship, random mating"), 2.75 / 9, 1e-12);
+  // A candidate's max in its table bounds its parent places.
+  write_bytes(dir_ / "pool.csv", "id,max\np,1\nq,1\nr,\n");
+  const RunOutcome bounded = run("plants.csv --candidates pool.csv --matings 2 --no-sexes");
+  ASSERT_EQ(bounded.exit_status, 0) << bounded.errors;
+  EXPECT_EQ(rows_of(bounded.out)[1][0] + rows_of(bounded.out)[1][2], "r2");
+}
+
 }  // namespace

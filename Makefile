@@ -86,12 +86,14 @@ bench: deps
 	done
 	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
 	  --target make_data to_mps lemon_solve run_timed kernels_bench plan-pairs kinship-table \
-	    make_pedigree datafile_bench plan-matings herd-report kinship_steps dense_kinship
+	    make_pedigree datafile_bench plan-matings herd-report kinship_steps dense_kinship \
+	    contributions_bench
 	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/pairs_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/kinship_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/matings_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/herd_bench.sh
+	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/contributions_bench.sh
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/kernels_bench
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/datafile_bench
 

@@ -146,7 +146,7 @@ ContinuousOptimum merit_search(const KinshipProduct& kinship, const Box& box,
   double f_low = low.kinship - max_kinship, f_high = high.kinship - max_kinship;
   int side = 0;
   for (int step = 0; step < 300; ++step) {
-    if (-f_low <= 1e-14 * max_kinship || t_high - t_low <= 1e-15 * t_high) break;
+    if (-f_low <= 1e-13 * max_kinship || t_high - t_low <= 1e-15 * t_high) break;
     double t = t_high - f_high * (t_high - t_low) / (f_high - f_low);
     if (!(t > t_low && t < t_high)) t = 0.5 * (t_low + t_high);
     const std::vector<double>& from = -f_low < f_high ? low.c : high.c;
@@ -193,23 +193,15 @@ std::vector<FamilyPoint> merit_family(const KinshipProduct& kinship, const Box& 
   std::vector<FamilyPoint> family;
   family.push_back({near.least_kinship, near.least_merit});
   family.push_back({near.top_kinship, near.top_merit});
-  ContinuousOptimum least, top;
-  least.c = near.least_c;
-  least.fc.resize(least.c.size());
-  kinship.apply(least.c, least.fc);
-  least.kinship = near.least_kinship;
-  top.c = near.top_c;
-  top.kinship = near.top_kinship;
-  top.merit = near.top_merit;
   if (near.feasible) family.push_back({near.kinship, near.merit});
-  if (points > 0 && near.top_kinship > near.least_kinship) {
-    // Points evenly spaced in theta, each the family member that meets it.
+  if (points > 0 && near.feasible && near.weight > 0.0 && std::isfinite(near.weight)) {
+    // Members of the family at weights spread around the plan's, each
+    // started from its neighbour: one solve per point.
     std::vector<double> c = near.c;
     for (int k = 1; k <= points; ++k) {
-      const double theta =
-          near.least_kinship + (near.top_kinship - near.least_kinship) * k / (points + 1);
-      const ContinuousOptimum point = merit_search(kinship, box, merit, theta, least, top, c);
-      if (point.feasible) family.push_back({point.kinship, point.merit});
+      const double t = near.weight * std::exp2(0.75 * (k - (points + 1) / 2.0));
+      const QuadraticSolution point = minimise_quadratic(kinship, box, scaled(merit, t), c);
+      family.push_back({dot(point.c, point.fc), mean_merit(merit, point.c)});
       c = point.c;
     }
   }

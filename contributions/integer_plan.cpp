@@ -109,7 +109,10 @@ struct Mover {
   }
 
   // The move that gains the most merit with n'Fn staying within `limit`,
-  // from the first giver (least merit first) that has one.
+  // from the first giver (least merit first) that has one. Since 0 <= f(i,
+  // j) <= (f(i, i) + f(j, j)) / 2, the change of n'Fn lies between
+  // 2 (Fn_j - Fn_i) and that plus f(i, i) + f(j, j): a column is needed only
+  // between the two.
   bool raise_merit_once(State& s, double limit) {
     for (int g = 0; g < static_cast<int>(box.total.size()); ++g) {
       std::vector<std::size_t> givers, takers;
@@ -122,17 +125,22 @@ struct Mover {
                 [&](std::size_t a, std::size_t b) { return merit[a] < merit[b]; });
       std::sort(takers.begin(), takers.end(),
                 [&](std::size_t a, std::size_t b) { return merit[a] > merit[b]; });
+      const double room = limit - s.quadratic;
       for (std::size_t i : givers) {
         if (takers.empty() || merit[takers.front()] <= merit[i]) break;
         if (Clock::now() > deadline) return false;
-        const std::vector<double>& column = columns.of(i);
+        const std::vector<double>* column = nullptr;
         for (std::size_t j : takers) {
           if (merit[j] <= merit[i]) break;
           if (j == i) continue;
-          if (s.quadratic + change(s, i, j, column) <= limit) {
-            move(s, i, j);
-            return true;
+          const double least = 2.0 * (s.fn[j] - s.fn[i]);
+          if (least > room) continue;
+          if (least + diagonal[i] + diagonal[j] > room) {
+            if (!column) column = &columns.of(i);
+            if (change(s, i, j, *column) > room) continue;
           }
+          move(s, i, j);
+          return true;
         }
       }
     }
@@ -209,7 +217,8 @@ std::vector<std::int64_t> round_within_bounds(const IntegerBox& box,
 
 IntegerPlan round_and_improve(const KinshipProduct& kinship, const IntegerBox& box,
                               const std::vector<double>& merit, std::optional<double> max_kinship,
-                              const std::vector<double>& contribution, Clock::time_point deadline) {
+                              const std::vector<double>& contribution, Clock::time_point deadline,
+                              const OptimumAt& optimum_at, double least_kinship) {
   Mover mover{kinship, box, merit, kinship.diagonal(), Columns(kinship), deadline};
   const double places = static_cast<double>(box.places());
   State s;
@@ -220,10 +229,18 @@ IntegerPlan round_and_improve(const KinshipProduct& kinship, const IntegerBox& b
     while (mover.lower_kinship_once(s)) {
     }
   } else {
-    // n'Fn within K (2M)^2, with a margin for the updates' rounding: first
-    // back within K by the moves that lower theta most, then merit while it
-    // stays within.
+    // n'Fn within K (2M)^2, with a margin for the updates' rounding. The
+    // rounding of the continuous optimum at K may break K: round instead
+    // the optimum at a K lowered by what rounding added, until it keeps
+    // within; then raise the merit by moves that stay within.
     const double limit = *max_kinship * places * places * (1.0 - 1e-13);
+    double lowered = *max_kinship;
+    for (int attempt = 0; attempt < 12 && s.quadratic > limit; ++attempt) {
+      lowered -= 2.0 * (s.quadratic / (places * places) - *max_kinship) + 1e-15;
+      if (!optimum_at || !(lowered > least_kinship)) break;
+      s.n = round_within_bounds(box, optimum_at(lowered));
+      s.refresh(kinship);
+    }
     while (s.quadratic > limit && mover.lower_kinship_once(s)) {
     }
     s.refresh(kinship);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,9 +34,14 @@ using Clock = std::chrono::steady_clock;
 
 // `contribution`: the continuous optimum on the box. `merit` empty: least
 // mean kinship; else most merit with theta <= max_kinship.
+// With merit and K: `optimum_at(K')` gives the continuous optimum at a lower
+// bound K' (above `least_kinship`, the least theta of the box), when
+// rounding the optimum at K breaks K.
+using OptimumAt = std::function<std::vector<double>(double)>;
 IntegerPlan round_and_improve(const KinshipProduct& kinship, const IntegerBox& box,
                               const std::vector<double>& merit, std::optional<double> max_kinship,
-                              const std::vector<double>& contribution, Clock::time_point deadline);
+                              const std::vector<double>& contribution, Clock::time_point deadline,
+                              const OptimumAt& optimum_at = {}, double least_kinship = 0.0);
 
 // theta of a plan, recomputed from its matings.
 double plan_kinship(const KinshipProduct& kinship, const std::vector<std::int64_t>& matings,

@@ -136,8 +136,12 @@ Plan plan_contributions(const Problem& problem, const KinshipProduct& kinship) {
   const IntegerBox integers = integer_box(problem);
   const std::optional<double> bound =
       by_merit ? std::optional<double>(plan.kinship_bound) : std::nullopt;
-  IntegerPlan integer =
-      round_and_improve(kinship, integers, problem.merit, bound, optimum.c, deadline);
+  IntegerPlan integer = round_and_improve(
+      kinship, integers, problem.merit, bound, optimum.c, deadline,
+      [&](double lowered) {
+        return most_merit_optimum(kinship, box, problem.merit, lowered, optimum.c).c;
+      },
+      optimum.least_kinship);
   if (problem.group.size() <= kProvenUpTo) {
     integer = branch_and_bound(kinship, integers, problem.merit, bound, integer, deadline);
   }
@@ -158,7 +162,8 @@ Plan plan_contributions(const Problem& problem, const KinshipProduct& kinship) {
   plan.integer_merit = integer.merit;
   plan.proven_optimal = integer.proven_optimal;
   plan.gap = by_merit ? plan.merit - plan.integer_merit : plan.integer_kinship - plan.kinship;
-  if (!plan.proven_optimal && plan.gap <= 1e-12 * std::abs(by_merit ? plan.merit : plan.kinship)) {
+  const double tie = 1e-12 * std::abs(by_merit ? plan.merit : plan.kinship);
+  if (!plan.proven_optimal && plan.gap <= tie && plan.gap >= -tie) {
     plan.proven_optimal = true;  // at the continuous bound itself
   }
   return plan;

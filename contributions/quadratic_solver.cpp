@@ -102,6 +102,21 @@ bool conjugate_gradients_on_face(Work& work, Vector& c, Vector& fc, double toler
       }
     }
     if (room <= step) {
+      // The whole step projected back on the box lets many candidates
+      // reach their bounds at once; where it does not pay, stop at the
+      // first bound.
+      Vector y(n), g = gradient(fc, work.linear);
+      for (std::size_t i = 0; i < n; ++i) y[i] = c[i] + step * p[i];
+      Vector next = project_on_box(box, y), d(n);
+      for (std::size_t i = 0; i < n; ++i) d[i] = next[i] - c[i];
+      const Vector fd = work.times(d);
+      const double projected_change = dot(g, d) + dot(d, fd);
+      const double stopped_change = room * dot(g, p) + room * room * dot(p, fp);
+      if (projected_change < stopped_change) {
+        c = std::move(next);
+        for (std::size_t i = 0; i < n; ++i) fc[i] += fd[i];
+        return true;
+      }
       for (std::size_t i = 0; i < n; ++i) {
         c[i] = std::clamp(c[i] + room * p[i], box.lower[i], box.upper[i]);
         fc[i] += room * fp[i];
@@ -158,21 +173,41 @@ void projected_gradient_step(Work& work, Vector& c, Vector& fc) {
   const double curvature = 2.0 * dot(s, fs);
   double step = curvature > 0.0 ? dot(s, s) / curvature : 1.0;
   if (!(step > 0.0) || !std::isfinite(step)) return;
-  for (int trial = 0; trial < 40; ++trial, step *= 0.5) {
+  // The change of the objective at one step length, and the point there.
+  struct Trial {
+    double change = 0.0;
+    Vector next, fd;
+  };
+  const auto try_step = [&](double length) {
     Vector y(c.size());
-    for (std::size_t i = 0; i < c.size(); ++i) y[i] = c[i] - step * g[i];
-    Vector next = project_on_box(box, y);
+    for (std::size_t i = 0; i < c.size(); ++i) y[i] = c[i] - length * g[i];
+    Trial t;
+    t.next = project_on_box(box, y);
     Vector d(c.size());
-    for (std::size_t i = 0; i < c.size(); ++i) d[i] = next[i] - c[i];
-    const Vector fd = work.times(d);
-    const double change = dot(g, d) + dot(d, fd);
-    if (change <= 0.01 * dot(g, d) || largest_magnitude(d) == 0.0) {
-      if (change < 0.0) {
-        c = std::move(next);
-        for (std::size_t i = 0; i < c.size(); ++i) fc[i] += fd[i];
-      }
-      return;
+    for (std::size_t i = 0; i < c.size(); ++i) d[i] = t.next[i] - c[i];
+    t.fd = work.times(d);
+    t.change = dot(g, d) + dot(d, t.fd);
+    return t;
+  };
+  Trial best = try_step(step);
+  if (best.change < 0.0) {
+    // Longer steps while they pay more: the projection bends them along the
+    // bounds, so a step far past the first bound may still go down.
+    for (int longer = 0; longer < 30; ++longer) {
+      Trial next = try_step(step * 2.0);
+      if (!(next.change < best.change)) break;
+      best = std::move(next);
+      step *= 2.0;
     }
+  } else {
+    for (int shorter = 0; shorter < 40 && !(best.change < 0.0); ++shorter) {
+      step *= 0.5;
+      best = try_step(step);
+    }
+  }
+  if (best.change < 0.0) {
+    c = std::move(best.next);
+    for (std::size_t i = 0; i < c.size(); ++i) fc[i] += best.fd[i];
   }
 }
 
@@ -270,20 +305,15 @@ QuadraticSolution minimise_quadratic(const KinshipProduct& kinship, const Box& b
     // when it no longer falls.
     stalled = residual < 0.5 * best ? 0 : stalled + 1;
     best = std::min(best, residual);
-    if (stalled > 30 + static_cast<int>(n / 10)) break;
-    // Is the face itself not solved yet, or is a candidate at the wrong bound?
-    Vector face = gradient(fc, linear);
-    centre_on_free(box, c, face);
-    if (largest_magnitude(face) * 0.5 > 0.5 * residual) {
-      conjugate_gradients_on_face(work, c, fc, tolerance);
-    } else {
-      for (int step = 0; step < 4; ++step) {
-        const std::vector<signed char> before = bound_pattern(box, c);
-        projected_gradient_step(work, c, fc);
-        if (bound_pattern(box, c) == before) break;
-      }
-      conjugate_gradients_on_face(work, c, fc, tolerance);
+    if (stalled > 60) break;
+    // Projected gradient steps while they change which candidates sit at a
+    // bound, then conjugate gradients on the face so found.
+    for (int step = 0; step < 50; ++step) {
+      const std::vector<signed char> before = bound_pattern(box, c);
+      projected_gradient_step(work, c, fc);
+      if (bound_pattern(box, c) == before) break;
     }
+    conjugate_gradients_on_face(work, c, fc, tolerance);
   }
   QuadraticSolution solution;
   solution.residual = optimality_residual(box, c, fc, linear, &solution.multiplier);

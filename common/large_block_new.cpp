@@ -5,8 +5,8 @@
 // faults in once per 2 MiB instead of once per 4 KiB; on a virtual machine
 // those faults took more time than reading and checking the pedigree itself.
 // Smaller blocks are the allocator's as before. Every block comes from
-// malloc or aligned_alloc, so the standard operator delete (free) releases
-// it. Elsewhere (Windows, the sanitizers' own allocators) nothing is
+// malloc or aligned_alloc, so the standard operator delete (free, aligned or
+// not) releases it. Elsewhere (Windows, the sanitizers' own allocators) nothing is
 // replaced.
 #include <cstddef>  // defines __GLIBC__
 
@@ -15,6 +15,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -22,11 +23,18 @@ namespace {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
-void* allocate(std::size_t bytes) {
-  if (bytes < kLargePage) return std::malloc(bytes == 0 ? 1 : bytes);
-  if (bytes > static_cast<std::size_t>(-1) - kLargePage) return nullptr;
-  const std::size_t whole_pages = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-  void* block = std::aligned_alloc(kLargePage, whole_pages);
+// A block of `bytes` starting at a multiple of `alignment` (a power of two).
+void* allocate(std::size_t bytes, std::size_t alignment) {
+  bytes = std::max<std::size_t>(bytes, 1);
+  if (bytes < kLargePage) {
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(bytes);
+    // aligned_alloc takes whole multiples of the alignment only.
+    return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+  }
+  const std::size_t page = std::max(alignment, kLargePage);
+  if (bytes > static_cast<std::size_t>(-1) - page) return nullptr;
+  const std::size_t whole_pages = (bytes + page - 1) / page * page;
+  void* block = std::aligned_alloc(page, whole_pages);
 #ifdef MADV_HUGEPAGE
   // Advice only: where large pages are off, the block works as it is.
   if (block != nullptr) ::madvise(block, whole_pages, MADV_HUGEPAGE);
@@ -38,7 +46,17 @@ void* allocate(std::size_t bytes) {
 
 void* operator new(std::size_t bytes) {
   while (true) {
-    if (void* block = allocate(bytes)) return block;
+    if (void* block = allocate(bytes, alignof(std::max_align_t))) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+// Arrays of over-aligned types (a cache line per element, say) likewise.
+void* operator new(std::size_t bytes, std::align_val_t alignment) {
+  while (true) {
+    if (void* block = allocate(bytes, static_cast<std::size_t>(alignment))) return block;
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();

@@ -73,6 +73,7 @@ class BatchDrop {
       : population_(population),
         founder_alleles_(founder_alleles),
         rows_(static_cast<std::size_t>(population.size())),
+        living_rows_(population.living.size()),
         carriers_(static_cast<std::size_t>(founder_alleles.count), 0) {}
 
   // Drops the alleles of batch `batch` and adds to `unique` (per living
@@ -115,11 +116,15 @@ class BatchDrop {
   void prefetch_parents(std::int32_t i) const {
     for (const std::int32_t parent : {population_.sire[i], population_.dam[i]}) {
       if (parent == kNone) continue;
-#if defined(__GNUC__)
-      __builtin_prefetch(&rows_[parent].from_sire);
-      __builtin_prefetch(&rows_[parent].from_dam);
-#endif
+      prefetch_address(&rows_[parent].from_sire);
+      prefetch_address(&rows_[parent].from_dam);
     }
+  }
+
+  static void prefetch_address([[maybe_unused]] const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#endif
   }
 
   // Adds the unique alleles of the living animals in lanes [0, lanes). Per
@@ -128,8 +133,12 @@ class BatchDrop {
   // allele twice is still one carrier.
   void count_unique(int lanes, std::vector<std::int64_t>& unique) {
     std::fill(carriers_.begin(), carriers_.end(), 0);
-    for (std::int32_t i : population_.living) {
-      const Rows& row = rows_[i];
+    const std::vector<std::int32_t>& living = population_.living;
+    for (std::size_t k = 0; k < living.size(); ++k) {
+      if (k + kPrefetchAhead < living.size()) prefetch_address(&rows_[living[k + kPrefetchAhead]]);
+      // The living animals' rows lie anywhere in the population: copied in
+      // list order, the second loop reads them in a row.
+      const Rows& row = living_rows_[k] = rows_[living[k]];
       for (int l = 0; l < lanes; ++l) {
         const std::uint32_t bit = 1u << l;
         mark(row.from_sire[l], bit);
@@ -137,7 +146,7 @@ class BatchDrop {
       }
     }
     for (std::size_t k = 0; k < unique.size(); ++k) {
-      const Rows& row = rows_[population_.living[k]];
+      const Rows& row = living_rows_[k];
       int count = 0;
       for (int l = 0; l < lanes; ++l) {
         const std::uint32_t again = 1u << (l + kLanes);
@@ -156,7 +165,8 @@ class BatchDrop {
   const Population& population_;
   const FounderAlleles& founder_alleles_;
   using Rows = AlleleRows<Allele>;
-  std::vector<Rows> rows_;  // per member
+  std::vector<Rows> rows_;         // per member
+  std::vector<Rows> living_rows_;  // per living animal, in list order
   // Per allele, a bit per lane for a first carrier, then one for a second.
   std::vector<std::uint32_t> carriers_;
 };

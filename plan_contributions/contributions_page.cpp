@@ -1,7 +1,9 @@
 #include "plan_contributions/contributions_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <numeric>
 
 #include "common/counted.h"
@@ -15,6 +17,19 @@ namespace plan_contributions {
 namespace {
 
 using common::shortest_decimal;
+
+// Marks at the same spot of a picture (its units rounded) drawn once: a
+// page of 50 000 candidates keeps to a few thousand marks.
+std::vector<std::pair<double, double>> distinct_spots(
+    std::vector<std::pair<double, double>> marks) {
+  for (auto& [x, y] : marks) {
+    x = std::round(x);
+    y = std::round(y);
+  }
+  std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  return marks;
+}
 
 // A figure for a reader: four significant digits.
 std::string rounded(double value) {
@@ -143,8 +158,8 @@ void contributions_scatter(html::Page& out, const PageInput& input) {
     (row.sex == kinship::Sex::kFemale ? females : males)
         .emplace_back(x(row.mean_kinship), y(row.contribution));
   }
-  svg.marks(males, 6, "ink");
-  svg.marks(females, 6, "mark");
+  svg.marks(distinct_spots(std::move(males)), 6, "ink");
+  svg.marks(distinct_spots(std::move(females)), 6, "mark");
   svg.bar(left + 10, 6, 10, 10, "ink");
   svg.label(left + 26, 15, input.summary.one_pool ? "candidates" : "males");
   if (!input.summary.one_pool) {
@@ -156,8 +171,9 @@ void contributions_scatter(html::Page& out, const PageInput& input) {
   out.section("Contributions against mean kinship");
   out.paragraph(
       "One square per candidate: its contribution (the continuous optimum's share of the "
-      "offspring's genes) against its mean kinship with the candidates. Those of least mean "
-      "kinship carry the rarest genes and contribute most.");
+      "offspring's genes) against its mean kinship with the candidates (candidates on one spot "
+      "share a square). Those of least mean kinship carry the rarest genes and contribute "
+      "most.");
   out.picture(svg, "Contributions against mean kinship");
 }
 
@@ -174,7 +190,8 @@ void matings_bars(html::Page& out, const PageInput& input) {
   out.section("Matings by mean kinship");
   out.paragraph(
       "Each candidate with matings is a bar as high as its matings, placed at its mean kinship "
-      "with the candidates; candidates without matings are ticks on the axis.");
+      "with the candidates (candidates at one place share a bar, as high as the most matings "
+      "among them); candidates without matings are ticks on the axis.");
   const std::vector<std::pair<std::string, std::vector<kinship::Sex>>> groups =
       input.summary.one_pool
           ? std::vector<
@@ -190,16 +207,22 @@ void matings_bars(html::Page& out, const PageInput& input) {
     const html::LinearScale x(x_low, x_high, left, right);
     const html::LinearScale y(0, static_cast<double>(most), bottom, top);
     std::vector<std::pair<double, double>> idle;
+    std::map<long, std::int64_t> bars;  // the most matings at each place, in picture units
     for (const CandidateRow& row : input.rows) {
       if (std::find(sexes.begin(), sexes.end(), row.sex) == sexes.end()) continue;
       if (row.matings == 0) {
         idle.emplace_back(x(row.mean_kinship), bottom + 2);
         continue;
       }
-      const double top_y = y(static_cast<double>(row.matings));
-      svg.bar(x(row.mean_kinship) - 2, top_y, 4, bottom - top_y, name == "females" ? "q2" : "q7");
+      std::int64_t& most_here = bars[std::lround(x(row.mean_kinship))];
+      most_here = std::max(most_here, row.matings);
     }
-    svg.marks(idle, 3, "axis");
+    for (const auto& [place, matings] : bars) {
+      const double top_y = y(static_cast<double>(matings));
+      svg.bar(static_cast<double>(place) - 2, top_y, 4, bottom - top_y,
+              name == "females" ? "q2" : "q7");
+    }
+    svg.marks(distinct_spots(std::move(idle)), 3, "axis");
     x_axis(svg, x, bottom, "mean kinship of the " + name);
     y_axis(svg, y, left, "matings");
     out.picture(svg, "Matings of the " + name);

@@ -5,7 +5,8 @@
 # BUILD_DIR/mating-planner-VERSION-windows-x86_64.zip, one folder of that
 # name. README.txt is the Windows guide (tools/README-windows.txt, its
 # commands run by tools/check_windows.sh from the unpacked folder) followed by
-# the README; it and the manuals become plain text with CR LF line ends, which
+# the README without its pictures (not in the zip); it and the manuals become
+# plain text with CR LF line ends, which
 # every Windows editor shows. The examples the repository tracks (not what
 # the README's own steps leave there) and the two sample pedigrees stay byte
 # for byte as they are, so that a result made on Windows compares equal with
@@ -52,7 +53,8 @@ done
 prompt='C:\\herd\\'"$name>"
 {
   sed -e "s/@PROMPT@/$prompt/g" -e "s/@NAME@/$name/g" tools/README-windows.txt
-  cat README.md
+  # Without its pictures: the zip does not hold them.
+  grep -v '^!\[.*\](doc/.*)$' README.md
 } | crlf > "$stage/README.txt"
 git ls-files -z examples | xargs -0 cp -t "$stage/examples/"
 cp "$pedigrees"/dama_gazelle_pedigree.csv "$pedigrees"/hinterwald_pedigree.csv "$stage/pedigrees/"

@@ -187,6 +187,20 @@ ContinuousOptimum most_merit_optimum(const KinshipProduct& kinship, const Box& b
   return optimum;
 }
 
+ContinuousOptimum most_merit_optimum_near(const KinshipProduct& kinship, const Box& box,
+                                          const std::vector<double>& merit, double max_kinship,
+                                          const ContinuousOptimum& near) {
+  ContinuousOptimum least, top;
+  least.c = near.least_c;
+  least.fc.resize(least.c.size());
+  kinship.apply(least.c, least.fc);
+  least.kinship = near.least_kinship;
+  top.c = near.top_c;
+  top.kinship = near.top_kinship;
+  top.merit = near.top_merit;
+  return merit_search(kinship, box, merit, max_kinship, least, top, near.c);
+}
+
 std::vector<FamilyPoint> merit_family(const KinshipProduct& kinship, const Box& box,
                                       const std::vector<double>& merit,
                                       const ContinuousOptimum& near, int points) {

@@ -36,6 +36,12 @@ ContinuousOptimum most_merit_optimum(const KinshipProduct& kinship, const Box& b
                                      const std::vector<double>& merit, double max_kinship,
                                      const std::vector<double>& start = {});
 
+// The same at another K, reusing the least-theta and most-merit plans that
+// `near` (an answer of most_merit_optimum on the same box) found.
+ContinuousOptimum most_merit_optimum_near(const KinshipProduct& kinship, const Box& box,
+                                          const std::vector<double>& merit, double max_kinship,
+                                          const ContinuousOptimum& near);
+
 // The box of the plans of most merit: per group, the candidates of more merit
 // than the last one needed at their upper bound, those of less at their lower
 // one, the ties between free.

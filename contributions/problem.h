@@ -17,7 +17,7 @@ struct Problem {
   std::optional<double> max_kinship;  // K, with merit
   std::optional<double> ne;  // or NE: K = theta0 + (1 - theta0) / (2 NE), theta0 random mating
   double time_limit_seconds = 10;  // for proving the integer plan optimal
-  int curve_points = 12;           // points of the trade-off curve inside its ends (merit)
+  int curve_points = 8;            // points of the trade-off curve inside its ends (merit)
 };
 
 }  // namespace contributions

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/counted.h"
 #include "common/shown_bytes.h"
 
 namespace common {
@@ -198,8 +199,8 @@ bool CsvReader::next_row(std::vector<std::string>& fields) {
   } while (is_empty_row(line));
   split(line, fields);
   if (fields.size() != header_.size()) {
-    fail(std::to_string(fields.size()) + " fields where the header has " +
-         std::to_string(header_.size()));
+    fail(common::counted(static_cast<long long>(fields.size()), "field") +
+         " where the header has " + std::to_string(header_.size()));
   }
   // Most rows are ASCII throughout: nothing to check field by field.
   if (!is_ascii(line)) check_read_fields(fields, line_, false);

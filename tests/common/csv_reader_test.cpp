@@ -139,7 +139,7 @@ TEST(CsvReader, RefusesWithFileLineAndValue) {
       {"empty", "", "t.csv:1: the file is empty (no header row)"},
       {"only a byte order mark", "\xEF\xBB\xBF", "t.csv:1: the file is empty (no header row)"},
       {"a field too many", "a,b\n1,2\n1,2,3\n", "t.csv:3: 3 fields where the header has 2"},
-      {"a field too few", "a,b\r\n1\r\n", "t.csv:2: 1 fields where the header has 2"},
+      {"a field too few", "a,b\r\n1\r\n", "t.csv:2: 1 field where the header has 2"},
       {"an open quote", "a,b\n1,\"2\n",
        "t.csv:2: a quote opened at byte 3 is not closed on its line"},
       {"an open quote in the header", "\"a,b\n",

@@ -6,6 +6,7 @@
 
 #include "herd/gene_drop.h"
 #include "herd/mean_kinship.h"
+#include "herd/ranking.h"
 #include "pedigree/kinship.h"
 
 namespace herd {
@@ -54,6 +55,45 @@ std::vector<FounderFigures> founder_figures(const Population& population,
   return figures;
 }
 
+// Each living animal's caution, and whether it is set apart, in list order
+// (before the ranking).
+void set_cautions(HerdFigures& figures, const kinship::Pedigree& pedigree,
+                  const Population& population, const std::vector<double>& known,
+                  const HerdOptions& options) {
+  AncestryRecord record;
+  record.known_ancestry = known;
+  for (const AnimalFigures& a : figures.living) {
+    record.equivalent_generations.push_back(a.equivalent_generations);
+  }
+  Cautions found =
+      cautions(pedigree, population, options.warnings, record, options.min_known_ancestry);
+  HerdSummary& summary = figures.summary;
+  summary.min_known_ancestry = options.min_known_ancestry;
+  for (std::size_t k = 0; k < figures.living.size(); ++k) {
+    AnimalFigures& animal = figures.living[k];
+    animal.caution = std::move(found.text[k]);
+    animal.set_apart = found.set_apart[k];
+    summary.cautioned += !animal.caution.empty();
+    summary.set_apart += animal.set_apart;
+  }
+  figures.problems = std::move(found.problems);
+}
+
+void set_demography(HerdSummary& summary, const kinship::Pedigree& pedigree,
+                    const std::vector<std::int32_t>& living,
+                    const std::vector<AnimalFigures>& animals) {
+  std::vector<double> inbreeding, generations;
+  for (const AnimalFigures& a : animals) {
+    inbreeding.push_back(a.inbreeding);
+    generations.push_back(a.equivalent_generations);
+  }
+  summary.generation_interval = generation_interval(pedigree, living);
+  summary.effective_size = realized_effective_size(inbreeding, generations);
+  summary.gene_diversity_ahead =
+      projected_gene_diversity(summary.gene_diversity, summary.effective_size,
+                               summary.generation_interval, kProjectionYears);
+}
+
 }  // namespace
 
 HerdFigures herd_figures(const kinship::Pedigree& pedigree, const std::vector<std::int32_t>& living,
@@ -96,17 +136,14 @@ HerdFigures herd_figures(const kinship::Pedigree& pedigree, const std::vector<st
   summary.gene_diversity = 1.0 - summary.mean_kinship;
   summary.founder_genome_equivalents = 1.0 / (2.0 * summary.mean_kinship);
   set_z_scores(figures.living, summary.mean_kinship);
-  // Ranked by mean kinship, ties in list order.
-  std::stable_sort(figures.living.begin(), figures.living.end(),
-                   [](const AnimalFigures& a, const AnimalFigures& b) {
-                     return a.mean_kinship < b.mean_kinship;
-                   });
-  for (std::size_t r = 0; r < figures.living.size(); ++r) {
-    figures.living[r].rank = static_cast<int>(r + 1);
-  }
+  set_cautions(figures, pedigree, population, known, options);
+  rank_animals(figures.living);
+  set_demography(summary, pedigree, living, figures.living);
 
   const std::vector<Founder> found = founders(population, shares);
-  summary.founders = static_cast<std::int64_t>(found.size());
+  for (const Founder& founder : found) {
+    ++(founder.kind == FounderKind::kFounder ? summary.founders : summary.stand_in_founders);
+  }
   summary.founder_equivalents = founder_equivalents(found);
   figures.founders = founder_figures(population, found, options);
   return figures;

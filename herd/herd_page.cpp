@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "common/counted.h"
 #include "common/reader_figure.h"
+#include "common/shortest_decimal.h"
 #include "herd/heat_map.h"
 #include "herd/report_files.h"
 #include "html/histogram.h"
@@ -20,6 +22,8 @@ using common::reader_figure;
 
 // Founders drawn as bars at most; the rest are counted.
 constexpr std::size_t kFounderBars = 30;
+
+std::string stand_in_share(const HerdSummary& s);
 
 const char* sex_word(kinship::Sex sex) {
   return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
@@ -46,11 +50,64 @@ std::vector<html::Figure> summary_figures(const HerdSummary& s) {
           "mean known ancestry", s.mean_known_ancestry,
           "the share of the genome traced to known founders: below 1, kinship is underestimated"),
       {"founders", std::to_string(s.founders),
-       "ancestors with both parents unknown, and one stand-in for each unknown parent of an "
-       "animal with the other known"},
+       "ancestors (or living animals) with both parents unknown, each with living descendants; "
+       "the stand-ins for unknown parents carry " +
+           stand_in_share(s) + " of the genes (1 - mean known ancestry)"},
+      {"stand-in founders", std::to_string(s.stand_in_founders),
+       "one for each unknown parent of an animal with the other known, of unknown ancestry"},
       {"living animals", std::to_string(s.living),
        common::counted(s.males, "male") + ", " + common::counted(s.females, "female")},
   };
+}
+
+// The share of the genes from stand-ins, a percentage.
+std::string stand_in_share(const HerdSummary& s) {
+  return reader_figure(100.0 * (1.0 - s.mean_known_ancestry)) + " %";
+}
+
+// A figure that may be empty: its value, or "none" with the reason as its
+// meaning.
+html::Figure figure_or_none(const std::string& name, const std::optional<double>& value,
+                            const std::string& meaning, const std::string& why_none) {
+  if (value) return html::figure(name, *value, meaning);
+  return {name, "none", why_none};
+}
+
+// The herd over time: generations, Ne and the diversity ahead.
+std::vector<html::Figure> demography_figures(const HerdSummary& s) {
+  const EffectiveSize& size = s.effective_size;
+  return {
+      figure_or_none("generation interval", s.generation_interval.years,
+                     "years: the mean age of the parents at the birth of the living animals, "
+                     "over " +
+                         common::counted(s.generation_interval.parents, "parent") +
+                         " with a known birth year",
+                     s.generation_interval.why_none),
+      figure_or_none(
+          "effective population size", size.ne,
+          "realized, from the living animals' individual increase in inbreeding "
+          "over their equivalent complete generations (" +
+              common::counted(size.animals, "animal") + " with more than one)" +
+              (size.standard_error ? "; standard error " + reader_figure(*size.standard_error)
+                                   : std::string()),
+          size.why_none),
+      figure_or_none("gene diversity in 100 years", s.gene_diversity_ahead.gene_diversity,
+                     "if the effective population size and the generation interval stay as "
+                     "they are, with no new founders",
+                     s.gene_diversity_ahead.why_none),
+  };
+}
+
+// What the projection rests on, said where it is shown.
+std::string projection_assumption(const HerdSummary& s) {
+  if (!s.gene_diversity_ahead.gene_diversity) {
+    return "Gene diversity in 100 years is not projected: " + s.gene_diversity_ahead.why_none + ".";
+  }
+  return "Gene diversity in 100 years = GD (1 - 1 / (2 Ne))^(100 / generation interval): it "
+         "assumes the herd keeps its effective population size of " +
+         reader_figure(*s.effective_size.ne) + " and its generation interval of " +
+         reader_figure(*s.generation_interval.years) +
+         " years, is closed to new founders, and that its recorded ancestry is complete.";
 }
 
 // Axis ticks with their labels along the bottom or the left of a plot.
@@ -159,12 +216,16 @@ void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const Herd
   x_axis(svg, x, top + row * static_cast<double>(shown) + 4, "contribution", (left + right) / 2);
   out.section("Founders");
   const HerdSummary& s = figures.summary;
+  // Grey bars are explained only where one is drawn.
+  const auto drawn_end = figures.founders.begin() + static_cast<std::ptrdiff_t>(shown);
   const bool stand_ins =
-      std::any_of(figures.founders.begin(), figures.founders.end(),
+      std::any_of(figures.founders.begin(), drawn_end,
                   [](const FounderFigures& f) { return f.kind != FounderKind::kFounder; });
   out.paragraph("Founder equivalents: " + reader_figure(s.founder_equivalents) + " of " +
-                std::to_string(s.founders) +
-                " founders. Each bar is a founder's share of the living herd's genes; the more "
+                common::counted(s.founders, "founder") + " and " +
+                common::counted(s.stand_in_founders, "stand-in") +
+                " for unknown parents, which carry " + stand_in_share(s) +
+                " of the genes. Each bar is a founder's share of the living herd's genes; the more "
                 "even the bars, the higher the founder equivalents." +
                 (stand_ins ? " Grey bars are unknown parents standing in as founders." : ""));
   if (shown < figures.founders.size()) {
@@ -267,15 +328,62 @@ void kinship_heat_map(html::Page& out, const kinship::Pedigree& pedigree,
                      "Kinship among the living animals, families together");
 }
 
+// The sign that marks a row with a caution, after the animal's ID.
+constexpr const char* kCautionMark = "\u26A0";
+
+// A row whose figures may mislead carries the mark, and says so to scripts.
+void mark_caution(html::Row& row, const AnimalFigures& a) {
+  if (a.caution.empty()) return;
+  row.cells[1].markup =
+      std::string("&nbsp;<span class=\"caution\" title=\"caution\">") + kCautionMark + "</span>";
+  row.attributes.emplace_back("data-caution", a.set_apart ? "ranked last" : "marked");
+}
+
+// How many rows are marked, and how many ranked after the others.
+std::string cautions_said(const HerdSummary& s) {
+  std::string words = common::counted(s.cautioned, "living animal") + " of " +
+                      std::to_string(s.living) + " " + (s.cautioned == 1 ? "has" : "have") +
+                      " a caution (marked " + kCautionMark +
+                      "; the caution column says why their figures may mislead).";
+  if (s.min_known_ancestry > 0.0) {
+    words += " " + common::counted(s.set_apart, "animal") + " with known ancestry under " +
+             common::shortest_decimal(s.min_known_ancestry) + " " +
+             (s.set_apart == 1 ? "is" : "are") +
+             " ranked after all others (--min-known-ancestry): a low mean kinship there may "
+             "only mean that relatives are not recorded.";
+  }
+  return words + " Equal mean kinships share a rank.";
+}
+
+// The problems of the pedigree that touch the living animals, by kind.
+void problems_section(html::Page& out, const HerdFigures& figures) {
+  if (figures.problems.empty()) return;
+  out.section("Problems touching the living animals");
+  out.paragraph(
+      "Problems found in the pedigree about a living animal or one of its ancestors, with the "
+      "living animals they touch (the animal itself or its descendants). The problems file "
+      "(--problems) lists each.");
+  html::Table table;
+  table.caption = "Problems in the living animals' ancestry";
+  table.columns = {{"problem", false}, {"problems", true}, {"living animals touched", true}};
+  for (const ProblemReach& p : figures.problems) {
+    html::Row row;
+    row.cells = {
+        {p.kind, ""}, {std::to_string(p.problems), ""}, {std::to_string(p.living_animals), ""}};
+    table.rows.push_back(std::move(row));
+  }
+  out.table(table);
+}
+
 void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const HerdFigures& figures,
                   const HerdPage& page) {
   html::Table table;
   table.caption = "The living animals by rank (click a heading to sort)";
   for (const char* name :
        {"rank", "id", "sex", "born", "mean kinship", "z", "inbreeding", "known ancestry",
-        "equivalent generations", "offspring", "genome uniqueness"}) {
+        "equivalent generations", "offspring", "genome uniqueness", "caution"}) {
     const std::string text = name;
-    table.columns.push_back({text, text != "id" && text != "sex"});
+    table.columns.push_back({text, text != "id" && text != "sex" && text != "caution"});
   }
   const std::size_t shown = std::min(figures.living.size(), html::kShownRows);
   if (shown < figures.living.size()) {
@@ -298,10 +406,13 @@ void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const Herd
                  html::figure_cell(a.known_ancestry),
                  html::figure_cell(a.equivalent_generations),
                  {std::to_string(a.offspring)},
-                 a.genome_uniqueness ? html::figure_cell(*a.genome_uniqueness) : html::Cell{}};
+                 a.genome_uniqueness ? html::figure_cell(*a.genome_uniqueness) : html::Cell{},
+                 {a.caution}};
+    mark_caution(row, a);
     table.rows.push_back(std::move(row));
   }
   out.section("Ranked animals");
+  out.paragraph(cautions_said(figures.summary));
   out.table(table);
 }
 
@@ -319,11 +430,15 @@ std::string herd_page_html(const kinship::Pedigree& pedigree, const HerdFigures&
                   ? "gene drop of " + common::counted(page.gene_drop_iterations, "iteration")
                   : "not computed (--gene-drop 0)"}});
   out.section("The herd at a glance");
-  out.figures(summary_figures(figures.summary));
+  std::vector<html::Figure> cards = summary_figures(figures.summary);
+  for (html::Figure& card : demography_figures(figures.summary)) cards.push_back(std::move(card));
+  out.figures(cards);
+  out.paragraph(projection_assumption(figures.summary));
   mean_kinship_histogram(out, pedigree, figures);
   founder_bars(out, pedigree, figures);
   ancestry_scatter(out, figures);
   kinship_heat_map(out, pedigree, figures, page);
+  problems_section(out, figures);
   ranked_table(out, pedigree, figures, page);
   return out.finish();
 }

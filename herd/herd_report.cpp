@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -33,7 +34,8 @@ constexpr const char* kVersion = "herd-report 1.0";
 
 constexpr const char* kUsage =
     "usage: herd-report PEDIGREE --living FILE [--out FILE] [--founders FILE] [--problems FILE]\n"
-    "                   [--html FILE] [--gene-drop N] [--seed S] [options]\n"
+    "                   [--html FILE] [--gene-drop N] [--seed S] [--min-known-ancestry X]\n"
+    "                   [options]\n"
     "       herd-report PEDIGREE [--living-column NAME=VALUE] [--born-from YEAR] [...]\n"
     "\n"
     "Ranks the living animals by their mean kinship with the living population\n"
@@ -54,7 +56,9 @@ constexpr const char* kUsage =
     "                       --living-column, the animals that meet both\n"
     "  --out FILE           the ranked table (standard output without it):\n"
     "                       rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,\n"
-    "                       known_ancestry,equivalent_generations,offspring,genome_uniqueness\n"
+    "                       known_ancestry,equivalent_generations,offspring,genome_uniqueness,\n"
+    "                       caution (why a row's figures may mislead); equal mean\n"
+    "                       kinships share a rank\n"
     "  --founders FILE      founder,contribution,living_descendants, largest first\n"
     "  --problems FILE      line,id,problem,detail: every problem found in the pedigree\n"
     "  --html FILE          a page of the figures, their pictures and the ranked table\n"
@@ -63,6 +67,9 @@ constexpr const char* kUsage =
     "                       0 for none)\n"
     "  --seed S             the gene drop's seed, a whole number (fixed by default, so\n"
     "                       two runs give the same table)\n"
+    "  --min-known-ancestry X\n"
+    "                       animals with known ancestry under X (0 to 1, default 0.5)\n"
+    "                       are ranked after all others; 0 ranks by mean kinship alone\n"
     "  --id-column NAME     header of the ID column (found by name otherwise),\n"
     "  --sire-column NAME     likewise for the sire, dam, sex and birth columns\n"
     "  --dam-column NAME\n"
@@ -77,6 +84,7 @@ constexpr const char* kUsage =
     "after a command line it does not understand.\n";
 
 constexpr std::int64_t kDefaultIterations = 5000;
+constexpr double kDefaultMinKnownAncestry = 0.5;
 
 using common::UsageError;
 
@@ -87,6 +95,7 @@ struct Options {
   kinship::ReadOptions read;
   std::int64_t iterations = kDefaultIterations;
   std::uint64_t seed = kDefaultSeed;
+  double min_known_ancestry = kDefaultMinKnownAncestry;
 };
 
 constexpr common::OptionSpec kOptions[] = {
@@ -99,6 +108,7 @@ constexpr common::OptionSpec kOptions[] = {
     {"--html", "a file name"},
     {"--gene-drop", "a number"},
     {"--seed", "a number"},
+    {"--min-known-ancestry", "a number"},
     {"--id-column", "a column name"},
     {"--sire-column", "a column name"},
     {"--dam-column", "a column name"},
@@ -115,6 +125,18 @@ Number whole_number(const std::string& option, const std::string& text, Number m
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text[0] == '-' || value > max) {
     throw UsageError(option + " needs " + what + ", not " + kinship::shown(text));
+  }
+  return value;
+}
+
+// A share from 0 to 1, written as a decimal.
+double share(const std::string& option, const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [after, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || after != end || !(value >= 0.0 && value <= 1.0)) {
+    throw UsageError(option + " needs a number from 0 to 1 such as 0.5, not " +
+                     kinship::shown(text));
   }
   return value;
 }
@@ -185,6 +207,9 @@ Options parse_options(const common::CommandLine& line) {
     options.seed = whole_number<std::uint64_t>("--seed", *s, UINT64_MAX,
                                                "a whole number from 0 to 18446744073709551615");
   }
+  if (const auto x = line.value("--min-known-ancestry")) {
+    options.min_known_ancestry = share("--min-known-ancestry", *x);
+  }
   return options;
 }
 
@@ -219,7 +244,27 @@ void refuse_clashing_outputs(const Options& options) {
   }
 }
 
-// The warnings on the screen: their count by kind, pointing to the problems file.
+// A parent without a row that links several animals changes their kinship,
+// and may be a code for an unknown parent: each is shown, as kinship-table
+// shows it.
+constexpr const char* kShownInFull = "parents without a row that link two or more animals";
+
+void show_in_full(std::ostream& errors, const std::vector<kinship::Warning>& warnings,
+                  const std::string& kind, const std::string& pointer) {
+  std::size_t shown = 0;
+  for (const kinship::Warning& warning : warnings) {
+    if (warning.kind != kind) continue;
+    if (shown++ < kinship::kShownPerKind) errors << "warning: " << warning.text << "\n";
+  }
+  if (shown > kinship::kShownPerKind) {
+    const std::size_t more = shown - kinship::kShownPerKind;
+    errors << "warning: ... and " << more << " more " << kinship::kind_for_count(more, kind) << " ("
+           << pointer << ")\n";
+  }
+}
+
+// The warnings on the screen: their count by kind, pointing to the problems
+// file.
 void show_warning_counts(std::ostream& errors, const std::vector<kinship::Warning>& warnings,
                          const Options& options) {
   std::vector<std::pair<std::string, std::size_t>> kinds;
@@ -235,6 +280,10 @@ void show_warning_counts(std::ostream& errors, const std::vector<kinship::Warnin
   const std::string pointer =
       options.problems ? "listed in " + *options.problems : "--problems FILE lists each";
   for (const auto& [kind, count] : kinds) {
+    if (kind == kShownInFull) {
+      show_in_full(errors, warnings, kind, pointer);
+      continue;
+    }
     errors << "warning: " << options.pedigree << ": " << count << " "
            << kinship::kind_for_count(count, kind) << " (" << pointer << ")\n";
   }
@@ -276,8 +325,26 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An output whose folder is not there would fail only after all the work.
+void refuse_missing_folders(const Options& options) {
+  for (const auto& [option, file] : outputs(options)) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (folder.empty()) continue;
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) {
+      throw OutputError(option + " " + file + ": the folder " + folder.string() +
+                        " does not exist");
+    }
+    if (!std::filesystem::is_directory(status)) {
+      throw OutputError(option + " " + file + ": " + folder.string() + " is not a folder");
+    }
+  }
+}
+
 int run(const Options& options, std::ostream& out, std::ostream& errors) {
   refuse_clashing_outputs(options);
+  refuse_missing_folders(options);
   kinship::Diagnostics diagnostics;
   kinship::PedigreeTable table =
       kinship::read_pedigree_file(options.pedigree, options.read, diagnostics);
@@ -285,7 +352,7 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
   const kinship::CandidateList list = options.living.empty()
                                           ? select_living(table, options.living_rule, living_errors)
                                           : kinship::read_candidate_file(options.living);
-  const kinship::Pedigree pedigree = kinship::check_pedigree(std::move(table), diagnostics);
+  kinship::Pedigree pedigree = kinship::check_pedigree(std::move(table), diagnostics);
   if (!diagnostics.errors.empty()) {
     show_errors(errors, diagnostics.errors);
     return 1;
@@ -299,11 +366,15 @@ int run(const Options& options, std::ostream& out, std::ostream& errors) {
     show_errors(errors, living_errors);
     return 1;
   }
+  sex_parents_without_row(pedigree);
+  kinship::warn_rowless_parents_relating(pedigree, living, diagnostics.warnings);
 
   HerdOptions herd_options;
   herd_options.gene_drop_iterations = options.iterations;
   herd_options.seed = options.seed;
   herd_options.living_descendants = options.founders.has_value();
+  herd_options.min_known_ancestry = options.min_known_ancestry;
+  herd_options.warnings = diagnostics.warnings;
   const HerdFigures figures = herd_figures(pedigree, living, herd_options);
   if (figures.rounded) {
     diagnostics.warnings.push_back(

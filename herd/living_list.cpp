@@ -34,4 +34,18 @@ std::vector<std::int32_t> find_living(const kinship::Pedigree& pedigree,
   return living;
 }
 
+void sex_parents_without_row(kinship::Pedigree& pedigree) {
+  using kinship::Sex;
+  std::vector<bool> sire(static_cast<std::size_t>(pedigree.size()), false),
+      dam(static_cast<std::size_t>(pedigree.size()), false);
+  for (std::int32_t a = 0; a < pedigree.size(); ++a) {
+    if (pedigree.sire[a] != kinship::Pedigree::kUnknown) sire[pedigree.sire[a]] = true;
+    if (pedigree.dam[a] != kinship::Pedigree::kUnknown) dam[pedigree.dam[a]] = true;
+  }
+  for (std::int32_t a = 0; a < pedigree.size(); ++a) {
+    if (pedigree.line[a] != 0 || sire[a] == dam[a]) continue;
+    pedigree.sex[a] = sire[a] ? Sex::kMale : Sex::kFemale;
+  }
+}
+
 }  // namespace herd

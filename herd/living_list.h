@@ -18,4 +18,9 @@ std::vector<std::int32_t> find_living(const kinship::Pedigree& pedigree,
                                       const kinship::CandidateList& list,
                                       std::vector<std::string>& errors);
 
+// A parent without a row of its own has no recorded sex: it takes the sex
+// of its role (a sire is male, a dam female). One used in both roles keeps
+// none.
+void sex_parents_without_row(kinship::Pedigree& pedigree);
+
 }  // namespace herd

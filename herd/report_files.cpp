@@ -1,6 +1,7 @@
 #include "herd/report_files.h"
 
 #include <charconv>
+#include <optional>
 
 #include "common/csv_field.h"
 #include "common/reader_figure.h"
@@ -51,7 +52,7 @@ std::string founder_name(const kinship::Pedigree& pedigree, const FounderFigures
 std::string ranked_csv(const kinship::Pedigree& pedigree, const HerdFigures& figures) {
   std::string text =
       "rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,known_ancestry,"
-      "equivalent_generations,offspring,genome_uniqueness\n";
+      "equivalent_generations,offspring,genome_uniqueness,caution\n";
   for (const AnimalFigures& a : figures.living) {
     const int born = pedigree.born[a.animal];
     text += std::to_string(a.rank) + ',' + csv_field(pedigree.ids[a.animal], true) + ',' +
@@ -60,7 +61,8 @@ std::string ranked_csv(const kinship::Pedigree& pedigree, const HerdFigures& fig
             shortest_decimal(a.mean_kinship) + ',' + shortest_decimal(a.mean_kinship_z) + ',' +
             shortest_decimal(a.inbreeding) + ',' + shortest_decimal(a.known_ancestry) + ',' +
             shortest_decimal(a.equivalent_generations) + ',' + std::to_string(a.offspring) + ',' +
-            (a.genome_uniqueness ? shortest_decimal(*a.genome_uniqueness) : "") + '\n';
+            (a.genome_uniqueness ? shortest_decimal(*a.genome_uniqueness) : "") + ',' +
+            csv_field(a.caution) + '\n';
   }
   return text;
 }
@@ -97,12 +99,26 @@ std::string summary_text(const HerdSummary& s) {
   count("living males", s.males);
   count("living females", s.females);
   count("founders", s.founders);
+  count("stand-in founders", s.stand_in_founders);
   figure("founder equivalents", s.founder_equivalents);
   figure("founder genome equivalents", s.founder_genome_equivalents);
   figure("gene diversity", s.gene_diversity);
   figure("mean kinship", s.mean_kinship);
   figure("mean inbreeding", s.mean_inbreeding);
   figure("mean known ancestry", s.mean_known_ancestry);
+  // A figure that cannot be given is empty, with the reason after it.
+  const auto figure_or_why = [&](const char* name, const std::optional<double>& value,
+                                 const std::string& why_none) {
+    text += std::string(name) + ": " +
+            (value ? common::reader_figure(*value) : "(" + why_none + ")") + '\n';
+  };
+  figure_or_why("generation interval", s.generation_interval.years, s.generation_interval.why_none);
+  figure_or_why("effective population size", s.effective_size.ne, s.effective_size.why_none);
+  if (s.effective_size.standard_error) {
+    figure("effective population size standard error", *s.effective_size.standard_error);
+  }
+  figure_or_why("gene diversity in 100 years", s.gene_diversity_ahead.gene_diversity,
+                s.gene_diversity_ahead.why_none);
   return text;
 }
 

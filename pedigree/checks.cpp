@@ -445,17 +445,30 @@ std::string listed_ids(const Pedigree& pedigree, const std::vector<std::int32_t>
   return text;
 }
 
+// Each animal once, in the order first found.
+std::vector<std::int32_t> each_once(const std::vector<std::int32_t>& animals,
+                                    std::int32_t pedigree_size) {
+  std::vector<bool> seen(static_cast<std::size_t>(pedigree_size), false);
+  std::vector<std::int32_t> once;
+  for (const std::int32_t a : animals) {
+    if (!seen[a]) once.push_back(a);
+    seen[a] = true;
+  }
+  return once;
+}
+
 // A parent without a row that links two or more animals makes them kin: as
 // a code for an unknown parent the reader does not know, it would relate
-// unrelated candidates.
+// unrelated candidates. `noun` names the candidates in the message.
 void warn_shared_rowless_parents(const Pedigree& pedigree, const Candidates& candidates,
-                                 std::vector<Warning>& warnings) {
+                                 const std::string& noun, std::vector<Warning>& warnings) {
   std::vector<std::int32_t> through;
   for (const RowlessParent& p : rowless_parents(pedigree)) {
     if (p.children < 2) continue;
     through.resize(static_cast<std::size_t>(pedigree.size()), kNotYetKnown);
-    const std::vector<std::int32_t> related =
-        candidates_related_through(pedigree, candidates, p.parent, through);
+    // One animal may be on both sides (a herd's living animals).
+    const std::vector<std::int32_t> related = each_once(
+        candidates_related_through(pedigree, candidates, p.parent, through), pedigree.size());
     const std::string& id = pedigree.ids[p.parent];
     warnings.push_back(
         {"parents without a row that link two or more animals",
@@ -465,8 +478,8 @@ void warn_shared_rowless_parents(const Pedigree& pedigree, const Candidates& can
              " animals as their " + p.role + " (the first " + shown(pedigree.ids[p.first_child]) +
              "): added as one founder, it " +
              (related.empty()
-                  ? std::string("changes the kinship of no candidates")
-                  : "changes the kinship of the candidates " + listed_ids(pedigree, related)) +
+                  ? "changes the kinship of no " + noun
+                  : "changes the kinship of the " + noun + " " + listed_ids(pedigree, related)) +
              "; if " + shown(id) + " stands for an unknown parent, give it with --unknown",
          {id}});
   }
@@ -479,6 +492,12 @@ void check_counts(const CandidateList& males, const CandidateList& females,
 }
 
 }  // namespace
+
+void warn_rowless_parents_relating(const Pedigree& pedigree,
+                                   const std::vector<std::int32_t>& animals,
+                                   std::vector<Warning>& warnings) {
+  warn_shared_rowless_parents(pedigree, {animals, animals}, "living animals", warnings);
+}
 
 Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males,
                             const CandidateList& females, SexCheck sex_check,
@@ -496,7 +515,7 @@ Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males
                 "candidates listed more than once");
   }
   check_counts(males, females, diagnostics.errors);
-  warn_shared_rowless_parents(pedigree, candidates, diagnostics.warnings);
+  warn_shared_rowless_parents(pedigree, candidates, "candidates", diagnostics.warnings);
   for (const auto& [list, findings] :
        {std::pair{&males, &male_findings}, {&females, &female_findings}}) {
     if (sex_check == SexCheck::kError) {

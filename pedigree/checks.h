@@ -53,6 +53,13 @@ Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males
                             const CandidateList& females, SexCheck sex_check,
                             Diagnostics& diagnostics);
 
+// The same warning for a herd: each parent without a row that links two or
+// more animals, naming the animals of `animals` (each once) whose kinship
+// with another of them it changes.
+void warn_rowless_parents_relating(const Pedigree& pedigree,
+                                   const std::vector<std::int32_t>& animals,
+                                   std::vector<Warning>& warnings);
+
 // Counts the planner refuses (more than kMaxMales males or kMaxFemales
 // females, females not a multiple of the males) do not stop the run: the
 // table is written for plan-matings, which takes any counts. One warning per

@@ -36,7 +36,7 @@ TEST_F(CompanionRuns, AFailedSmallWriteIsAFailure) {
       {HERD_REPORT_EXE, std::string(kHerdArgs) + " --out herd.csv --html /dev/full",
        "error: /dev/full: cannot write: No space left on device\n"},
       {HERD_REPORT_EXE, std::string(kHerdArgs) + " --out herd.csv --html nowhere/herd.html",
-       "error: nowhere/herd.html: cannot write: No such file or directory\n"},
+       "error: --html nowhere/herd.html: the folder nowhere does not exist\n"},
       {KINSHIP_TABLE_EXE, table + " --out full.dat",
        "error: full.dat: cannot write: No space left on device\n"},
       {KINSHIP_TABLE_EXE, table + " --out nowhere/herd.dat",

@@ -40,6 +40,14 @@ std::vector<std::int32_t> living_of(const kinship::Pedigree& pedigree,
   return living;
 }
 
+// No gene drop, living descendants counted, the default ranking.
+HerdOptions with_descendants() {
+  HerdOptions options;
+  options.seed = 1;
+  options.living_descendants = true;
+  return options;
+}
+
 void expect_close(double expected, double actual, const std::string& what) {
   const double scale = std::max(std::fabs(expected), std::fabs(actual));
   EXPECT_LE(std::fabs(expected - actual), 1e-12 * scale)
@@ -74,13 +82,29 @@ void expect_dense_agrees(const kinship::Pedigree& pedigree, const std::vector<st
   expect_close(dense.gene_diversity, s.gene_diversity, "GD");
   expect_close(dense.mean_kinship_of_herd, s.mean_kinship, "mean kinship");
   expect_close(dense.mean_inbreeding, s.mean_inbreeding, "mean inbreeding");
-  // Ranked by mean kinship, ties in list order.
+  // Ranked by mean kinship, the animals set apart after all others, ties in
+  // list order sharing the rank of the first.
+  ASSERT_FALSE(figures.living.empty());
+  EXPECT_EQ(figures.living.front().rank, 1);
   for (std::size_t r = 1; r < figures.living.size(); ++r) {
     const AnimalFigures &before = figures.living[r - 1], &after = figures.living[r];
+    const std::string id = pedigree.ids[after.animal];
+    EXPECT_EQ(after.set_apart, after.known_ancestry < 0.5) << id;
+    if (before.set_apart != after.set_apart) {
+      EXPECT_TRUE(after.set_apart) << id;
+      EXPECT_EQ(after.rank, static_cast<int>(r + 1)) << id;
+      continue;
+    }
     EXPECT_TRUE(before.mean_kinship < after.mean_kinship ||
                 (before.mean_kinship == after.mean_kinship &&
-                 listed.at(before.animal) < listed.at(after.animal)));
-    EXPECT_EQ(after.rank, static_cast<int>(r + 1));
+                 listed.at(before.animal) < listed.at(after.animal)))
+        << id;
+    if (after.rank == static_cast<int>(r + 1)) {
+      EXPECT_NE(before.mean_kinship, after.mean_kinship) << id;
+    } else {
+      EXPECT_EQ(after.rank, before.rank) << id;
+      expect_close(before.mean_kinship, after.mean_kinship, "tie of " + id);
+    }
   }
 }
 
@@ -98,27 +122,32 @@ struct HandCase {
   std::vector<Expected> animals;
   std::map<std::string, double> contributions;
   double founder_equivalents, founder_genome_equivalents, mean_kinship;
+  std::int64_t founders, stand_in_founders;
 };
 
 const HandCase kHandCases[] = {
     {"HalfKnownParentsGetStandInFounders",
      "id,sire,dam\nS,0,0\nA,S,0\nB,S,0\n",
      {"A", "B"},
-     // Half sibs: f(A, B) = 1/8, f(A, A) = 1/2.
-     {{"A", 0.3125, 0, 0.5, 0.5, 0, 1}, {"B", 0.3125, 0, 0.5, 0.5, 0, 2}},
+     // Half sibs: f(A, B) = 1/8, f(A, A) = 1/2; a tie shares its rank.
+     {{"A", 0.3125, 0, 0.5, 0.5, 0, 1}, {"B", 0.3125, 0, 0.5, 0.5, 0, 1}},
      {{"S", 0.5}, {"unknown dam of A", 0.25}, {"unknown dam of B", 0.25}},
      8.0 / 3,
      1.6,
-     0.3125},
+     0.3125,
+     1,
+     2},
     {"LivingFounderAndItsLivingOffspring",
      "id,sire,dam\nF1,0,0\nF2,0,0\nC,F1,F2\n",
      {"F1", "C"},
-     // f(F1, C) = 1/4: both 3/8, a tie kept in list order.
-     {{"F1", 0.375, 0, 1, 0, 1, 1}, {"C", 0.375, 0, 1, 1, 0, 2}},
+     // f(F1, C) = 1/4: both 3/8, a tie sharing its rank.
+     {{"F1", 0.375, 0, 1, 0, 1, 1}, {"C", 0.375, 0, 1, 1, 0, 1}},
      {{"F1", 0.75}, {"F2", 0.25}},
      1.6,
      4.0 / 3,
-     0.375},
+     0.375,
+     2,
+     0},
     {"FullSibMating",
      "id,sire,dam\nS,0,0\nD,0,0\nX,S,D\nY,S,D\nZ,X,Y\n",
      {"Z"},
@@ -127,15 +156,17 @@ const HandCase kHandCases[] = {
      {{"S", 0.5}, {"D", 0.5}},
      2,
      0.8,
-     0.625},
+     0.625,
+     2,
+     0},
     {"RepairsAsTheChecksMakeThem",
      // A is its own sire (taken as unknown); Late has no row (a founder);
      // C is born before both its parents (both links left out).
      "id,sire,dam,born\nP,0,0,2000\nQ,0,0,2001\nA,A,Q,2002\nB,P,Late,2003\nC,P,A,1999\n",
      {"A", "B", "C"},
      {{"A", 1.0 / 6, 0, 0.5, 0.5, 0, 1},
-      {"B", 1.0 / 6, 0, 1, 1, 0, 2},
-      {"C", 1.0 / 6, 0, 1, 0, 0, 3}},
+      {"B", 1.0 / 6, 0, 1, 1, 0, 1},
+      {"C", 1.0 / 6, 0, 1, 0, 0, 1}},
      {{"Q", 1.0 / 6},
       {"unknown sire of A", 1.0 / 6},
       {"P", 1.0 / 6},
@@ -143,7 +174,25 @@ const HandCase kHandCases[] = {
       {"C", 1.0 / 3}},
      4.5,
      3,
-     1.0 / 6},
+     1.0 / 6,
+     4,
+     1},
+    {"UnknownAncestryRankedLast",
+     // A, a quarter of its ancestry known, ties with B at 1/4 but is set
+     // apart; S is its only known founder, beside two stand-ins.
+     "id,sire,dam\nS,0,0\nW,S,0\nA,W,0\nF1,0,0\nF2,0,0\nB,F1,F2\n",
+     {"A", "B"},
+     {{"A", 0.25, 0, 0.25, 0.75, 0, 2}, {"B", 0.25, 0, 1, 1, 0, 1}},
+     {{"S", 0.125},
+      {"unknown dam of W", 0.125},
+      {"unknown dam of A", 0.25},
+      {"F1", 0.25},
+      {"F2", 0.25}},
+     32.0 / 7,
+     2,
+     0.25,
+     3,
+     2},
 };
 
 class HandWorked : public ::testing::TestWithParam<HandCase> {};
@@ -153,7 +202,7 @@ TEST_P(HandWorked, GivesTheFiguresWorkedOutByHand) {
   kinship::Diagnostics diagnostics;
   const kinship::Pedigree pedigree = pedigree_of(c.pedigree, diagnostics);
   const std::vector<std::int32_t> living = living_of(pedigree, c.living);
-  const HerdFigures figures = herd_figures(pedigree, living, {0, 1, true});
+  const HerdFigures figures = herd_figures(pedigree, living, with_descendants());
   ASSERT_EQ(figures.living.size(), c.animals.size());
   for (const Expected& e : c.animals) {
     const auto it =
@@ -174,7 +223,8 @@ TEST_P(HandWorked, GivesTheFiguresWorkedOutByHand) {
     ASSERT_TRUE(c.contributions.contains(name)) << name;
     expect_close(c.contributions.at(name), f.contribution, "contribution of " + name);
   }
-  EXPECT_EQ(figures.summary.founders, static_cast<std::int64_t>(c.contributions.size()));
+  EXPECT_EQ(figures.summary.founders, c.founders);
+  EXPECT_EQ(figures.summary.stand_in_founders, c.stand_in_founders);
   expect_close(c.founder_equivalents, figures.summary.founder_equivalents, "FE");
   expect_close(c.founder_genome_equivalents, figures.summary.founder_genome_equivalents, "FGE");
   expect_close(c.mean_kinship, figures.summary.mean_kinship, "mean kinship");
@@ -202,7 +252,7 @@ TEST(HerdFigures, LivingDescendantsCountEachFoundersLivingLine) {
   const kinship::Pedigree pedigree =
       pedigree_of("id,sire,dam\nF1,0,0\nF2,0,0\nF3,0,0\nC,F1,F2\nD,F1,0\nE,C,F3\n", diagnostics);
   const HerdFigures figures =
-      herd_figures(pedigree, living_of(pedigree, {"F1", "D", "E"}), {0, 1, true});
+      herd_figures(pedigree, living_of(pedigree, {"F1", "D", "E"}), with_descendants());
   std::map<std::string, std::int64_t> descendants;
   for (const FounderFigures& f : figures.founders) {
     descendants[founder_name(pedigree, f)] = f.living_descendants;
@@ -210,6 +260,52 @@ TEST(HerdFigures, LivingDescendantsCountEachFoundersLivingLine) {
   const std::map<std::string, std::int64_t> expected = {
       {"F1", 3}, {"F2", 1}, {"F3", 1}, {"unknown dam of D", 1}};
   EXPECT_EQ(descendants, expected);
+}
+
+// Living descendants are counted 64 founders to a pass: a herd of about a
+// hundred founders and stand-ins, each founder's count against a direct one
+// (the living animals with it among their ancestors, themselves included).
+TEST(HerdFigures, LivingDescendantsOfMoreThan64FoundersAgreeWithADirectCount) {
+  std::string text = "id,sire,dam\n";
+  for (int f = 0; f < 100; ++f) text += "F" + std::to_string(f) + ",0,0\n";
+  // Sires from F0-F49, dams from F50-F99; every ninth dam unknown.
+  for (int k = 0; k < 90; ++k) {
+    text += "G" + std::to_string(k) + ",F" + std::to_string(k % 50) + "," +
+            (k % 9 == 0 ? "0" : "F" + std::to_string(50 + (7 * k) % 50)) + "\n";
+  }
+  std::vector<std::string> living_ids = {"F99", "G80", "G81", "G85", "G89"};
+  for (int j = 0; j < 70; ++j) {
+    const std::string id = "H" + std::to_string(j);
+    text +=
+        id + ",G" + std::to_string((3 * j) % 40) + ",G" + std::to_string(40 + (11 * j) % 40) + "\n";
+    living_ids.push_back(id);
+  }
+  kinship::Diagnostics diagnostics;
+  const kinship::Pedigree pedigree = pedigree_of(text, diagnostics);
+  const std::vector<std::int32_t> living = living_of(pedigree, living_ids);
+  const HerdFigures figures = herd_figures(pedigree, living, with_descendants());
+  ASSERT_GT(figures.summary.founders, 64);
+  ASSERT_GT(figures.summary.stand_in_founders, 0);
+  // Each living animal's ancestors, itself included.
+  std::vector<std::vector<bool>> ancestors;
+  for (const std::int32_t a : living) {
+    std::vector<bool> above(static_cast<std::size_t>(pedigree.size()), false);
+    std::vector<std::int32_t> stack = {a};
+    while (!stack.empty()) {
+      const std::int32_t x = stack.back();
+      stack.pop_back();
+      if (x == kinship::Pedigree::kUnknown || above[x]) continue;
+      above[x] = true;
+      stack.push_back(pedigree.sire[x]);
+      stack.push_back(pedigree.dam[x]);
+    }
+    ancestors.push_back(std::move(above));
+  }
+  for (const FounderFigures& f : figures.founders) {
+    std::int64_t direct = 0;
+    for (const std::vector<bool>& above : ancestors) direct += above[f.animal];
+    EXPECT_EQ(f.living_descendants, direct) << founder_name(pedigree, f);
+  }
 }
 
 // A real pedigree with its living animals chosen by a column.

@@ -76,13 +76,14 @@ TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   EXPECT_EQ(outcome.out, "");
   // A and B half sibs (1/8), C their offspring: f(A, C) = f(B, C) = 5/16,
-  // f(C, C) = 9/16: MK 15/48, 15/48 and 19/48, the herd's 49/144.
+  // f(C, C) = 9/16: MK 15/48, 15/48 and 19/48, the herd's 49/144. A and B
+  // tie; B, a founder's offspring by an unknown dam, says so.
   EXPECT_EQ(read_bytes(dir_ / "ranked.csv"),
             "rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,known_ancestry,"
-            "equivalent_generations,offspring,genome_uniqueness\n"
-            "1,A,male,2004,0.3125,-0.7071067811865466,0,1,1,1,\n"
-            "2,B,female,2005,0.3125,-0.7071067811865466,0,0.5,0.5,1,\n"
-            "3,C,female,2008,0.3958333333333333,1.414213562373096,0.125,0.75,1.75,0,\n");
+            "equivalent_generations,offspring,genome_uniqueness,caution\n"
+            "1,A,male,2004,0.3125,-0.7071067811865466,0,1,1,1,,\n"
+            "1,B,female,2005,0.3125,-0.7071067811865466,0,0.5,0.5,1,,unknown ancestry\n"
+            "3,C,female,2008,0.3958333333333333,1.414213562373096,0.125,0.75,1.75,0,,\n");
   EXPECT_EQ(read_bytes(dir_ / "founders.csv"),
             "founder,contribution,living_descendants\n"
             "S,0.5,3\n"
@@ -95,13 +96,19 @@ TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
             "living animals: 3\n"
             "living males: 1\n"
             "living females: 2\n"
-            "founders: 3\n"
+            "founders: 2\n"
+            "stand-in founders: 1\n"
             "founder equivalents: 2.667\n"
             "founder genome equivalents: 1.469\n"
             "gene diversity: 0.6597\n"
             "mean kinship: 0.3403\n"
             "mean inbreeding: 0.04167\n"
-            "mean known ancestry: 0.75\n");
+            "mean known ancestry: 0.75\n"
+            // Parents' ages 4, 4 (A), 5 (B), 4 and 3 (C).
+            "generation interval: 4\n"
+            "effective population size: (only 1 living animal with more than 1 equivalent "
+            "complete generation, 10 needed)\n"
+            "gene diversity in 100 years: (no effective population size)\n");
 }
 
 TEST_F(HerdReportRun, TheTableGoesToStandardOutputAndTwoRunsAgree) {
@@ -179,6 +186,7 @@ TEST_P(HerdReportRefusal, SaysWhatIsWrongAndWritesNothing) {
   write_bytes(dir_ / "unknown-twice.txt", "ZZ\nA\nZZ\n");
   write_bytes(dir_ / "empty.txt", "# none\n");
   write_bytes(dir_ / "loop.csv", "id,sire,dam\nA,B,0\nB,A,0\n");
+  fs::create_directory(dir_ / "folder.html");
   const Refusal& r = GetParam();
   const RunOutcome outcome = run(r.arguments);
   EXPECT_EQ(outcome.exit_status, r.exit_status);
@@ -186,7 +194,7 @@ TEST_P(HerdReportRefusal, SaysWhatIsWrongAndWritesNothing) {
   EXPECT_EQ(outcome.out, "");
   for (const std::string& name : outputs()) {
     EXPECT_TRUE(name == "unknown.txt" || name == "twice.txt" || name == "unknown-twice.txt" ||
-                name == "empty.txt" || name == "loop.csv")
+                name == "empty.txt" || name == "loop.csv" || name == "folder.html")
         << name << " was written";
   }
 }
@@ -230,10 +238,15 @@ const Refusal kRefusals[] = {
     {"MissingPedigree", "none.csv --living living.txt --out r.csv", 1, "none.csv"},
     {"PageIsThePedigree", "herd.csv --living living.txt --html herd.csv", 2,
      "herd-report: --html herd.csv would replace the input herd.csv\n"},
-    {"UnwritablePage", "herd.csv --living living.txt --out r.csv --html no/such/p.html", 1,
-     "error: no/such/p.html: cannot write: "},
-    {"UnwritableOutput", "herd.csv --living living.txt --out r.csv --founders no/such/f.csv", 1,
-     "error: no/such/f.csv: cannot write: "},
+    // A missing folder is refused before the work, by its name.
+    {"PageInAMissingFolder", "herd.csv --living living.txt --out r.csv --html no/such/p.html", 1,
+     "error: --html no/such/p.html: the folder no/such does not exist\n"},
+    {"OutputInAMissingFolder", "herd.csv --living living.txt --out r.csv --founders no/such/f.csv",
+     1, "error: --founders no/such/f.csv: the folder no/such does not exist\n"},
+    {"OutputUnderAFile", "herd.csv --living living.txt --problems herd.csv/p.csv", 1,
+     "error: --problems herd.csv/p.csv: herd.csv is not a folder\n"},
+    {"UnwritablePage", "herd.csv --living living.txt --out r.csv --html folder.html", 1,
+     "error: folder.html: cannot write: "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, HerdReportRefusal, ::testing::ValuesIn(kRefusals),
@@ -292,7 +305,8 @@ TEST_F(HerdReportRun, TheMapsKeyIsTakenFromPairsOfDifferentAnimals) {
             "<rect x=\"0\" y=\"46\" width=\"20\" height=\"20\" class=\"q8\"/>"
             "<line x1=\"0\" y1=\"46\" x2=\"20\" y2=\"46\" class=\"axis\"/>"
             "<text x=\"28\" y=\"60\">0.3125</text>");
-  EXPECT_NE(page.find("\"rows\":[\"A (rank 1)\",\"C (rank 3)\",\"B (rank 2)\"]"),
+  // A and B tie, sharing rank 1.
+  EXPECT_NE(page.find("\"rows\":[\"A (rank 1)\",\"C (rank 3)\",\"B (rank 1)\"]"),
             std::string::npos);
 }
 

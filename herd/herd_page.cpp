@@ -80,8 +80,8 @@ std::vector<html::Figure> demography_figures(const HerdSummary& s) {
       figure_or_none("generation interval", s.generation_interval.years,
                      "years: the mean age of the parents at the birth of the living animals, "
                      "over " +
-                         common::counted(s.generation_interval.parents, "parent") +
-                         " with a known birth year",
+                         common::counted(s.generation_interval.parents, "parent-offspring pair") +
+                         " with both birth years known",
                      s.generation_interval.why_none),
       figure_or_none(
           "effective population size", size.ne,

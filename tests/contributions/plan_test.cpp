@@ -292,3 +292,138 @@ TEST(PlanContributions, MatchesTheDenseSolverInEveryMode) {
 
 }  // namespace
 }  // namespace contributions
+
+namespace contributions {
+namespace {
+
+struct Shortfall {
+  const char* what;
+  std::vector<int> group;
+  std::vector<std::int64_t> min, max, total;
+  std::vector<std::int64_t> short_by;
+};
+
+TEST(PlanContributions, BoundsThatCannotAddUpSayWhatIsShort) {
+  const std::vector<Shortfall> cases{
+      {"males' maxima 3 of 5", {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 2, 5, 5}, {5, 5}, {2, 0}},
+      {"females' minima 7 of 5", {0, 0, 1, 1}, {0, 0, 3, 4}, {5, 5, 5, 5}, {5, 5}, {0, -2}},
+      {"one pool, maxima 0", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4}, {4}},
+      {"both groups short", {0, 1}, {0, 0}, {1, 1}, {3, 2}, {2, 1}},
+  };
+  for (const Shortfall& c : cases) {
+    Problem p;
+    p.group = c.group;
+    p.min = c.min;
+    p.max = c.max;
+    p.total = c.total;
+    Dense d;
+    d.n = static_cast<int>(c.group.size());
+    for (int i = 0; i < d.n; ++i)
+      for (int j = 0; j < d.n; ++j) d.f.push_back(i == j ? 0.5 : 0.0);
+    const Plan plan = plan_contributions(p, DenseKinship(d));
+    EXPECT_EQ(plan.outcome, Plan::Outcome::kBoundsCannotAddUp) << c.what;
+    EXPECT_EQ(plan.maxima_short, c.short_by) << c.what;
+    EXPECT_TRUE(plan.contribution.empty() && plan.matings.empty()) << c.what;
+  }
+}
+
+TEST(PlanContributions, HandWorkedUnrelatedFoundersShareEqually) {
+  // Two unrelated founder sires and dams, two matings: a quarter each,
+  // theta = 4 (1/4)^2 (1/2) = 1/8, one mating each, proven at no gap.
+  Problem p;
+  p.group = {0, 0, 1, 1};
+  p.min = {0, 0, 0, 0};
+  p.max = {2, 2, 2, 2};
+  p.total = {2, 2};
+  Dense d;
+  d.n = 4;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) d.f.push_back(i == j ? 0.5 : 0.0);
+  const Plan plan = plan_contributions(p, DenseKinship(d));
+  ASSERT_EQ(plan.outcome, Plan::Outcome::kPlan);
+  for (double c : plan.contribution) EXPECT_NEAR(c, 0.25, 1e-15);
+  EXPECT_NEAR(plan.kinship, 0.125, 1e-15);
+  EXPECT_EQ(plan.matings, (std::vector<std::int64_t>{1, 1, 1, 1}));
+  EXPECT_EQ(plan.integer_kinship, 0.125);
+  EXPECT_EQ(plan.random_kinship, 0.125);
+  EXPECT_TRUE(plan.proven_optimal);
+  EXPECT_LE(std::abs(plan.gap), 1e-15);
+}
+
+// A herd beyond the proof by branch and bound: its integer plan is never
+// worse than the continuous optimum rounded, keeps every bound and K, and
+// no single move of one mating between two candidates of a group pays.
+TEST(PlanContributions, LargerHerdsEndWhereNoSingleMovePays) {
+  std::mt19937 random(77);
+  const int n = 450;
+  Herd herd = random_herd(random, 700, n);
+  const kinship::RelationshipProduct product(herd.pedigree, herd.candidates);
+  const PedigreeKinship kinship(product);
+  std::vector<std::vector<double>> f(n, std::vector<double>(n));
+  {
+    std::vector<double> unit(n, 0.0), column(n);
+    for (int j = 0; j < n; ++j) {
+      unit[j] = 1;
+      kinship.apply(unit, column);
+      unit[j] = 0;
+      for (int i = 0; i < n; ++i) f[i][j] = column[i];
+    }
+  }
+  for (bool by_merit : {false, true}) {
+    Problem p;
+    p.total = {40, 40};
+    for (int i = 0; i < n; ++i) {
+      p.group.push_back(i % 3 == 0 ? 0 : 1);
+      p.min.push_back(0);
+      p.max.push_back(i % 3 == 0 ? 6 : 1);
+      if (by_merit) p.merit.push_back(static_cast<double>((i * 7919) % 13));
+    }
+    if (by_merit) p.ne = 20;
+    const Plan plan = plan_contributions(p, kinship);
+    ASSERT_EQ(plan.outcome, Plan::Outcome::kPlan) << by_merit;
+    const std::vector<std::int64_t>& m = plan.matings;
+    std::vector<double> fm(n, 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) fm[i] += f[i][j] * static_cast<double>(m[j]);
+    double quadratic = 0;
+    for (int i = 0; i < n; ++i) quadratic += static_cast<double>(m[i]) * fm[i];
+    const double places = 80, limit = plan.kinship_bound * places * places;
+    std::int64_t sum[2] = {0, 0};
+    for (int i = 0; i < n; ++i) {
+      EXPECT_GE(m[i], p.min[i]);
+      EXPECT_LE(m[i], p.max[i]);
+      sum[p.group[i]] += m[i];
+    }
+    EXPECT_EQ(sum[0], 40);
+    EXPECT_EQ(sum[1], 40);
+    if (by_merit) {
+      EXPECT_LE(quadratic / (places * places), plan.kinship_bound);
+    }
+    int paying = 0;
+    for (int i = 0; i < n; ++i) {
+      if (m[i] <= p.min[i]) continue;
+      for (int j = 0; j < n; ++j) {
+        if (j == i || p.group[j] != p.group[i] || m[j] >= p.max[j]) continue;
+        const double change = 2 * (fm[j] - fm[i]) + f[i][i] + f[j][j] - 2 * f[i][j];
+        if (!by_merit && change < -1e-9) ++paying;
+        if (by_merit && p.merit[j] > p.merit[i] && quadratic + change <= limit * (1 - 1e-12))
+          ++paying;
+      }
+    }
+    EXPECT_EQ(paying, 0) << (by_merit ? "merit" : "least kinship");
+    // Never worse than the continuous optimum rounded (when that keeps K).
+    const std::vector<std::int64_t> rounded =
+        round_within_bounds({p.group, p.min, p.max, p.total}, plan.contribution);
+    const double rounded_theta = plan_kinship(kinship, rounded, 80);
+    if (!by_merit) {
+      EXPECT_LE(plan.integer_kinship, rounded_theta * (1 + 1e-12));
+    }
+    if (by_merit && rounded_theta <= plan.kinship_bound) {
+      EXPECT_GE(plan.integer_merit, plan_merit(p.merit, rounded, 80) - 1e-12);
+    }
+    EXPECT_GE(plan.gap, -1e-15);
+  }
+}
+
+}  // namespace
+}  // namespace contributions

@@ -94,6 +94,7 @@ bench: deps
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/matings_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/herd_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/contributions_bench.sh
+	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/pages_bench.sh
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/kernels_bench
 	[ "$(BENCH_MICRO)" = 0 ] || build-bench-$(firstword $(BENCH_LEVELS))/bench/datafile_bench
 

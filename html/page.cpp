@@ -105,16 +105,35 @@ show(text,e);});
 var grids={};
 document.querySelectorAll("script[data-grid-tips]").forEach(function(s){
 grids[s.getAttribute("data-grid-tips")]=JSON.parse(s.textContent);});
-// Canvas maps: one pixel per cell from its palette step, scaled up by the
-// style sheet.
+// Canvas maps: each cell filled from its class, hatched where it is
+// excluded; marked cells get a small white square. At one pixel per cell,
+// one image scaled up by the style sheet.
 document.querySelectorAll("canvas[data-classes]").forEach(function(canvas){
-var steps=canvas.getAttribute("data-palette").split(" ").map(function(c){
+var colours=canvas.getAttribute("data-palette").split(" ");
+var steps=colours.map(function(c){
 return [parseInt(c.substr(1,2),16),parseInt(c.substr(3,2),16),parseInt(c.substr(5,2),16)];});
 var classes=canvas.getAttribute("data-classes"),ctx=canvas.getContext("2d");
+var size=(canvas.getAttribute("data-cell")||"1 1").split(" ").map(Number),w=size[0],h=size[1];
+var cols=Math.round(canvas.width/w),k;
+if(w===1&&h===1){
 var image=ctx.createImageData(canvas.width,canvas.height),px=image.data;
-for(var k=0;k<classes.length;++k){var rgb=steps[classes.charCodeAt(k)-48]||[0,0,0];
+for(k=0;k<classes.length;++k){var rgb=steps[classes.charCodeAt(k)-48]||[0,0,0];
 px[4*k]=rgb[0];px[4*k+1]=rgb[1];px[4*k+2]=rgb[2];px[4*k+3]=255;}
-ctx.putImageData(image,0,0);});
+ctx.putImageData(image,0,0);}
+else{
+function hatch(back,cross){var t=document.createElement("canvas");t.width=t.height=4;
+var c=t.getContext("2d");c.fillStyle=back;c.fillRect(0,0,4,4);c.strokeStyle="#000";
+c.lineWidth=0.7;c.beginPath();c.moveTo(0,4);c.lineTo(4,0);
+if(cross){c.moveTo(0,0);c.lineTo(4,4);}c.stroke();return ctx.createPattern(t,"repeat");}
+var fills={x:hatch("#ffffff",true),y:hatch("#bdbdbd",false)};
+for(k=0;k<classes.length;++k){var ch=classes.charAt(k);
+ctx.fillStyle=fills[ch]||colours[classes.charCodeAt(k)-48]||"#000";
+ctx.fillRect((k%cols)*w,Math.floor(k/cols)*h,w,h);}}
+var marks=canvas.getAttribute("data-marks");
+if(marks){var m=Math.max(1.5,0.55*Math.min(w,h));ctx.fillStyle="#fff";ctx.strokeStyle="#000";
+ctx.lineWidth=1;marks.split(" ").forEach(function(t){var i=Number(t);
+var x=(i%cols+0.5)*w-m/2,y=(Math.floor(i/cols)+0.5)*h-m/2;ctx.fillRect(x,y,m,m);
+ctx.strokeRect(x,y,m,m);});}});
 function key(cell,numeric){var t=cell.textContent.trim();
 if(!numeric)return t;if(t==="")return null;var v=parseFloat(cell.getAttribute("data-tip")||t);
 return isNaN(v)?null:v;}
@@ -304,12 +323,25 @@ void Page::canvas_picture(const CanvasGrid& grid, const GridTips& tips, const Sv
     if (!palette.empty()) palette += ' ';
     palette += colour;
   }
-  body_ += "<figure><div class=\"canvas-map\"><canvas width=\"" + std::to_string(grid.columns) +
-           "\" height=\"" + std::to_string(grid.rows) +
+  body_ += "<figure><div class=\"canvas-map\"><canvas width=\"" +
+           std::to_string(grid.columns * static_cast<std::size_t>(grid.cell_width)) +
+           "\" height=\"" + std::to_string(grid.rows * static_cast<std::size_t>(grid.cell_height)) +
            "\" style=\"width:" + std::to_string(grid.width) + "px\" role=\"img\" aria-label=\"";
   append_escaped(body_, grid.description);
-  body_ += "\" data-grid=\"" + name + "\" data-palette=\"" + palette + "\" data-classes=\"" +
-           grid.classes + "\"></canvas>" + legend.finish() + "</div>";
+  body_ += "\" data-grid=\"" + name + "\" data-palette=\"" + palette + "\"";
+  if (grid.cell_width != 1 || grid.cell_height != 1) {
+    body_ += " data-cell=\"" + std::to_string(grid.cell_width) + ' ' +
+             std::to_string(grid.cell_height) + '"';
+  }
+  if (!grid.marks.empty()) {
+    body_ += " data-marks=\"";
+    for (std::size_t k = 0; k < grid.marks.size(); ++k) {
+      if (k > 0) body_ += ' ';
+      body_ += std::to_string(grid.marks[k]);
+    }
+    body_ += '"';
+  }
+  body_ += " data-classes=\"" + grid.classes + "\"></canvas>" + legend.finish() + "</div>";
   if (!caption.empty()) {
     body_ += "<figcaption>";
     append_escaped(body_, caption);

@@ -99,9 +99,16 @@ struct GridTips {
 // digit per cell, row by row, its palette step (html/palette.h).
 struct CanvasGrid {
   std::size_t rows = 0, columns = 0;
-  std::string classes;      // '0' .. '8', rows * columns of them
+  // '0' .. '8' (a palette step), or 'x' (hatched across: a forbidden pair)
+  // or 'y' (hatched grey: a pair above a cap), rows * columns of them.
+  std::string classes;
   std::string description;  // read out by screen readers
   int width = 600;          // the widest it is shown, in CSS pixels
+  // Each cell's size on the canvas, in its pixels; 1 x 1 draws a million
+  // cells as one image.
+  int cell_width = 1, cell_height = 1;
+  // Cells (r * columns + c) marked by a small white square: planned pairs.
+  std::vector<std::size_t> marks;
 };
 
 class Page {

@@ -347,11 +347,76 @@ html::Svg map_legend(const HeatMap& map) {
   return svg;
 }
 
+// What a grouped map's cells are.
+std::string grouped_words(const PlanFacts& facts, const HeatMap& map) {
+  std::string words = "The table has " + std::to_string(facts.table.males) + " x " +
+                      std::to_string(facts.table.females) +
+                      " pairs, too many to draw one by one: each column is a group of " +
+                      std::to_string(map.females_per_column) + " females in data-file order";
+  if (map.males_per_row > 1) {
+    words += " and each row a group of " + std::to_string(map.males_per_row) + " males";
+  }
+  words +=
+      ", coloured by the mean kinship of its allowed pairs and marked where it holds a planned "
+      "pair. The pairs section below lists every planned pair.";
+  return words;
+}
+
+// A grouped map, drawn by the page's script on a canvas: tens of thousands
+// of cells as SVG elements take a browser seconds.
+void write_grouped_map(html::Page& page, const PlanFacts& facts, const HeatMap& map, int cell_width,
+                       int cell_height) {
+  html::CanvasGrid grid;
+  grid.rows = static_cast<std::size_t>(map.rows);
+  grid.columns = static_cast<std::size_t>(map.columns);
+  grid.cell_width = cell_width;
+  grid.cell_height = cell_height;
+  grid.width = map.columns * cell_width;
+  grid.description =
+      "Heat map of the kinship table: groups of males in rows, groups of females in columns, "
+      "groups with a planned pair marked";
+  grid.classes.reserve(grid.rows * grid.columns);
+  html::GridTips tips;
+  tips.cell_width = cell_width;
+  tips.cell_height = cell_height;
+  tips.row_noun = map.males_per_row > 1 ? "males" : "male";
+  tips.column_noun = "females";
+  tips.value_noun = "mean kinship";
+  for (int r = 0; r < map.rows; ++r) {
+    tips.rows.push_back(group_name(facts.male_names, r * map.males_per_row, map.males_per_row));
+  }
+  for (int c = 0; c < map.columns; ++c) {
+    tips.columns.push_back(
+        group_name(facts.female_names, c * map.females_per_column, map.females_per_column));
+  }
+  tips.values.reserve(map.cells.size());
+  for (int r = 0; r < map.rows; ++r) {
+    for (int c = 0; c < map.columns; ++c) {
+      const MapCell& cell = map.at(r, c);
+      const std::string css_class = cell_class(map, cell);
+      grid.classes += css_class == "forbidden" ? 'x' : css_class == "capped" ? 'y' : css_class[1];
+      const std::size_t i = tips.values.size();
+      tips.values.push_back(significant(cell.mean, 4) + " (" + significant(cell.low, 3) + " to " +
+                            significant(cell.high, 3) + ")");
+      if (std::string note = group_note(cell); !note.empty()) tips.notes.emplace_back(i, note);
+      if (cell.planned > 0) grid.marks.push_back(i);
+    }
+  }
+  page.paragraph(grouped_words(facts, map), "note");
+  page.canvas_picture(grid, tips, map_legend(map),
+                      "Males in rows, females in columns, in data-file order. Point at a cell for "
+                      "its group's mean kinship and range.");
+}
+
 void write_heat_map(html::Page& page, const PlanFacts& facts) {
   page.section("The kinship table");
   const HeatMap map = heat_map(facts, kMapCells, kMapRows);
   const int cell_width = std::clamp(1200 / std::max(map.columns, 1), 1, 24);
   const int cell_height = std::clamp(800 / std::max(map.rows, 1), 2, 20);
+  if (map.grouped()) {
+    write_grouped_map(page, facts, map, cell_width, cell_height);
+    return;
+  }
   const bool row_labels = cell_height >= 8, column_labels = cell_width >= 8;
   const double left = row_labels ? 80 : 24, top = column_labels ? 64 : 24;
   const double width = left + map.columns * cell_width + 8;
@@ -424,19 +489,6 @@ void write_heat_map(html::Page& page, const PlanFacts& facts) {
     svg.label(16, top + map.rows * cell_height / 2.0, "males", Anchor::kMiddle, "", true);
   if (!column_labels)
     svg.label(left + map.columns * cell_width / 2.0, 16, "females", Anchor::kMiddle);
-  if (map.grouped()) {
-    std::string words = "The table has " + std::to_string(facts.table.males) + " x " +
-                        std::to_string(facts.table.females) +
-                        " pairs, too many to draw one by one: each column is a group of " +
-                        std::to_string(map.females_per_column) + " females in data-file order";
-    if (map.males_per_row > 1) {
-      words += " and each row a group of " + std::to_string(map.males_per_row) + " males";
-    }
-    words +=
-        ", coloured by the mean kinship of its allowed pairs and marked where it holds a planned "
-        "pair. The pairs table below lists every planned pair.";
-    page.paragraph(words, "note");
-  }
   page.grid_picture(
       svg, tips,
       "Males in rows, females in columns, in data-file order. Point at a cell for its "

@@ -240,6 +240,16 @@ TEST(PlanPage, ALargeTableIsGroupedAndThePageSaysSo) {
     ++marked;
   }
   EXPECT_EQ(marked, 2999u);
+  // Drawn on a canvas: 20 rows of 1500 groups, one class each, and no cell
+  // as an SVG element.
+  const std::string key = "data-classes=\"";
+  const std::size_t at = page.find(key);
+  ASSERT_NE(at, std::string::npos);
+  const std::string classes =
+      page.substr(at + key.size(), page.find('"', at + key.size()) - at - key.size());
+  EXPECT_EQ(classes.size(), 20u * 1500u);
+  EXPECT_EQ(classes.find_first_not_of("012345678xy"), std::string::npos);
+  EXPECT_EQ(page.find("<rect x=\"24\""), std::string::npos);
 }
 
 }  // namespace

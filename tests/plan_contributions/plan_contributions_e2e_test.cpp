@@ -484,4 +484,26 @@ TEST_F(PlanContributionsRun, OnePoolWithSelfing) {
   EXPECT_EQ(rows_of(bounded.out)[1][0] + rows_of(bounded.out)[1][2], "r2");
 }
 
+// herd-report's ranked table as it is: its id column names the candidates,
+// no min or max column, the merit from the pedigree.
+TEST_F(PlanContributionsRun, HerdReportsRankedTableAsItIs) {
+  write_bytes(dir_ / "ranked.csv",
+              "rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,known_ancestry,"
+              "equivalent_generations,offspring,genome_uniqueness\n"
+              "1,c,male,2003,0.125,-1,0,0,0,0,\n"
+              "2,e,female,2003,0.125,-1,0,0,0,0,\n"
+              "3,a,male,2004,0.1875,1,0,1,1,0,\n"
+              "4,b,female,2004,0.1875,1,0,1,1,0,\n");
+  const RunOutcome outcome =
+      run("herd.csv --candidates ranked.csv --matings 5 --merit BV --max-kinship 0.16");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  const auto rows = rows_of(outcome.out);
+  ASSERT_EQ(rows.size(), 5u);
+  std::map<std::string, std::string> merit;
+  for (std::size_t k = 1; k < rows.size(); ++k) merit[rows[k][0]] = rows[k][4];
+  EXPECT_EQ(merit,
+            (std::map<std::string, std::string>{{"a", "10"}, {"b", "10"}, {"c", "0"}, {"e", "0"}}));
+  EXPECT_NEAR(value_of(summary_of(outcome.errors), "mean merit of offspring"), 5, 1e-12);
+}
+
 }  // namespace

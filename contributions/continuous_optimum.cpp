@@ -129,6 +129,12 @@ ContinuousOptimum merit_search(const KinshipProduct& kinship, const Box& box,
   // theta(t) grows with t from the least theta (t = 0) toward the top's:
   // bracket K, then close in by regula falsi (Illinois).
   const double spread = merit_spread(box, merit);
+  if (!(spread > 0.0)) {
+    // Every plan has the same merit: the least theta is the answer.
+    ContinuousOptimum same = least;
+    same.merit = mean_merit(merit, least.c);
+    return finish(same);
+  }
   double t_low = 0.0, t_high = std::max(least.kinship, 1e-300) / spread;
   ContinuousOptimum low = optimum_of({least.c, least.fc, least.residual, {}, 0}, merit, 0.0);
   ContinuousOptimum high;

@@ -2,9 +2,11 @@
 // with the files, counts and constraints; the figures; a histogram of the
 // plan's pair kinships over those of every allowed pair; each male's load
 // against his range; the kinship table as a heat map with the planned pairs
-// marked; the pairs table. Each planned pair is one row of the pairs table
-// with data-male and data-female attributes holding the IDs as the CSV
-// writes them; no other element carries both.
+// marked (on a canvas past kMapCells pairs); the pairs table (its first
+// html::kShownRows pairs; the rest in a folded list). Each planned pair is
+// one row of the pairs table or one item of that list, with data-male and
+// data-female attributes holding the IDs as the CSV writes them; no other
+// element carries both.
 #pragma once
 
 #include <string>

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <unordered_map>
 #include <utility>
+
+#include "pedigree/parents_first.h"
 
 namespace kinship {
 namespace {
@@ -434,17 +437,6 @@ std::vector<std::int32_t> candidates_related_through(const Pedigree& pedigree,
   return related;
 }
 
-std::string listed_ids(const Pedigree& pedigree, const std::vector<std::int32_t>& animals) {
-  std::string text;
-  for (std::size_t k = 0; k < animals.size() && k < kShownPerKind; ++k) {
-    text += (k == 0 ? "" : ", ") + shown(pedigree.ids[animals[k]]);
-  }
-  if (animals.size() > kShownPerKind) {
-    text += " and " + std::to_string(animals.size() - kShownPerKind) + " more";
-  }
-  return text;
-}
-
 // Each animal once, in the order first found.
 std::vector<std::int32_t> each_once(const std::vector<std::int32_t>& animals,
                                     std::int32_t pedigree_size) {
@@ -460,31 +452,59 @@ std::vector<std::int32_t> each_once(const std::vector<std::int32_t>& animals,
 // A parent without a row that links two or more animals makes them kin: as
 // a code for an unknown parent the reader does not know, it would relate
 // unrelated candidates. `noun` names the candidates in the message.
+// The warning about one parent without a row that links two or more
+// animals; `related` the first of them whose kinship it changes, of `total`.
+Warning shared_rowless_warning(const Pedigree& pedigree, const RowlessParent& p,
+                               const std::string& noun, const std::vector<std::int32_t>& related,
+                               std::size_t total) {
+  const std::string& id = pedigree.ids[p.parent];
+  std::string names;
+  for (std::size_t k = 0; k < related.size() && k < kShownPerKind; ++k) {
+    names += (k == 0 ? "" : ", ") + shown(pedigree.ids[related[k]]);
+  }
+  if (total > kShownPerKind) names += " and " + std::to_string(total - kShownPerKind) + " more";
+  return {"parents without a row that link two or more animals",
+          pedigree.file_name,
+          where(pedigree.file_name, pedigree.line[p.first_child]) + p.role + " " + shown(id) +
+              " has no row of its own yet links " + std::to_string(p.children) +
+              " animals as their " + p.role + " (the first " + shown(pedigree.ids[p.first_child]) +
+              "): added as one founder, it " +
+              (total == 0 ? "changes the kinship of no " + noun
+                          : "changes the kinship of the " + noun + " " + names) +
+              "; if " + shown(id) + " stands for an unknown parent, give it with --unknown",
+          {id}};
+}
+
+// A parent without a row that links two or more animals makes them kin: as
+// a code for an unknown parent the reader does not know, it would relate
+// unrelated candidates.
 void warn_shared_rowless_parents(const Pedigree& pedigree, const Candidates& candidates,
-                                 const std::string& noun, std::vector<Warning>& warnings) {
+                                 std::vector<Warning>& warnings) {
   std::vector<std::int32_t> through;
   for (const RowlessParent& p : rowless_parents(pedigree)) {
     if (p.children < 2) continue;
     through.resize(static_cast<std::size_t>(pedigree.size()), kNotYetKnown);
-    // One animal may be on both sides (a herd's living animals).
-    const std::vector<std::int32_t> related = each_once(
-        candidates_related_through(pedigree, candidates, p.parent, through), pedigree.size());
-    const std::string& id = pedigree.ids[p.parent];
-    warnings.push_back(
-        {"parents without a row that link two or more animals",
-         pedigree.file_name,
-         where(pedigree.file_name, pedigree.line[p.first_child]) + p.role + " " + shown(id) +
-             " has no row of its own yet links " + std::to_string(p.children) +
-             " animals as their " + p.role + " (the first " + shown(pedigree.ids[p.first_child]) +
-             "): added as one founder, it " +
-             (related.empty()
-                  ? "changes the kinship of no " + noun
-                  : "changes the kinship of the " + noun + " " + listed_ids(pedigree, related)) +
-             "; if " + shown(id) + " stands for an unknown parent, give it with --unknown",
-         {id}});
+    const std::vector<std::int32_t> related =
+        candidates_related_through(pedigree, candidates, p.parent, through);
+    warnings.push_back(shared_rowless_warning(pedigree, p, "candidates", related, related.size()));
   }
 }
 
+// Whether each animal of `order` (parents first) has a descendant among
+// `animals`, itself included.
+std::vector<bool> with_descendant_among(const Pedigree& pedigree,
+                                        const std::vector<std::int32_t>& order,
+                                        const std::vector<std::int32_t>& animals) {
+  std::vector<bool> found(static_cast<std::size_t>(pedigree.size()), false);
+  for (const std::int32_t a : animals) found[a] = true;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (!found[*it]) continue;
+    for (const std::int32_t parent : {pedigree.sire[*it], pedigree.dam[*it]}) {
+      if (parent != kUnknown) found[parent] = true;
+    }
+  }
+  return found;
+}
 void check_counts(const CandidateList& males, const CandidateList& females,
                   std::vector<std::string>& errors) {
   if (males.ids.empty()) errors.push_back(males.file_name + ": no male candidates");
@@ -493,10 +513,62 @@ void check_counts(const CandidateList& males, const CandidateList& females,
 
 }  // namespace
 
+// Among many animals, one walk per parent would take too long: the animals
+// related through a parent are all its descendants among them once two of
+// its children have some (kinship through the parent joins two of its
+// children's lines), none otherwise. Descendants are found 64 parents to a
+// pass, parents first.
 void warn_rowless_parents_relating(const Pedigree& pedigree,
                                    const std::vector<std::int32_t>& animals,
                                    std::vector<Warning>& warnings) {
-  warn_shared_rowless_parents(pedigree, {animals, animals}, "living animals", warnings);
+  std::vector<RowlessParent> shared = rowless_parents(pedigree);
+  std::erase_if(shared, [](const RowlessParent& p) { return p.children < 2; });
+  if (shared.empty()) return;
+  const std::vector<std::int32_t> order = parents_first(pedigree, animals);
+  const std::vector<bool> productive = with_descendant_among(pedigree, order, animals);
+  std::vector<std::int32_t> slot(static_cast<std::size_t>(pedigree.size()), -1);
+  for (std::size_t k = 0; k < shared.size(); ++k)
+    slot[shared[k].parent] = static_cast<std::int32_t>(k);
+  // Children of each parent with descendants among the animals.
+  std::vector<std::int32_t> productive_children(shared.size(), 0);
+  for (std::int32_t a = 0; a < pedigree.size(); ++a) {
+    if (!productive[a]) continue;
+    for (const std::int32_t parent : {pedigree.sire[a], pedigree.dam[a]}) {
+      if (parent != kUnknown && slot[parent] >= 0) ++productive_children[slot[parent]];
+    }
+  }
+  std::vector<std::vector<std::int32_t>> related(shared.size());
+  std::vector<std::size_t> total(shared.size(), 0);
+  std::vector<std::uint64_t> mask(static_cast<std::size_t>(pedigree.size()), 0);
+  for (std::size_t first = 0; first < shared.size(); first += 64) {
+    const std::size_t last = std::min(shared.size(), first + 64);
+    std::fill(mask.begin(), mask.end(), 0);
+    bool any = false;
+    for (const std::int32_t a : order) {
+      for (const std::int32_t parent : {pedigree.sire[a], pedigree.dam[a]}) {
+        if (parent == kUnknown) continue;
+        mask[a] |= mask[parent];
+        const std::int32_t k = slot[parent];
+        if (k >= static_cast<std::int32_t>(first) && k < static_cast<std::int32_t>(last) &&
+            productive_children[k] >= 2) {
+          mask[a] |= std::uint64_t{1} << (k - static_cast<std::int32_t>(first));
+          any = true;
+        }
+      }
+    }
+    if (!any) continue;
+    for (const std::int32_t a : each_once(animals, pedigree.size())) {
+      for (std::uint64_t bits = mask[a]; bits != 0; bits &= bits - 1) {
+        const std::size_t k = first + static_cast<std::size_t>(std::countr_zero(bits));
+        if (related[k].size() < kShownPerKind) related[k].push_back(a);
+        ++total[k];
+      }
+    }
+  }
+  for (std::size_t k = 0; k < shared.size(); ++k) {
+    warnings.push_back(
+        shared_rowless_warning(pedigree, shared[k], "living animals", related[k], total[k]));
+  }
 }
 
 Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males,
@@ -515,7 +587,7 @@ Candidates check_candidates(const Pedigree& pedigree, const CandidateList& males
                 "candidates listed more than once");
   }
   check_counts(males, females, diagnostics.errors);
-  warn_shared_rowless_parents(pedigree, candidates, "candidates", diagnostics.warnings);
+  warn_shared_rowless_parents(pedigree, candidates, diagnostics.warnings);
   for (const auto& [list, findings] :
        {std::pair{&males, &male_findings}, {&females, &female_findings}}) {
     if (sex_check == SexCheck::kError) {

@@ -179,6 +179,37 @@ TEST_F(HerdCautions, AParentWithoutARowThatLinksAnimalsIsListedShownAndNamed) {
   EXPECT_THAT(ranked, HasSubstr(",R,male,"));
 }
 
+// Seventy parents without a row (past one pass of 64), each the sire of two
+// living animals, and one more whose second line has no living animal: each
+// relates its own pair, the last none.
+TEST_F(HerdCautions, EachParentWithoutARowRelatesItsOwnLivingDescendants) {
+  std::string pedigree = "id,sire,dam\nD,0,0\n";
+  std::string living;
+  for (int k = 0; k < 70; ++k) {
+    const std::string r = "R" + std::to_string(k);
+    pedigree += r + "a," + r + ",D\n" + r + "b," + r + ",0\n";
+    living += r + "a\n" + r + "b\n";
+  }
+  pedigree += "Xa,X,0\nXb,X,0\nXc,Xa,0\n";
+  living += "Xc\n";
+  const RunOutcome outcome = run(pedigree, living, "--out ranked.csv --problems problems.csv");
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  const std::string problems = read_bytes(dir_ / "problems.csv");
+  for (const int k : {0, 63, 64, 69}) {
+    const std::string r = "R" + std::to_string(k);
+    EXPECT_THAT(problems, HasSubstr("it changes the kinship of the living animals '" + r + "a', '" +
+                                    r + "b'; if '" + r + "'"))
+        << r;
+  }
+  EXPECT_THAT(problems,
+              HasSubstr("(the first 'Xa'): added as one founder, it changes the kinship of no "
+                        "living animals; if 'X'"));
+  // Its descendant's caution still names it: X may be a code.
+  EXPECT_THAT(read_bytes(dir_ / "ranked.csv"),
+              HasSubstr(",0.25,0.75,0,,unknown ancestry; parent without a row X: may stand for "
+                        "an unknown parent\n"));
+}
+
 // The value of the summary line `name: value`.
 std::string summary_value(const std::string& summary, const std::string& name) {
   const std::string prefix = "\n" + name + ": ";

@@ -6,7 +6,8 @@
 //
 // Iterations run in batches of kLanes: one pass down the population drops
 // the alleles of every iteration of a batch, each animal's alleles from its
-// sire and from its dam as two rows of kLanes lanes (one cache line each).
+// sire and from its dam as two rows of kLanes lanes (one cache line for both
+// where 16 bits number every founder allele, one each otherwise).
 // Batch b draws its bits from its own stretch of the seed's random stream,
 // so the figures depend on the seed and the number of iterations only, not
 // on the threads that share the batches nor on the system.

@@ -179,6 +179,28 @@ TEST_F(CandidateTableRun, TheRankingsLeftOutAnimalsAreNamedByTheirCount) {
             "and t.dat.ids.csv\n");
 }
 
+// herd-report's own ranking: X, a son of F4 by an unknown sire (known
+// ancestry 1/4), has the least mean kinship; herd-report ranks him after all
+// others and kinship-table leaves him out, unless both take every ancestry.
+TEST_F(CandidateTableRun, WhatHerdReportSetsApartIsLeftOut) {
+  write_bytes(dir_ / "herd.csv", std::string(kHerd) + "X,0,F4,M,2010\n");
+  write_bytes(dir_ / "living.txt", "M1\nM2\nX\nF1\nF2\nF3\n");
+  const RunOutcome ranked =
+      run(HERD_REPORT_EXE, "herd.csv --living living.txt --gene-drop 0 --out herd-ranked.csv");
+  ASSERT_EQ(ranked.exit_status, 0) << ranked.errors;
+  expect_same_table_as_lists("--candidates herd-ranked.csv", "M2\nM1\n", "F1\nF2\nF3\n");
+  EXPECT_THAT(last_errors_,
+              HasSubstr("warning: herd-ranked.csv: 1 animal of known ancestry under 0.5 left "
+                        "out: their low mean kinship reflects missing ancestors "
+                        "(--min-known-ancestry 0 takes them)\n"));
+  const RunOutcome every = run(HERD_REPORT_EXE,
+                               "herd.csv --living living.txt --gene-drop 0 --min-known-ancestry 0 "
+                               "--out every-ranked.csv");
+  ASSERT_EQ(every.exit_status, 0) << every.errors;
+  expect_same_table_as_lists("--candidates every-ranked.csv --min-known-ancestry 0", "X\nM2\nM1\n",
+                             "F1\nF2\nF3\n");
+}
+
 // The real gazelle herd through herd-report: the first 20 males and 100
 // females of its ranking are the table of those animals listed by hand.
 TEST_F(CandidateTableRun, FromTheGazelleRanking) {

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "common/counted.h"
+#include "common/reader_figure.h"
 #include "common/shortest_decimal.h"
 #include "html/page.h"
 #include "html/palette.h"
@@ -31,12 +32,7 @@ std::vector<std::pair<double, double>> distinct_spots(
   return marks;
 }
 
-// A figure for a reader: four significant digits.
-std::string rounded(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
-  return text;
-}
+using common::reader_figure;
 
 const char* sex_word(kinship::Sex sex) {
   return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
@@ -44,23 +40,25 @@ const char* sex_word(kinship::Sex sex) {
 
 std::vector<html::Figure> summary_figures(const Summary& s) {
   std::vector<html::Figure> figures = {
-      {"offspring mean kinship", shortest_decimal(s.kinship),
-       "of the planned matings' offspring: the kinship of two of them drawn at random"},
-      {"offspring gene diversity", shortest_decimal(1.0 - s.kinship),
-       "the share of the founders' gene diversity the offspring keep"},
-      {"continuous optimum", shortest_decimal(s.continuous_kinship),
-       "the offspring mean kinship of the exact optimum before rounding to whole matings"},
-      {"random mating", shortest_decimal(s.random_kinship),
-       "every candidate of a sex with the same share: what the plan improves on"},
+      html::figure("offspring mean kinship", s.kinship,
+                   "of the planned matings' offspring: the kinship of two of them drawn at random"),
+      html::figure("offspring gene diversity", 1.0 - s.kinship,
+                   "the share of the founders' gene diversity the offspring keep"),
+      html::figure(
+          "continuous optimum", s.continuous_kinship,
+          "the offspring mean kinship of the exact optimum before rounding to whole matings"),
+      html::figure("random mating", s.random_kinship,
+                   "every candidate of a sex with the same share: what the plan improves on"),
       {"gap",
        !s.certified       ? "unknown"
        : s.proven_optimal ? "optimal"
-                          : shortest_decimal(s.gap),
+                          : reader_figure(s.gap),
        !s.certified ? "the continuous optimum did not meet its optimality conditions (largest "
                       "residual " +
-                          rounded(s.residual) + "): it bounds nothing"
+                          reader_figure(s.residual) + "): it bounds nothing"
        : s.proven_optimal ? "no plan of whole matings does better"
-                          : "how far a better plan of whole matings could at most lie"},
+                          : "how far a better plan of whole matings could at most lie",
+       s.certified && !s.proven_optimal ? shortest_decimal(s.gap) : ""},
       {"matings", std::to_string(s.matings),
        s.one_pool ? common::counted(s.contributing, "contributing candidate")
                   : common::counted(s.contributing_males, "contributing male") + ", " +
@@ -72,11 +70,13 @@ std::vector<html::Figure> summary_figures(const Summary& s) {
            : "every candidate given"},
   };
   if (s.with_merit) {
-    figures.insert(figures.begin() + 2, {{"mean merit of offspring", shortest_decimal(s.merit),
-                                          "continuous optimum " + rounded(s.continuous_merit) +
-                                              ", random mating " + rounded(s.random_merit)},
-                                         {"kinship bound K", shortest_decimal(s.kinship_bound),
-                                          "the offspring mean kinship allowed at most"}});
+    figures.insert(figures.begin() + 2,
+                   {html::figure("mean merit of offspring", s.merit,
+                                 "continuous optimum " + reader_figure(s.continuous_merit) +
+                                     ", random mating " + reader_figure(s.random_merit)),
+                    html::figure("kinship bound K", s.kinship_bound,
+                                 "the offspring mean kinship allowed at "
+                                 "most")});
   }
   return figures;
 }
@@ -128,7 +128,7 @@ void trade_off_curve(html::Page& out, const PageInput& input) {
              y(input.curve[k].merit), "solid");
   }
   svg.tick(x(s.kinship_bound), top, x(s.kinship_bound), bottom, "dashed");
-  svg.label(x(s.kinship_bound) + 4, top + 12, "K " + rounded(s.kinship_bound));
+  svg.label(x(s.kinship_bound) + 4, top + 12, "K " + reader_figure(s.kinship_bound));
   named_point(svg, x(s.kinship), y(s.merit), "plan", "ink");
   named_point(svg, x(s.random_kinship), y(s.random_merit), "random mating", "mark");
   x_axis(svg, x, bottom, "offspring mean kinship");
@@ -246,12 +246,13 @@ void candidates_table(html::Page& out, const PageInput& input) {
   for (std::size_t k = 0; k < shown; ++k) {
     const CandidateRow& r = input.rows[order[k]];
     html::Row row;
-    for (std::string text :
-         {r.id, std::string(sex_word(r.sex)), std::to_string(r.matings),
-          shortest_decimal(r.contribution), r.merit ? shortest_decimal(*r.merit) : std::string(),
-          shortest_decimal(r.mean_kinship), shortest_decimal(r.equivalent_generations)}) {
-      row.cells.push_back({std::move(text), ""});
-    }
+    row.cells = {html::Cell(r.id),
+                 html::Cell(sex_word(r.sex)),
+                 html::Cell(std::to_string(r.matings)),
+                 html::figure_cell(r.contribution),
+                 r.merit ? html::figure_cell(*r.merit) : html::Cell(),
+                 html::figure_cell(r.mean_kinship),
+                 html::figure_cell(r.equivalent_generations)};
     if (r.matings > 0 && r.equivalent_generations < 1.0) {
       row.cells[6].text += " (under 1: unknown ancestry looks unrelated)";
     }

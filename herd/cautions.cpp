@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pedigree/kind_count.h"
+#include "pedigree/set_apart.h"
 
 namespace herd {
 namespace {
@@ -69,10 +70,6 @@ std::vector<std::int32_t> members(const kinship::Pedigree& pedigree, const Popul
   return member;
 }
 
-// Set apart: known ancestry under `min_known_ancestry` (0 sets no animal
-// apart), as kinship-table leaves them out of a ranking.
-bool set_apart(double known, double min_known_ancestry) { return known < min_known_ancestry; }
-
 }  // namespace
 
 Cautions cautions(const kinship::Pedigree& pedigree, const Population& population,
@@ -122,7 +119,7 @@ Cautions cautions(const kinship::Pedigree& pedigree, const Population& populatio
     std::string text;
     const auto add = [&](const std::string& words) { text += (text.empty() ? "" : "; ") + words; };
     const double known = record.known_ancestry[i], generations = record.equivalent_generations[k];
-    const bool apart = set_apart(known, min_known_ancestry);
+    const bool apart = kinship::set_apart(known, min_known_ancestry);
     if (apart || generations < 1.0 || known < kHalfKnown) add(kUnknownAncestry);
     result.set_apart.push_back(apart);
     for (const std::int32_t note : notes[i].notes) {

@@ -346,8 +346,8 @@ std::string cautions_said(const HerdSummary& s) {
                       " a caution (marked " + kCautionMark +
                       "; the caution column says why their figures may mislead).";
   if (s.min_known_ancestry > 0.0) {
-    words += " " + common::counted(s.set_apart, "animal") + " with known ancestry under " +
-             common::shortest_decimal(s.min_known_ancestry) + " " +
+    words += " " + common::counted(s.set_apart, "animal") + " with known ancestry " +
+             common::shortest_decimal(s.min_known_ancestry) + " or less " +
              (s.set_apart == 1 ? "is" : "are") +
              " ranked after all others (--min-known-ancestry): a low mean kinship there may "
              "only mean that relatives are not recorded.";

@@ -11,6 +11,7 @@
 #include "common/shortest_decimal.h"
 #include "pedigree/pedigree.h"
 #include "pedigree/pedigree_reader.h"
+#include "pedigree/set_apart.h"
 
 namespace kinship {
 namespace {
@@ -85,10 +86,10 @@ ChosenCandidates from_ranking(std::vector<Row> rows, const std::string& file_nam
   chosen.males.file_name = chosen.females.file_name = file_name;
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.rank < b.rank; });
-  long long unknown_sex = 0, set_apart = 0;
+  long long unknown_sex = 0, apart = 0;
   for (const Row& row : rows) {
-    if (row.known_ancestry < choice.min_known_ancestry) {
-      ++set_apart;
+    if (kinship::set_apart(row.known_ancestry, choice.min_known_ancestry)) {
+      ++apart;
     } else if (row.sex == Sex::kMale) {
       add(chosen.males, row);
     } else if (row.sex == Sex::kFemale) {
@@ -97,10 +98,10 @@ ChosenCandidates from_ranking(std::vector<Row> rows, const std::string& file_nam
       ++unknown_sex;
     }
   }
-  if (set_apart > 0) {
-    chosen.notes.push_back(file_name + ": " + common::counted(set_apart, "animal") +
-                           " of known ancestry under " +
-                           common::shortest_decimal(choice.min_known_ancestry) +
+  if (apart > 0) {
+    chosen.notes.push_back(file_name + ": " + common::counted(apart, "animal") +
+                           " of known ancestry " +
+                           common::shortest_decimal(choice.min_known_ancestry) + " or less" +
                            " left out: their low mean kinship reflects missing ancestors "
                            "(--min-known-ancestry 0 takes them)");
   }

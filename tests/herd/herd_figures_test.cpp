@@ -17,6 +17,7 @@
 #include "herd/report_files.h"
 #include "pedigree/checks.h"
 #include "pedigree/pedigree_reader.h"
+#include "pedigree/set_apart.h"
 #include "tests/herd/dense_herd.h"
 #include "tests/support/files.h"
 
@@ -89,7 +90,7 @@ void expect_dense_agrees(const kinship::Pedigree& pedigree, const std::vector<st
   for (std::size_t r = 1; r < figures.living.size(); ++r) {
     const AnimalFigures &before = figures.living[r - 1], &after = figures.living[r];
     const std::string id = pedigree.ids[after.animal];
-    EXPECT_EQ(after.set_apart, after.known_ancestry < 0.5) << id;
+    EXPECT_EQ(after.set_apart, kinship::set_apart(after.known_ancestry, 0.5)) << id;
     if (before.set_apart != after.set_apart) {
       EXPECT_TRUE(after.set_apart) << id;
       EXPECT_EQ(after.rank, static_cast<int>(r + 1)) << id;

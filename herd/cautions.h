@@ -45,10 +45,10 @@ struct AncestryRecord {
 inline constexpr double kHalfKnown = 0.5;
 
 // The cautions of every living animal, and whether each is set apart:
-// known ancestry of `min_known_ancestry` or less (pedigree/set_apart.h). Unknown ancestry is named for
-// those, and for under 1 equivalent complete generation (a founder's
-// offspring by an unknown parent, a living founder) or known ancestry under
-// 1/2.
+// known ancestry of `min_known_ancestry` or less, never complete
+// (pedigree/set_apart.h). Unknown ancestry is named for those, and for under
+// 1 equivalent complete generation (a founder's offspring by an unknown
+// parent, a living founder) or known ancestry under 1/2.
 Cautions cautions(const kinship::Pedigree& pedigree, const Population& population,
                   const std::vector<kinship::Warning>& warnings, const AncestryRecord& record,
                   double min_known_ancestry);

@@ -24,7 +24,7 @@ struct AnimalFigures {
   std::int64_t offspring = 0;
   std::optional<double> genome_uniqueness;  // none without a gene drop
   int rank = 0;                             // 1 for the lowest mean kinship
-  bool set_apart = false;  // known ancestry under the minimum: ranked after the others
+  bool set_apart = false;  // known ancestry at or below the minimum: ranked after the others
   std::string caution;     // why the figures may mislead, in words; empty: nothing known
 };
 

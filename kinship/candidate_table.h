@@ -2,9 +2,10 @@
 // its header's column names so that added columns change nothing:
 //   a ranking (herd-report's ranked CSV: rank, id, sex, known_ancestry...):
 //     its males and its females in rank order (equal ranks in file order),
-//     without those of known ancestry under a minimum (herd-report ranks
-//     them after all others: their low mean kinship only reflects missing
-//     ancestors), optionally only the first N males and M females;
+//     without those of known ancestry at or below a minimum, never complete
+//     (pedigree/set_apart.h; herd-report ranks them after all others: their
+//     low mean kinship only reflects missing ancestors), optionally only the
+//     first N males and M females;
 //   contributions (plan-contributions' CSV: id, sex, matings...): the
 //     animals with matings, males and females by the sex column, in file
 //     order.

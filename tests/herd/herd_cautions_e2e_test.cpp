@@ -94,14 +94,52 @@ const RankingCase kRankingCases[] = {
      "--min-known-ancestry 0",
      {"1 U1: unknown ancestry", "1 U2: unknown ancestry", "1 L: unknown ancestry",
       "4 X1: ", "4 X2: ", "4 X3: "}},
-    // Known ancestry 1/4 is not under 1/4.
+    // The line is drawn at the share itself: known ancestry 1/4 is set
+    // apart at 0.25, kept in its place just below.
     {"UnderALowerMinimum",
      "--min-known-ancestry 0.25",
+     {"1 L: unknown ancestry", "2 X1: ", "2 X2: ", "2 X3: ", "5 U1: unknown ancestry",
+      "5 U2: unknown ancestry"}},
+    {"JustBelowTheirKnownAncestry",
+     "--min-known-ancestry 0.24",
      {"1 U1: unknown ancestry", "1 U2: unknown ancestry", "1 L: unknown ancestry",
       "4 X1: ", "4 X2: ", "4 X3: "}},
+    // Complete known ancestry is never set apart, even at 1: the sibs and
+    // the founder keep their places.
+    {"AtTheWholeShare",
+     "--min-known-ancestry 1",
+     {"1 L: unknown ancestry", "2 X1: ", "2 X2: ", "2 X3: ", "5 U1: unknown ancestry",
+      "5 U2: unknown ancestry"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(HerdCautions, Ranking, ::testing::ValuesIn(kRankingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A and B half sibs, B a founder's offspring by an unknown dam (known
+// ancestry exactly 1/2), C their offspring (3/4): MK 15/48, 15/48, 19/48.
+constexpr const char* kHalfKnownHerd =
+    "id,sire,dam,sex\nS,0,0,M\nD,0,0,F\nA,S,D,M\nB,S,0,F\nC,A,B,F\n";
+
+class RankingAtTheLine : public HerdCautions, public ::testing::WithParamInterface<RankingCase> {};
+
+TEST_P(RankingAtTheLine, SetsApartAtOrBelowTheShareNeverCompleteAncestry) {
+  const RunOutcome outcome = run(kHalfKnownHerd, "A\nB\nC\n", GetParam().arguments);
+  ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
+  EXPECT_EQ(ranks_and_cautions(outcome.out), GetParam().rows);
+}
+
+const RankingCase kAtTheLineCases[] = {
+    // Known ancestry 1/2 is at the default line: B goes after C.
+    {"ByDefault", "", {"1 A: ", "2 C: ", "3 B: unknown ancestry"}},
+    {"ByMeanKinshipAlone", "--min-known-ancestry 0", {"1 A: ", "1 B: unknown ancestry", "3 C: "}},
+    // At 1 every animal of incomplete ancestry goes after A, which never
+    // does.
+    {"AtTheWholeShare",
+     "--min-known-ancestry 1",
+     {"1 A: ", "2 B: unknown ancestry", "3 C: unknown ancestry"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(HerdCautions, RankingAtTheLine, ::testing::ValuesIn(kAtTheLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HerdCautions, ThePageMarksTheRowsAndSaysHowMany) {
@@ -110,7 +148,7 @@ TEST_F(HerdCautions, ThePageMarksTheRowsAndSaysHowMany) {
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   const std::string page = read_bytes(dir_ / "herd.html");
   EXPECT_THAT(page, HasSubstr("3 living animals of 6 have a caution"));
-  EXPECT_THAT(page, HasSubstr("2 animals with known ancestry under 0.5 are ranked after all "
+  EXPECT_THAT(page, HasSubstr("2 animals with known ancestry 0.5 or less are ranked after all "
                               "others (--min-known-ancestry)"));
   EXPECT_EQ(planner::testing::occurrences(page, "data-caution=\"ranked last\""), 2u);
   EXPECT_EQ(planner::testing::occurrences(page, "data-caution=\"marked\""), 1u);
@@ -137,12 +175,13 @@ TEST_F(HerdCautions, ARepairedBirthYearNamesTheAnimalOnItAndItsLivingDescendants
           "G,0,0,M,1998\nD,0,0,F,2006\nK,G,D,F,2004\nE,G,D,M,2008\nK1,E,K,M,2010\n",
           "K\nK1\nE\n", "--out ranked.csv --problems problems.csv --html herd.html");
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
-  // K and E, half sibs, tie (each 1/2 + 1/8 + 5/16 over 3); K, half her
-  // ancestry lost with her dam, says so too.
-  EXPECT_EQ(
-      ranks_and_cautions(read_bytes(dir_ / "ranked.csv")),
-      (std::vector<std::string>{"1 K: unknown ancestry; repaired at K: parent born after offspring",
-                                "1 E: ", "3 K1: repaired at K: parent born after offspring"}));
+  // K and E, half sibs, tie (each 1/2 + 1/8 + 5/16 over 3), K1 19/48; K,
+  // half her ancestry lost with her dam, says so too and is ranked after
+  // the others.
+  EXPECT_EQ(ranks_and_cautions(read_bytes(dir_ / "ranked.csv")),
+            (std::vector<std::string>{
+                "1 E: ", "2 K1: repaired at K: parent born after offspring",
+                "3 K: unknown ancestry; repaired at K: parent born after offspring"}));
   EXPECT_THAT(read_bytes(dir_ / "problems.csv"),
               HasSubstr("\n4,K,parents born after offspring,\"dam 'D' (line 3, born 2006) of 'K' "
                         "(born 2004) is born after its offspring: that parent is taken as "

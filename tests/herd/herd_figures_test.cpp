@@ -162,10 +162,11 @@ const HandCase kHandCases[] = {
      0},
     {"RepairsAsTheChecksMakeThem",
      // A is its own sire (taken as unknown); Late has no row (a founder);
-     // C is born before both its parents (both links left out).
+     // C is born before both its parents (both links left out). All three
+     // tie at 1/6, but A, of known ancestry 1/2, is ranked after B and C.
      "id,sire,dam,born\nP,0,0,2000\nQ,0,0,2001\nA,A,Q,2002\nB,P,Late,2003\nC,P,A,1999\n",
      {"A", "B", "C"},
-     {{"A", 1.0 / 6, 0, 0.5, 0.5, 0, 1},
+     {{"A", 1.0 / 6, 0, 0.5, 0.5, 0, 3},
       {"B", 1.0 / 6, 0, 1, 1, 0, 1},
       {"C", 1.0 / 6, 0, 1, 0, 0, 1}},
      {{"Q", 1.0 / 6},

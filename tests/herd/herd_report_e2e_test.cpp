@@ -76,14 +76,15 @@ TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   EXPECT_EQ(outcome.out, "");
   // A and B half sibs (1/8), C their offspring: f(A, C) = f(B, C) = 5/16,
-  // f(C, C) = 9/16: MK 15/48, 15/48 and 19/48, the herd's 49/144. A and B
-  // tie; B, a founder's offspring by an unknown dam, says so.
+  // f(C, C) = 9/16: MK 15/48, 15/48 and 19/48, the herd's 49/144. B, a
+  // founder's offspring by an unknown dam (known ancestry 1/2), says so and
+  // is ranked after A and C although her mean kinship ties with A's.
   EXPECT_EQ(read_bytes(dir_ / "ranked.csv"),
             "rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,known_ancestry,"
             "equivalent_generations,offspring,genome_uniqueness,caution\n"
             "1,A,male,2004,0.3125,-0.7071067811865466,0,1,1,1,,\n"
-            "1,B,female,2005,0.3125,-0.7071067811865466,0,0.5,0.5,1,,unknown ancestry\n"
-            "3,C,female,2008,0.3958333333333333,1.414213562373096,0.125,0.75,1.75,0,,\n");
+            "2,C,female,2008,0.3958333333333333,1.414213562373096,0.125,0.75,1.75,0,,\n"
+            "3,B,female,2005,0.3125,-0.7071067811865466,0,0.5,0.5,1,,unknown ancestry\n");
   EXPECT_EQ(read_bytes(dir_ / "founders.csv"),
             "founder,contribution,living_descendants\n"
             "S,0.5,3\n"
@@ -114,7 +115,7 @@ TEST_F(HerdReportRun, WritesTheRankedTableFoundersAndSummary) {
 TEST_F(HerdReportRun, TheTableGoesToStandardOutputAndTwoRunsAgree) {
   const RunOutcome first = run("herd.csv --living living.txt");
   ASSERT_EQ(first.exit_status, 0) << first.errors;
-  EXPECT_THAT(first.out, HasSubstr("\n3,C,female,2008,"));
+  EXPECT_THAT(first.out, HasSubstr("\n2,C,female,2008,"));
   // The founders' file beside the table on standard output: its living
   // descendants counted all the same.
   const RunOutcome with_founders = run("herd.csv --living living.txt --founders founders.csv");
@@ -287,10 +288,13 @@ TEST_F(HerdReportRun, TheGazellePageOpensOfflineWithItsPicturesAndFigures) {
 // The map's key comes from the kinships between different animals: A and B
 // half sibs (1/8), C their offspring (5/16 with each), themselves 1/2 and
 // 9/16. The lightest class holds the least related pair; the families order
-// puts C between its parents' rows.
+// puts C between its parents' rows. Ranked by mean kinship alone
+// (--min-known-ancestry 0), so that B, of known ancestry 1/2, ties with A and
+// the page shows the shared rank.
 TEST_F(HerdReportRun, TheMapsKeyIsTakenFromPairsOfDifferentAnimals) {
   const RunOutcome outcome =
-      run("herd.csv --living living.txt --out ranked.csv --gene-drop 0 --html herd.html");
+      run("herd.csv --living living.txt --out ranked.csv --gene-drop 0 --min-known-ancestry 0 "
+          "--html herd.html");
   ASSERT_EQ(outcome.exit_status, 0) << outcome.errors;
   const std::string page = read_bytes(dir_ / "herd.html");
   // Order A, C, B: the pair A, B (1/8) alone in the lightest class, the

@@ -35,8 +35,8 @@ constexpr const char* kHerd =
     "U,S1,D2,,2008\n";
 
 // herd-report's columns, rows not in rank order, ranks tied: by rank, M3
-// (known ancestry 0), F4 and M2 (tied, in file order), F2, U and F1 (tied),
-// M1, F3.
+// (known ancestry 0), F4 (known ancestry 1/2, at the default line) and M2
+// (tied, in file order), F2, U and F1 (tied), M1, F3.
 constexpr const char* kRanking =
     "rank,id,sex,born,mean_kinship,mean_kinship_z,inbreeding,known_ancestry,"
     "equivalent_generations,offspring,genome_uniqueness\n"
@@ -130,16 +130,16 @@ TEST_P(SameAsTheLists, GivesTheTableOfTheHandMadeLists) {
 }
 
 const char* const kSetApart =
-    "ranked.csv: 1 animal of known ancestry under 0.5 left out: their low mean kinship "
+    "ranked.csv: 2 animals of known ancestry 0.5 or less left out: their low mean kinship "
     "reflects missing ancestors (--min-known-ancestry 0 takes them)";
 const char* const kNoSex = "ranked.csv: 1 animal of no recorded sex left out";
 
 const Choice kChoices[] = {
-    {"WholeRanking", "--candidates ranked.csv", "M2\nM1\n", "F4\nF2\nF1\nF3\n", {kNoSex}},
+    {"WholeRanking", "--candidates ranked.csv", "M2\nM1\n", "F2\nF1\nF3\n", {kSetApart, kNoSex}},
     {"FirstOfEachSex",
      "--candidates ranked.csv --first-males 1 --first-females 2",
      "M2\n",
-     "F4\nF2\n",
+     "F2\nF1\n",
      {kNoSex}},
     {"EveryAncestry",
      "--candidates ranked.csv --min-known-ancestry 0",
@@ -150,17 +150,34 @@ const Choice kChoices[] = {
      "--candidates ranked.csv --min-known-ancestry 0.6",
      "M2\nM1\n",
      "F2\nF1\nF3\n",
-     {"ranked.csv: 2 animals of known ancestry under 0.6 left out: their low mean kinship "
+     {"ranked.csv: 2 animals of known ancestry 0.6 or less left out: their low mean kinship "
+      "reflects missing ancestors (--min-known-ancestry 0 takes them)"}},
+    // The line is drawn at the share itself: F4, of known ancestry 1/2, is
+    // above 0.25 and kept; M3, of none, is left out.
+    {"LowerMinimum",
+     "--candidates ranked.csv --min-known-ancestry 0.25",
+     "M2\nM1\n",
+     "F4\nF2\nF1\nF3\n",
+     {"ranked.csv: 1 animal of known ancestry 0.25 or less left out: their low mean kinship "
+      "reflects missing ancestors (--min-known-ancestry 0 takes them)"}},
+    // Animals of complete known ancestry are never left out, even at 1.
+    {"WholeMinimum",
+     "--candidates ranked.csv --min-known-ancestry 1",
+     "M2\nM1\n",
+     "F2\nF1\nF3\n",
+     {"ranked.csv: 2 animals of known ancestry 1 or less left out: their low mean kinship "
       "reflects missing ancestors (--min-known-ancestry 0 takes them)"}},
     {"MoreThanRanked",
      "--candidates ranked.csv --first-males 5 --first-females 4",
      "M2\nM1\n",
-     "F4\nF2\nF1\nF3\n",
-     {"ranked.csv: --first-males 5: only 2 males to take"}},
+     "F2\nF1\nF3\n",
+     {"ranked.csv: --first-males 5: only 2 males to take",
+      "ranked.csv: --first-females 4: only 3 females to take"}},
+    // F4, of known ancestry 1/2, is left out here as well.
     {"OtherColumnsAndWords",
      "--candidates ranked-other.csv --first-males 2 --first-females 3",
      "M2\nM1\n",
-     "F4\nF2\nF1\n",
+     "F2\nF1\nF3\n",
      {}},
     {"Contributions", "--candidates contributions.csv", "M1\nM2\n", "F2\nF1\nF3\n", {}},
 };
@@ -175,7 +192,7 @@ TEST_F(CandidateTableRun, TheRankingsLeftOutAnimalsAreNamedByTheirCount) {
   EXPECT_THAT(outcome.errors, ::testing::StartsWith(std::string("warning: ") + kSetApart +
                                                     "\nwarning: " + kNoSex + "\n"));
   EXPECT_EQ(outcome.out,
-            "kinship-table: wrote t.dat (2 males x 4 females, from 9 animals over 2 generations) "
+            "kinship-table: wrote t.dat (2 males x 3 females, from 8 animals over 2 generations) "
             "and t.dat.ids.csv\n");
 }
 
@@ -190,7 +207,7 @@ TEST_F(CandidateTableRun, WhatHerdReportSetsApartIsLeftOut) {
   ASSERT_EQ(ranked.exit_status, 0) << ranked.errors;
   expect_same_table_as_lists("--candidates herd-ranked.csv", "M2\nM1\n", "F1\nF2\nF3\n");
   EXPECT_THAT(last_errors_,
-              HasSubstr("warning: herd-ranked.csv: 1 animal of known ancestry under 0.5 left "
+              HasSubstr("warning: herd-ranked.csv: 1 animal of known ancestry 0.5 or less left "
                         "out: their low mean kinship reflects missing ancestors "
                         "(--min-known-ancestry 0 takes them)\n"));
   const RunOutcome every = run(HERD_REPORT_EXE,
@@ -285,7 +302,7 @@ const Refusal kRefusals[] = {
     // Every male set apart: the note, then the empty list.
     {"EveryMaleSetApart", "rank,id,sex,known_ancestry\n1,M3,male,0\n2,F1,female,1\n",
      "--candidates table.csv --out t.dat", 1,
-     "warning: table.csv: 1 animal of known ancestry under 0.5 left out: their low mean "
+     "warning: table.csv: 1 animal of known ancestry 0.5 or less left out: their low mean "
      "kinship reflects missing ancestors (--min-known-ancestry 0 takes them)\n"
      "error: table.csv: no male candidates\n"},
     {"NotInThePedigree", "rank,id,sex\n1,M1,male\n2,ZZ,female\n",

@@ -87,7 +87,7 @@ bench: deps
 	cmake --build build-bench-$(firstword $(BENCH_LEVELS)) -j $(JOBS) \
 	  --target make_data to_mps lemon_solve run_timed kernels_bench plan-pairs kinship-table \
 	    make_pedigree datafile_bench plan-matings herd-report kinship_steps dense_kinship \
-	    contributions_bench
+	    contributions_bench plan-contributions
 	BENCH_LEVELS="$(BENCH_LEVELS)" bench/run.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/pairs_bench.sh
 	BENCH_BUILD=build-bench-$(firstword $(BENCH_LEVELS)) bench/kinship_bench.sh

@@ -3,8 +3,9 @@
 # browser and flags the tests use (tests/support/browse_page.sh, the network
 # cut): herd-report's page of the generated pedigrees of 250 000, 500 000 and
 # 1 000 000 animals (their last generation living, as bench/herd_bench.sh
-# takes them), and the plan page of a 200 x 20 000 plan (plan-matings; the
-# table bench/matings_bench.sh plans). Goal: each page drawn within 3 s.
+# takes them), the plan page of a 200 x 20 000 plan (plan-matings; the
+# table bench/matings_bench.sh plans) and plan-contributions' page of 50 000
+# candidates. Goal: each page drawn within 3 s.
 #
 # Two figures per page, medians of RUNS runs: `open_s`, from the browser's
 # start to the page's DOM written out after its scripts ran (the browser's
@@ -23,7 +24,7 @@ build="$top/${BENCH_BUILD:-build-bench-native}"
 data="$top/bench/data"
 mkdir -p "$data"
 command -v chromium >/dev/null || { echo "bench/pages_bench.sh: needs chromium (tools/install_deps.sh test)" >&2; exit 0; }
-for f in "$build/herd-report" "$build/plan-matings" "$build/bench/make_pedigree" \
+for f in "$build/herd-report" "$build/plan-matings" "$build/plan-contributions" "$build/bench/make_pedigree" \
   "$build/bench/make_data"; do
   [ -x "$f" ] || { echo "bench/pages_bench.sh: build $f first (make bench)" >&2; exit 1; }
 done
@@ -55,6 +56,14 @@ ids=()
 "$build/plan-matings" "$plan_table" "${ids[@]}" --out /dev/null --html "$data/plan-200x20000.html" \
   >/dev/null 2>&1
 pages+=("plan-200x20000 $data/plan-200x20000.html")
+# plan-contributions' page of the 1 000 000-animal pedigree's last generation,
+# 50 000 candidates, 5 000 matings (each female once, each male up to 50).
+contributions_csv=$(mktemp)
+"$build/plan-contributions" "$data/pedigree-1m.csv" --candidates "$data/pedigree-1m-living.txt" \
+  --matings 5000 --female-max 1 --male-max 50 --time-limit 1 --out "$contributions_csv" \
+  --html "$data/contributions-50000.html" >/dev/null 2>&1
+rm -f "$contributions_csv"
+pages+=("contrib-50000 $data/contributions-50000.html")
 
 printf '%-16s %9s %9s %9s %9s  %s\n' page page_MB open_s drawn_s goal_s verdict
 dom=$(mktemp)

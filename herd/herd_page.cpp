@@ -133,7 +133,14 @@ void y_axis(html::Svg& svg, const html::LinearScale& y, double x, const std::str
 
 void mean_kinship_histogram(html::Page& out, const kinship::Pedigree& pedigree,
                             const HerdFigures& figures) {
-  double low = figures.living.front().mean_kinship, high = figures.living.back().mean_kinship;
+  // The ranking puts animals of little known ancestry after all others, so
+  // its ends are not the range.
+  const auto [least, most_related] =
+      std::minmax_element(figures.living.begin(), figures.living.end(),
+                          [](const AnimalFigures& a, const AnimalFigures& b) {
+                            return a.mean_kinship < b.mean_kinship;
+                          });
+  double low = least->mean_kinship, high = most_related->mean_kinship;
   if (low == high) {
     low -= 0.01;
     high += 0.01;
@@ -237,7 +244,14 @@ void founder_bars(html::Page& out, const kinship::Pedigree& pedigree, const Herd
 }
 
 void ancestry_scatter(html::Page& out, const HerdFigures& figures) {
-  double low = figures.living.front().mean_kinship, high = figures.living.back().mean_kinship;
+  // The ranking puts animals of little known ancestry after all others, so
+  // its ends are not the range.
+  const auto [least, most_related] =
+      std::minmax_element(figures.living.begin(), figures.living.end(),
+                          [](const AnimalFigures& a, const AnimalFigures& b) {
+                            return a.mean_kinship < b.mean_kinship;
+                          });
+  double low = least->mean_kinship, high = most_related->mean_kinship;
   if (low == high) {
     low -= 0.01;
     high += 0.01;

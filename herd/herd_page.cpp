@@ -25,10 +25,6 @@ constexpr std::size_t kFounderBars = 30;
 
 std::string stand_in_share(const HerdSummary& s);
 
-const char* sex_word(kinship::Sex sex) {
-  return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
-}
-
 std::vector<html::Figure> summary_figures(const HerdSummary& s) {
   return {
       html::figure("gene diversity", s.gene_diversity,
@@ -412,7 +408,7 @@ void ranked_table(html::Page& out, const kinship::Pedigree& pedigree, const Herd
     html::Row row;
     row.cells = {{std::to_string(a.rank)},
                  {pedigree.ids[a.animal]},
-                 {sex_word(pedigree.sex[a.animal])},
+                 {kinship::sex_word(pedigree.sex[a.animal])},
                  {born == kinship::kNoYear ? std::string() : std::to_string(born)},
                  html::figure_cell(a.mean_kinship),
                  html::figure_cell(a.mean_kinship_z),

@@ -13,10 +13,6 @@ namespace {
 using common::csv_field;
 using common::shortest_decimal;
 
-const char* sex_word(kinship::Sex sex) {
-  return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
-}
-
 // A warning's text starts "file:line: "; its line and the rest.
 std::pair<std::string, std::string> line_and_detail(const kinship::Warning& warning) {
   const std::string& text = warning.text;
@@ -56,7 +52,7 @@ std::string ranked_csv(const kinship::Pedigree& pedigree, const HerdFigures& fig
   for (const AnimalFigures& a : figures.living) {
     const int born = pedigree.born[a.animal];
     text += std::to_string(a.rank) + ',' + csv_field(pedigree.ids[a.animal], true) + ',' +
-            sex_word(pedigree.sex[a.animal]) + ',' +
+            kinship::sex_word(pedigree.sex[a.animal]) + ',' +
             (born == kinship::kNoYear ? "" : std::to_string(born)) + ',' +
             shortest_decimal(a.mean_kinship) + ',' + shortest_decimal(a.mean_kinship_z) + ',' +
             shortest_decimal(a.inbreeding) + ',' + shortest_decimal(a.known_ancestry) + ',' +

@@ -1,7 +1,6 @@
 #include "kinship/candidate_table.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,14 +24,6 @@ struct Row {
   double known_ancestry = 1;  // a ranking's, 1 without the column
   std::int64_t matings = 0;   // contributions'
 };
-
-Sex sex_of(std::string_view text) {
-  std::string value(text);
-  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (value == "male" || value == "m" || value == "1") return Sex::kMale;
-  if (value == "female" || value == "f" || value == "2") return Sex::kFemale;
-  return Sex::kUnknown;
-}
 
 std::int64_t whole_number(const common::CsvReader& reader, const std::string& text,
                           const char* column, const std::string& id) {
@@ -161,7 +152,7 @@ ChosenCandidates read_candidate_table(std::string_view bytes, const std::string&
     while (reader.next_row(fields)) {
       Row row;
       row.id = fields[id];
-      row.sex = sex_of(fields[sex]);
+      row.sex = parse_sex(fields[sex]);
       row.line = reader.line();
       if (contributions) {
         row.matings = whole_number(reader, fields[*matings], "matings", row.id);

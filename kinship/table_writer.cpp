@@ -23,10 +23,6 @@ bool is_plain_planner_id(const std::string& id) {
   return value <= kLargestPlannerId;
 }
 
-const char* sex_word(Sex sex) {
-  return sex == Sex::kMale ? "male" : sex == Sex::kFemale ? "female" : "";
-}
-
 std::string four_decimals(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.4f", value);

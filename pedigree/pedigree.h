@@ -17,6 +17,12 @@ namespace kinship {
 
 enum class Sex : std::uint8_t { kUnknown, kMale, kFemale };
 
+// A sex as the programs' tables write it: "male", "female", or empty when
+// unknown.
+inline const char* sex_word(Sex sex) {
+  return sex == Sex::kMale ? "male" : sex == Sex::kFemale ? "female" : "";
+}
+
 // A birth year that the file does not give.
 inline constexpr int kNoYear = -1;
 

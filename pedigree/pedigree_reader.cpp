@@ -138,16 +138,6 @@ std::vector<std::size_t> columns_read(const std::array<int, kColumnCount>& colum
   return read;
 }
 
-Sex parse_sex(std::string_view text) {
-  for (std::string_view male : {"m", "male", "1"}) {
-    if (is_in_any_case(text, male)) return Sex::kMale;
-  }
-  for (std::string_view female : {"f", "female", "2"}) {
-    if (is_in_any_case(text, female)) return Sex::kFemale;
-  }
-  return Sex::kUnknown;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int year_at(std::string_view text, std::size_t pos) {
@@ -202,6 +192,16 @@ class UnknownTokens {
 bool is_several_parents(std::string_view value) { return is_in_any_case(value, "mult"); }
 
 }  // namespace
+
+Sex parse_sex(std::string_view text) {
+  for (std::string_view male : {"m", "male", "1"}) {
+    if (is_in_any_case(text, male)) return Sex::kMale;
+  }
+  for (std::string_view female : {"f", "female", "2"}) {
+    if (is_in_any_case(text, female)) return Sex::kFemale;
+  }
+  return Sex::kUnknown;
+}
 
 PedigreeTable read_pedigree(std::string_view bytes, const std::string& file_name,
                             const ReadOptions& options, Diagnostics& diagnostics) {

@@ -39,6 +39,10 @@ struct ReadOptions {
   bool no_sexes = false;
 };
 
+// A sex field as the pedigree writes it: m, male or 1, f, female or 2, in any
+// case; anything else is unknown.
+Sex parse_sex(std::string_view text);
+
 // Reads the whole table from `bytes`; `file_name` names it in messages.
 // Throws InputError for a table that cannot be read (no header, a needed
 // column missing or named twice, a row with the wrong number of fields, an

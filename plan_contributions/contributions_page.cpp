@@ -34,10 +34,6 @@ std::vector<std::pair<double, double>> distinct_spots(
 
 using common::reader_figure;
 
-const char* sex_word(kinship::Sex sex) {
-  return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
-}
-
 std::vector<html::Figure> summary_figures(const Summary& s) {
   std::vector<html::Figure> figures = {
       html::figure("offspring mean kinship", s.kinship,
@@ -247,7 +243,7 @@ void candidates_table(html::Page& out, const PageInput& input) {
     const CandidateRow& r = input.rows[order[k]];
     html::Row row;
     row.cells = {html::Cell(r.id),
-                 html::Cell(sex_word(r.sex)),
+                 html::Cell(kinship::sex_word(r.sex)),
                  html::Cell(std::to_string(r.matings)),
                  html::figure_cell(r.contribution),
                  r.merit ? html::figure_cell(*r.merit) : html::Cell(),

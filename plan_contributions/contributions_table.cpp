@@ -11,10 +11,6 @@ namespace {
 
 using common::shortest_decimal;
 
-const char* sex_word(kinship::Sex sex) {
-  return sex == kinship::Sex::kMale ? "male" : sex == kinship::Sex::kFemale ? "female" : "";
-}
-
 }  // namespace
 
 std::string contributions_csv(const std::vector<CandidateRow>& rows) {
@@ -25,7 +21,7 @@ std::string contributions_csv(const std::vector<CandidateRow>& rows) {
   std::string text = "id,sex,matings,contribution,merit,mean_kinship,equivalent_generations\n";
   for (const std::size_t k : order) {
     const CandidateRow& row = rows[k];
-    text += common::csv_field(row.id) + ',' + sex_word(row.sex) + ',' +
+    text += common::csv_field(row.id) + ',' + kinship::sex_word(row.sex) + ',' +
             std::to_string(row.matings) + ',' + shortest_decimal(row.contribution) + ',' +
             (row.merit ? shortest_decimal(*row.merit) : std::string()) + ',' +
             shortest_decimal(row.mean_kinship) + ',' +
